@@ -1,0 +1,92 @@
+#include "DriveServices.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace drives {
+
+namespace {
+
+std::unique_ptr<DriveServices>& Provider()
+{
+    static std::unique_ptr<DriveServices> provider;
+    return provider;
+}
+
+} // namespace
+
+std::unique_ptr<DriveServices> UseDriveServices(std::unique_ptr<DriveServices> provider)
+{
+    return std::exchange(Provider(), std::move(provider));
+}
+
+DriveServices& CurrentDriveServices()
+{
+    auto& provider = Provider();
+    if (!provider)
+        throw std::logic_error("no drive services chosen");
+    return *provider;
+}
+
+std::uint32_t GetLogicalDrives()
+{
+    return CurrentDriveServices().GetLogicalDrives();
+}
+
+bool GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
+                           std::uint32_t& volumeSerialNumber, std::uint32_t& maximumComponentLength,
+                           std::uint32_t& fileSystemFlags, std::span<char> fileSystemNameBuffer)
+{
+    return CurrentDriveServices().GetVolumeInformationA(rootPathName, volumeNameBuffer, volumeSerialNumber,
+                                                        maximumComponentLength, fileSystemFlags,
+                                                        fileSystemNameBuffer);
+}
+
+std::uint32_t GetDriveTypeA(std::string_view rootPathName)
+{
+    return CurrentDriveServices().GetDriveTypeA(rootPathName);
+}
+
+bool GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster,
+                       std::uint32_t& bytesPerSector, std::uint32_t& numberOfFreeClusters,
+                       std::uint32_t& totalNumberOfClusters)
+{
+    return CurrentDriveServices().GetDiskFreeSpaceA(rootPathName, sectorsPerCluster, bytesPerSector,
+                                                    numberOfFreeClusters, totalNumberOfClusters);
+}
+
+bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
+                         std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes)
+{
+    return CurrentDriveServices().GetDiskFreeSpaceExA(rootPathName, freeBytesAvailableToCaller,
+                                                      totalNumberOfBytes, totalNumberOfFreeBytes);
+}
+
+void CopyToBuffer(std::string_view text, std::span<char> buffer)
+{
+    if (buffer.empty())
+        return;
+    std::size_t length = std::min(text.size(), buffer.size() - 1);
+    if (length < text.size()) {
+        // Step back over continuation bytes so the cut falls before a lead byte.
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::copy_n(text.data(), length, buffer.data());
+    buffer[length] = '\0';
+}
+
+int DriveIndexOfRootPath(std::string_view rootPathName)
+{
+    if (rootPathName.size() != 3 || rootPathName[1] != ':' || rootPathName[2] != '\\')
+        return -1;
+    char letter = rootPathName[0];
+    if (letter >= 'a' && letter <= 'z')
+        letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z')
+        return -1;
+    return letter - 'A';
+}
+
+} // namespace drives

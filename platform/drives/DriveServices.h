@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace drives {
+
+// The drive type codes that GetDriveTypeA answers.
+enum DriveTypeCode : std::uint32_t {
+    DRIVE_UNKNOWN = 0,
+    DRIVE_NO_ROOT_DIR = 1,
+    DRIVE_REMOVABLE = 2,
+    DRIVE_FIXED = 3,
+    DRIVE_REMOTE = 4,
+    DRIVE_CDROM = 5,
+    DRIVE_RAMDISK = 6,
+};
+
+// The five drive services the report asks, shaped after the Windows calls of the same names so
+// that a provider over the real kernel32 functions is one more subclass. A root path is a drive
+// name followed by a backslash ("C:\"). Text buffers receive NUL-terminated text that always fits
+// the span given; a service that fails leaves its outputs as the caller set them.
+class DriveServices {
+public:
+    virtual ~DriveServices() = default;
+
+    // Bit i set when drive letter 'A' + i exists.
+    virtual std::uint32_t GetLogicalDrives() = 0;
+
+    // False when the volume cannot be read (no medium, gone, unreachable).
+    virtual bool GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
+                                       std::uint32_t& volumeSerialNumber,
+                                       std::uint32_t& maximumComponentLength,
+                                       std::uint32_t& fileSystemFlags,
+                                       std::span<char> fileSystemNameBuffer) = 0;
+
+    virtual std::uint32_t GetDriveTypeA(std::string_view rootPathName) = 0;
+
+    virtual bool GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster,
+                                   std::uint32_t& bytesPerSector, std::uint32_t& numberOfFreeClusters,
+                                   std::uint32_t& totalNumberOfClusters) = 0;
+
+    virtual bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
+                                     std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes) = 0;
+};
+
+// The provider that the free functions below reach. Programs choose it once at start-up; tests
+// may choose again between cases. Returns the provider it replaces.
+std::unique_ptr<DriveServices> UseDriveServices(std::unique_ptr<DriveServices> provider);
+
+// The provider in force; throws std::logic_error when none has been chosen.
+DriveServices& CurrentDriveServices();
+
+std::uint32_t GetLogicalDrives();
+bool GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
+                           std::uint32_t& volumeSerialNumber, std::uint32_t& maximumComponentLength,
+                           std::uint32_t& fileSystemFlags, std::span<char> fileSystemNameBuffer);
+std::uint32_t GetDriveTypeA(std::string_view rootPathName);
+bool GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster,
+                       std::uint32_t& bytesPerSector, std::uint32_t& numberOfFreeClusters,
+                       std::uint32_t& totalNumberOfClusters);
+bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
+                         std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes);
+
+// Copies text into a NUL-terminated buffer, cutting it at a UTF-8 character boundary when it does
+// not fit, so a long label never ends in half a character. An empty buffer receives nothing.
+void CopyToBuffer(std::string_view text, std::span<char> buffer);
+
+// The drive letter index (0 for A) of a root path such as "C:\", or -1 when it names no drive.
+int DriveIndexOfRootPath(std::string_view rootPathName);
+
+} // namespace drives

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "FixedDriveServices.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace drives {
+
+// A drive table that cannot be used; the message names the file, the drive and the key.
+class DriveTableError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a drive table in JSON:
+//   { "drives": [ { "letter": "C", "type": 3,
+//       "volume":   { "label": "...", "serial": 0, "maxComponentLength": 255, "fileSystem": "NTFS" },
+//       "geometry": { "sectorsPerCluster": 8, "bytesPerSector": 512, "freeClusters": 0, "totalClusters": 0 },
+//       "space":    { "freeBytesAvailable": 0, "totalBytes": 0, "totalFreeBytes": 0 } } ] }
+// "volume", "geometry" or "space" null or left out make that service fail for the drive.
+DriveTable LoadDriveTable(const std::filesystem::path& file);
+
+// The same from text already read; sourceName stands for the file in messages.
+DriveTable ParseDriveTable(std::string_view text, const std::string& sourceName);
+
+} // namespace drives

@@ -1,0 +1,3 @@
+#include "DriveReport.h"
+
+TDriveReport DriveReport;
