@@ -41,7 +41,7 @@ struct FixedDrive {
 using DriveTable = std::array<std::optional<FixedDrive>, 26>;
 
 // Answers from a table, so that any machine can be reproduced in a test or a bug report.
-class FixedDriveServices final : public DriveServices {
+class FixedDriveServices : public DriveServices {
 public:
     explicit FixedDriveServices(DriveTable table);
 

@@ -1,0 +1,295 @@
+#include "report/DriveReport.h"
+#include "report/QueryDrive.h"
+#include "report/ReportOutput.h"
+
+#include "platform/drives/FixedDriveServices.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using drives::FixedDrive;
+using drives::FixedDriveServices;
+using drives::FixedGeometry;
+using drives::FixedSpace;
+using drives::FixedVolume;
+
+// Remembers what a query sent towards the dialog, as the windows would show it.
+struct CapturedOutput : ReportOutput {
+    std::string DriveType = "Label5";
+    std::string UsedBytes = "Label20";
+    std::string FreeBytes = "Label21";
+    std::string TotalBytes = "Label22";
+    std::string DriveCaption = "Label26";
+    int FocusRequests = 0;
+
+    void ShowDriveType(const std::string& text) override { DriveType = text; }
+    void ShowUsedBytes(const std::string& text) override { UsedBytes = text; }
+    void ShowFreeBytes(const std::string& text) override { FreeBytes = text; }
+    void ShowTotalBytes(const std::string& text) override { TotalBytes = text; }
+    void ShowDriveCaption(const std::string& text) override { DriveCaption = text; }
+    void FocusDriveList() override { ++FocusRequests; }
+};
+
+FixedDrive SystemDrive()
+{
+    return FixedDrive{
+        .Type = drives::DRIVE_FIXED,
+        .Volume = FixedVolume{.Label = "SYSTEM", .Serial = 0x9C3E1A2B, .MaxComponentLength = 255, .FileSystem = "NTFS"},
+        .Geometry = FixedGeometry{.SectorsPerCluster = 8, .BytesPerSector = 512, .FreeClusters = 1, .TotalClusters = 19535599},
+        .Space = FixedSpace{.FreeBytesAvailable = 30000000000, .TotalBytes = 80026361856, .TotalFreeBytes = 30000000000},
+    };
+}
+
+class QueryDriveTest : public testing::Test {
+protected:
+    void SetUp() override { DriveReport = TDriveReport{}; }
+    void TearDown() override { drives::UseDriveServices(nullptr); }
+
+    // Puts the drives into a fresh fixed provider; returns it so a test can change answers later.
+    FixedDriveServices& Use(std::vector<std::pair<char, FixedDrive>> drives)
+    {
+        drives::DriveTable table;
+        for (auto& [letter, drive] : drives)
+            table[static_cast<std::size_t>(letter - 'A')] = std::move(drive);
+        auto provider = std::make_unique<FixedDriveServices>(std::move(table));
+        auto& reference = *provider;
+        drives::UseDriveServices(std::move(provider));
+        return reference;
+    }
+
+    CapturedOutput output;
+};
+
+TEST(DriveReportRecord, StartsEmptyZeroAndValid)
+{
+    const TDriveReport report;
+    EXPECT_TRUE(report.VolumeValid);
+    EXPECT_EQ(report.FreeBytesAvailable + report.TotalBytes, 0u);
+    EXPECT_EQ(report.FreeSize + report.TotalSize + report.UsedSize + report.UsedRatio, 0.0);
+    for (const std::string* text : {&report.VolumeLabelText, &report.ClusterCountText, &report.BytesPerSectorText,
+                                    &report.SectorsPerClusterText, &report.CdfsNoteText, &report.LongNameText,
+                                    &report.SerialText, &report.FileSystemText, &report.DriveNameText,
+                                    &report.FreeUnitText, &report.UsedUnitText, &report.TotalUnitText})
+        EXPECT_TRUE(text->empty());
+}
+
+TEST_F(QueryDriveTest, ReadableDriveFillsTheRecordAndTheDialogTexts)
+{
+    Use({{'C', SystemDrive()}});
+    QueryDrive("C:", output);
+
+    EXPECT_TRUE(DriveReport.VolumeValid);
+    EXPECT_EQ(DriveReport.VolumeLabelText, "SYSTEM");
+    EXPECT_EQ(DriveReport.SerialText, "-1673651669");
+    EXPECT_EQ(DriveReport.FileSystemText, "NTFS");
+    EXPECT_EQ(DriveReport.LongNameText, "使用可能");
+    EXPECT_EQ(DriveReport.SectorsPerClusterText, "8");
+    EXPECT_EQ(DriveReport.BytesPerSectorText, "512");
+    EXPECT_EQ(DriveReport.ClusterCountText, "19,535,599");
+    EXPECT_EQ(DriveReport.TotalSize, 80026361856.0);
+    EXPECT_EQ(DriveReport.FreeSize, 30000000000.0);
+    EXPECT_EQ(DriveReport.UsedSize, 50026361856.0);
+    EXPECT_EQ(DriveReport.UsedUnitText, "47,70GB");
+    EXPECT_EQ(DriveReport.FreeUnitText, "28,61GB");
+    EXPECT_EQ(DriveReport.TotalUnitText, "76,31GB");
+    EXPECT_EQ(DriveReport.CdfsNoteText, "");
+
+    EXPECT_EQ(output.DriveType, "固定ディスク");
+    EXPECT_EQ(output.UsedBytes, "50,026,361,856　バイト");
+    EXPECT_EQ(output.FreeBytes, "30,000,000,000　バイト");
+    EXPECT_EQ(output.TotalBytes, "80,026,361,856　バイト");
+    EXPECT_EQ(output.DriveCaption, "ドラィブC");
+    EXPECT_EQ(output.FocusRequests, 0);
+}
+
+TEST_F(QueryDriveTest, EveryServiceIsAskedWithTheDriveNameAndABackslash)
+{
+    struct Spy : FixedDriveServices {
+        using FixedDriveServices::FixedDriveServices;
+        std::vector<std::string> roots;
+        bool GetVolumeInformationA(std::string_view root, std::span<char> label, std::uint32_t& serial,
+                                   std::uint32_t& length, std::uint32_t& flags, std::span<char> fs) override
+        {
+            roots.emplace_back(root);
+            return FixedDriveServices::GetVolumeInformationA(root, label, serial, length, flags, fs);
+        }
+        std::uint32_t GetDriveTypeA(std::string_view root) override
+        {
+            roots.emplace_back(root);
+            return FixedDriveServices::GetDriveTypeA(root);
+        }
+        bool GetDiskFreeSpaceA(std::string_view root, std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
+                               std::uint32_t& d) override
+        {
+            roots.emplace_back(root);
+            return FixedDriveServices::GetDiskFreeSpaceA(root, a, b, c, d);
+        }
+        bool GetDiskFreeSpaceExA(std::string_view root, std::uint64_t& a, std::uint64_t& b, std::uint64_t& c) override
+        {
+            roots.emplace_back(root);
+            return FixedDriveServices::GetDiskFreeSpaceExA(root, a, b, c);
+        }
+    };
+    drives::DriveTable table;
+    table[2] = SystemDrive();
+    auto spy = std::make_unique<Spy>(table);
+    auto& roots = spy->roots;
+    drives::UseDriveServices(std::move(spy));
+
+    QueryDrive("C:", output);
+    EXPECT_EQ(roots, (std::vector<std::string>{"C:\\", "C:\\", "C:\\", "C:\\"}));
+}
+
+TEST_F(QueryDriveTest, UnreadableVolumeAfterAReadableOneChangesOnlyValidityAndAsksForTheFocus)
+{
+    FixedDrive noMedium;
+    noMedium.Type = drives::DRIVE_REMOVABLE;
+    noMedium.Geometry = FixedGeometry{.SectorsPerCluster = 1, .BytesPerSector = 512, .FreeClusters = 0, .TotalClusters = 2};
+    Use({{'A', noMedium}, {'C', SystemDrive()}});
+    QueryDrive("C:", output);
+    const TDriveReport before = DriveReport;
+    const CapturedOutput shown = output;
+
+    QueryDrive("A:", output);
+
+    EXPECT_FALSE(DriveReport.VolumeValid);
+    EXPECT_EQ(output.FocusRequests, 1);
+    TDriveReport expected = before;
+    expected.VolumeValid = false;
+    EXPECT_EQ(DriveReport.TotalSize, expected.TotalSize);
+    EXPECT_EQ(DriveReport.FreeSize, expected.FreeSize);
+    EXPECT_EQ(DriveReport.UsedSize, expected.UsedSize);
+    EXPECT_EQ(DriveReport.VolumeLabelText, expected.VolumeLabelText);
+    EXPECT_EQ(DriveReport.ClusterCountText, expected.ClusterCountText);
+    EXPECT_EQ(DriveReport.TotalUnitText, expected.TotalUnitText);
+    EXPECT_EQ(DriveReport.SerialText, expected.SerialText);
+    EXPECT_EQ(output.DriveType, shown.DriveType);
+    EXPECT_EQ(output.TotalBytes, shown.TotalBytes);
+    EXPECT_EQ(output.DriveCaption, shown.DriveCaption);
+}
+
+TEST_F(QueryDriveTest, LongNamesAreUnusableOnlyOnPlainFatWithShortNames)
+{
+    struct Case {
+        const char* fileSystem;
+        std::uint32_t maxLength;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"FAT", 255, "使用可能"}, {"FAT", 12, "使用不可"},   {"FAT32", 12, "使用可能"},
+        {"NTFS", 12, "使用可能"}, {"CDFS", 110, "使用可能"}, {"FA", 12, "使用可能"},
+    };
+    for (const auto& c : cases) {
+        FixedDrive drive = SystemDrive();
+        drive.Volume->FileSystem = c.fileSystem;
+        drive.Volume->MaxComponentLength = c.maxLength;
+        Use({{'D', drive}});
+        QueryDrive("D:", output);
+        EXPECT_EQ(DriveReport.LongNameText, c.text) << c.fileSystem << " " << c.maxLength;
+    }
+}
+
+TEST_F(QueryDriveTest, SerialNumberIsShownAsSignedDecimal)
+{
+    const std::pair<std::uint32_t, const char*> cases[] = {
+        {0, "0"}, {305441741, "305441741"}, {2621315627u, "-1673651669"}, {0x80000000u, "-2147483648"}, {4294967295u, "-1"}};
+    for (const auto& [serial, text] : cases) {
+        FixedDrive drive = SystemDrive();
+        drive.Volume->Serial = serial;
+        Use({{'C', drive}});
+        QueryDrive("C:", output);
+        EXPECT_EQ(DriveReport.SerialText, text) << serial;
+    }
+}
+
+TEST_F(QueryDriveTest, DriveTypeTextsForEveryCode)
+{
+    const char* texts[] = {"不明", "存在しません", "リムーバブル", "固定ディスク", "ネットワーク", "CD-ROM", "RAMディスク", "不明"};
+    for (std::uint32_t code = 0; code < 8; ++code) {
+        FixedDrive drive = SystemDrive();
+        drive.Type = code;
+        Use({{'C', drive}});
+        QueryDrive("C:", output);
+        EXPECT_EQ(output.DriveType, texts[code]) << code;
+    }
+    EXPECT_EQ(DriveTypeText(0xFFFFFFFFu), "不明");
+}
+
+TEST_F(QueryDriveTest, CdfsNoteWhenTheFileSystemNameBeginsWithCdfs)
+{
+    const std::pair<const char*, bool> cases[] = {{"CDFS", true}, {"CDFSX", true}, {"CDF", false}, {"cdfs", false}, {"UDF", false}};
+    for (const auto& [name, noted] : cases) {
+        FixedDrive drive = SystemDrive();
+        drive.Volume->FileSystem = name;
+        Use({{'E', drive}});
+        QueryDrive("E:", output);
+        EXPECT_EQ(DriveReport.CdfsNoteText, noted ? "ファイルシステムCDFSの空きは表示できません" : "") << name;
+        EXPECT_EQ(output.DriveCaption, "ドラィブE");
+    }
+}
+
+TEST_F(QueryDriveTest, EmptyVolumeShowsZeroEverywhere)
+{
+    FixedDrive drive = SystemDrive();
+    drive.Volume->Label = "";
+    drive.Space = FixedSpace{};
+    Use({{'C', drive}});
+    QueryDrive("C:", output);
+    EXPECT_EQ(DriveReport.VolumeLabelText, "");
+    EXPECT_EQ(DriveReport.UsedSize + DriveReport.FreeSize + DriveReport.TotalSize, 0.0);
+    EXPECT_EQ(output.UsedBytes, "0　バイト");
+    EXPECT_EQ(output.FreeBytes, "0　バイト");
+    EXPECT_EQ(output.TotalBytes, "0　バイト");
+    EXPECT_EQ(DriveReport.UsedUnitText + DriveReport.FreeUnitText + DriveReport.TotalUnitText, "0KB0KB0KB");
+}
+
+TEST_F(QueryDriveTest, FailedGeometryAndByteCountsReadAsZeroNotAsThePreviousDrive)
+{
+    FixedDrive broken = SystemDrive();
+    broken.Geometry.reset();
+    broken.Space.reset();
+    Use({{'C', SystemDrive()}, {'D', broken}});
+    QueryDrive("C:", output);
+    QueryDrive("D:", output);
+
+    EXPECT_TRUE(DriveReport.VolumeValid);
+    EXPECT_EQ(DriveReport.SectorsPerClusterText, "0");
+    EXPECT_EQ(DriveReport.BytesPerSectorText, "0");
+    EXPECT_EQ(DriveReport.ClusterCountText, "0");
+    EXPECT_EQ(DriveReport.FreeBytesAvailable, 0u);
+    EXPECT_EQ(DriveReport.TotalBytes, 0u);
+    EXPECT_EQ(output.TotalBytes, "0　バイト");
+    EXPECT_EQ(DriveReport.TotalUnitText, "0KB");
+}
+
+TEST_F(QueryDriveTest, MoreFreeThanTotalLeavesTheUsedSizeAtZero)
+{
+    FixedDrive drive = SystemDrive();
+    drive.Space = FixedSpace{.FreeBytesAvailable = 5000, .TotalBytes = 4000, .TotalFreeBytes = 5000};
+    Use({{'C', drive}});
+    QueryDrive("C:", output);
+    EXPECT_EQ(DriveReport.UsedSize, 0.0);
+    EXPECT_EQ(output.UsedBytes, "0　バイト");
+    EXPECT_EQ(DriveReport.UsedUnitText, "0KB");
+    EXPECT_EQ(output.FreeBytes, "5,000　バイト");
+}
+
+TEST_F(QueryDriveTest, HugeVolumesKeepEveryDigit)
+{
+    FixedDrive drive = SystemDrive();
+    drive.Space = FixedSpace{.FreeBytesAvailable = 1ull << 62, .TotalBytes = 18446744073709551615ull, .TotalFreeBytes = 0};
+    drive.Geometry->TotalClusters = 2147483648u;
+    Use({{'C', drive}});
+    QueryDrive("C:", output);
+    EXPECT_EQ(output.TotalBytes, "18,446,744,073,709,551,616　バイト");
+    EXPECT_EQ(output.FreeBytes, "4,611,686,018,427,387,904　バイト");
+    EXPECT_EQ(DriveReport.TotalUnitText, "17,59GB");
+    EXPECT_EQ(DriveReport.ClusterCountText, "2,147,483,648");
+}
+
+} // namespace
