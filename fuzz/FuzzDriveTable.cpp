@@ -1,0 +1,45 @@
+// A drive table file comes from the user: whatever it holds, reading it either gives a table or
+// throws DriveTableError; any other exception, a crash or a hang is a fault. A table that reads
+// is then queried drive by drive, so extreme figures also go through the report's number texts.
+#include "platform/drives/DriveTableFile.h"
+#include "report/QueryDrive.h"
+#include "report/ReportOutput.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+class DroppedOutput final : public ReportOutput {
+public:
+    void ShowDriveType(const std::string&) override {}
+    void ShowUsedBytes(const std::string&) override {}
+    void ShowFreeBytes(const std::string&) override {}
+    void ShowTotalBytes(const std::string&) override {}
+    void ShowDriveCaption(const std::string&) override {}
+    void FocusDriveList() override {}
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    drives::DriveTable table;
+    try {
+        table = drives::ParseDriveTable(text, "fuzz.json");
+    } catch (const drives::DriveTableError&) {
+        return 0;
+    }
+    drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(std::move(table)));
+    const std::uint32_t letters = drives::GetLogicalDrives();
+    DroppedOutput output;
+    for (int index = 0; index < 26; ++index) {
+        if (letters & (1u << index))
+            QueryDrive(std::string(1, static_cast<char>('A' + index)) + ":", output);
+    }
+    return 0;
+}
