@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/drives/host/VolumeProbe.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace drives {
+
+// Runs each probe on a thread of its own and waits a bounded time for it, so a file system that
+// does not answer (a lost network server) cannot freeze the caller. A mount whose probe is still
+// running counts as unreadable at once: it gets no second thread until the first returns.
+class BoundedProbe {
+public:
+    BoundedProbe(std::shared_ptr<VolumeProbe> probe, std::chrono::milliseconds wait);
+    ~BoundedProbe();
+
+    BoundedProbe(const BoundedProbe&) = delete;
+    BoundedProbe& operator=(const BoundedProbe&) = delete;
+
+    VolumeProbe& Probe() { return *probe_; }
+
+    // Empty when the probe fails, is still busy with this mount, or does not answer in time.
+    std::optional<VolumeFacts> Run(const MountEntry& mount, const std::optional<MountIdentity>& expected,
+                                   ProbeDepth depth);
+
+private:
+    struct State;
+
+    std::shared_ptr<VolumeProbe> probe_;
+    std::chrono::milliseconds wait_;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace drives

@@ -1,0 +1,157 @@
+#include "HostDriveServices.h"
+
+#include "BoundedProbe.h"
+#include "HostVolumeProbe.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+namespace drives {
+
+namespace {
+
+// Not a flag the report reads; answered for the sake of a faithful interface.
+constexpr std::uint32_t FILE_READ_ONLY_VOLUME = 0x00080000;
+
+std::string ReadText(const std::filesystem::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+HostDriveServices::HostDriveServices() : HostDriveServices(HostDriveOptions{}) {}
+
+HostDriveServices::HostDriveServices(HostDriveOptions options) : options_(std::move(options))
+{
+    if (!options_.Probe)
+        options_.Probe = std::make_shared<HostVolumeProbe>();
+    probe_ = std::make_unique<BoundedProbe>(options_.Probe, options_.Wait);
+}
+
+HostDriveServices::~HostDriveServices() = default;
+
+void HostDriveServices::Scan()
+{
+    const std::vector<MountEntry> mounts = ParseMountInfo(ReadText(options_.MountInfo));
+
+    // Each chosen mount is asked once here, which also records who it is for the later check
+    // that it is still the same mount.
+    const auto isEmpty = [&](const MountEntry& mount) {
+        const auto facts = probe_->Run(mount, std::nullopt, ProbeDepth::Space);
+        if (facts)
+            identities_.insert_or_assign(mount.Id, facts->Identity);
+        return facts && facts->Space.Blocks == 0;
+    };
+    std::vector<HostDrive> drives = SelectDrives(mounts, isEmpty);
+    for (HostDrive& drive : drives) {
+        if (!identities_.contains(drive.Mount.Id)) {
+            if (const auto facts = probe_->Run(drive.Mount, std::nullopt, ProbeDepth::Space))
+                identities_.insert_or_assign(drive.Mount.Id, facts->Identity);
+        }
+        drive.Device = probe_->Probe().Device(drive.Mount);
+        drive.Type = DriveTypeFor(drive.Mount, drive.Device);
+    }
+    drives_ = std::move(drives);
+}
+
+const std::vector<HostDrive>& HostDriveServices::Drives()
+{
+    if (!drives_)
+        Scan();
+    return *drives_;
+}
+
+const HostDrive* HostDriveServices::DriveAt(std::string_view rootPathName)
+{
+    const int index = DriveIndexOfRootPath(rootPathName);
+    if (index < 0)
+        return nullptr;
+    const auto& drives = Drives();
+    const auto found = std::find_if(drives.begin(), drives.end(),
+                                    [&](const HostDrive& drive) { return drive.Letter == 'A' + index; });
+    return found == drives.end() ? nullptr : &*found;
+}
+
+std::optional<VolumeFacts> HostDriveServices::Ask(const HostDrive& drive, ProbeDepth depth)
+{
+    const auto identity = identities_.find(drive.Mount.Id);
+    return probe_->Run(drive.Mount,
+                       identity == identities_.end() ? std::nullopt : std::optional(identity->second), depth);
+}
+
+std::uint32_t HostDriveServices::GetLogicalDrives()
+{
+    std::uint32_t mask = 0;
+    for (const HostDrive& drive : Drives())
+        mask |= 1u << (drive.Letter - 'A');
+    return mask;
+}
+
+bool HostDriveServices::GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
+                                              std::uint32_t& volumeSerialNumber,
+                                              std::uint32_t& maximumComponentLength,
+                                              std::uint32_t& fileSystemFlags, std::span<char> fileSystemNameBuffer)
+{
+    const HostDrive* drive = DriveAt(rootPathName);
+    if (!drive)
+        return false;
+    const auto facts = Ask(*drive, ProbeDepth::Volume);
+    if (!facts)
+        return false;
+    const std::string_view type = drive->Mount.FileSystemType;
+    CopyToBuffer(facts->Label, volumeNameBuffer);
+    volumeSerialNumber = facts->Serial;
+    maximumComponentLength = MaxComponentLengthFor(type, facts->Space.NameMax);
+    fileSystemFlags = facts->Space.ReadOnly ? FILE_READ_ONLY_VOLUME : 0;
+    CopyToBuffer(FileSystemNameFor(type, facts->Space.Blocks), fileSystemNameBuffer);
+    return true;
+}
+
+std::uint32_t HostDriveServices::GetDriveTypeA(std::string_view rootPathName)
+{
+    const HostDrive* drive = DriveAt(rootPathName);
+    return drive ? drive->Type : DRIVE_NO_ROOT_DIR;
+}
+
+bool HostDriveServices::GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster,
+                                          std::uint32_t& bytesPerSector, std::uint32_t& numberOfFreeClusters,
+                                          std::uint32_t& totalNumberOfClusters)
+{
+    const HostDrive* drive = DriveAt(rootPathName);
+    if (!drive)
+        return false;
+    const auto facts = Ask(*drive, ProbeDepth::Space);
+    if (!facts)
+        return false;
+    const DiskGeometry geometry = GeometryFor(facts->Space, drive->Device.LogicalBlockSize);
+    sectorsPerCluster = geometry.SectorsPerCluster;
+    bytesPerSector = geometry.BytesPerSector;
+    numberOfFreeClusters = geometry.FreeClusters;
+    totalNumberOfClusters = geometry.TotalClusters;
+    return true;
+}
+
+bool HostDriveServices::GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
+                                            std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes)
+{
+    const HostDrive* drive = DriveAt(rootPathName);
+    if (!drive)
+        return false;
+    const auto facts = Ask(*drive, ProbeDepth::Space);
+    if (!facts)
+        return false;
+    const DiskGeometry geometry = GeometryFor(facts->Space, drive->Device.LogicalBlockSize);
+    freeBytesAvailableToCaller = geometry.FreeBytesAvailable;
+    totalNumberOfBytes = geometry.TotalBytes;
+    totalNumberOfFreeBytes = geometry.TotalFreeBytes;
+    return true;
+}
+
+} // namespace drives

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/drives/DriveServices.h"
+#include "platform/drives/host/MountRules.h"
+#include "platform/drives/host/VolumeProbe.h"
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace drives {
+
+class BoundedProbe;
+
+// Where the host provider looks; the defaults are the running system's.
+struct HostDriveOptions {
+    std::filesystem::path MountInfo = "/proc/self/mountinfo";
+    std::shared_ptr<VolumeProbe> Probe;             // null: the kernel itself
+    std::chrono::milliseconds Wait{2000};           // how long a query waits for a mount to answer
+};
+
+// The drive services over the host's mounted file systems: "/" is C:, the other mounts that hold
+// data follow from D: in mount order. The letter table is taken at the first call and kept.
+class HostDriveServices final : public DriveServices {
+public:
+    HostDriveServices();
+    explicit HostDriveServices(HostDriveOptions options);
+    ~HostDriveServices() override;
+
+    HostDriveServices(const HostDriveServices&) = delete;
+    HostDriveServices& operator=(const HostDriveServices&) = delete;
+
+    // The drives with their letters, in letter order; scans the mounts on first use.
+    const std::vector<HostDrive>& Drives();
+
+    std::uint32_t GetLogicalDrives() override;
+    bool GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
+                               std::uint32_t& volumeSerialNumber, std::uint32_t& maximumComponentLength,
+                               std::uint32_t& fileSystemFlags, std::span<char> fileSystemNameBuffer) override;
+    std::uint32_t GetDriveTypeA(std::string_view rootPathName) override;
+    bool GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster,
+                           std::uint32_t& bytesPerSector, std::uint32_t& numberOfFreeClusters,
+                           std::uint32_t& totalNumberOfClusters) override;
+    bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
+                             std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes) override;
+
+private:
+    void Scan();
+    const HostDrive* DriveAt(std::string_view rootPathName);
+    std::optional<VolumeFacts> Ask(const HostDrive& drive, ProbeDepth depth);
+
+    HostDriveOptions options_;
+    std::unique_ptr<BoundedProbe> probe_;
+    std::optional<std::vector<HostDrive>> drives_;
+    std::map<int, MountIdentity> identities_; // by mount ID, as first seen
+};
+
+} // namespace drives

@@ -1,0 +1,237 @@
+#include "HostVolumeProbe.h"
+
+#include <blkid.h>
+#include <libudev.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/msdos_fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#ifndef STATX_MNT_ID_UNIQUE
+#define STATX_MNT_ID_UNIQUE 0x00004000U
+#endif
+
+#ifndef FS_IOC_GETFSUUID
+struct fsuuid2 {
+    __u8 len;
+    __u8 uuid[16];
+};
+#define FS_IOC_GETFSUUID _IOR(0x15, 0, struct fsuuid2)
+#endif
+
+namespace drives {
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int Get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// The block device under a mount: the table's device number where it names one; btrfs and some
+// others show an anonymous number there, so then the source device.
+std::optional<dev_t> BlockDeviceOf(const MountEntry& mount)
+{
+    if (mount.Major != 0)
+        return makedev(mount.Major, mount.Minor);
+    struct stat status {};
+    if (mount.Source.starts_with("/dev/") && ::stat(mount.Source.c_str(), &status) == 0 && S_ISBLK(status.st_mode))
+        return status.st_rdev;
+    return std::nullopt;
+}
+
+std::string FirstLine(const std::filesystem::path& file)
+{
+    std::ifstream stream(file);
+    std::string line;
+    std::getline(stream, line);
+    return line;
+}
+
+std::optional<MountIdentity> IdentityOf(int fd)
+{
+    constexpr unsigned Basic = STATX_TYPE | STATX_INO | STATX_BTIME;
+    struct statx status {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, Basic | STATX_MNT_ID, &status) != 0 ||
+        !(status.stx_mask & STATX_MNT_ID))
+        return std::nullopt;
+    MountIdentity identity;
+    identity.MountId = status.stx_mnt_id;
+    identity.Device = makedev(status.stx_dev_major, status.stx_dev_minor);
+    identity.Inode = status.stx_ino;
+    if (status.stx_mask & STATX_BTIME)
+        identity.BirthTime = std::pair{status.stx_btime.tv_sec, status.stx_btime.tv_nsec};
+
+    struct statx unique {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID_UNIQUE, &unique) == 0 &&
+        (unique.stx_mask & STATX_MNT_ID_UNIQUE))
+        identity.UniqueId = unique.stx_mnt_id;
+    return identity;
+}
+
+struct LabelAndSerial {
+    std::optional<std::string> Label;
+    std::optional<std::uint32_t> Serial;
+};
+
+// What the file system itself tells through its ioctls.
+LabelAndSerial FromKernel(int directoryFd, const MountEntry& mount)
+{
+    LabelAndSerial found;
+    std::array<char, FSLABEL_MAX + 1> label{};
+    if (::ioctl(directoryFd, FS_IOC_GETFSLABEL, label.data()) == 0)
+        found.Label = LabelText(std::string_view(label.data(), FSLABEL_MAX));
+    if (mount.FileSystemType == "vfat" || mount.FileSystemType == "msdos") {
+        __u32 volumeId = 0;
+        if (::ioctl(directoryFd, FAT_IOCTL_GET_VOLUME_ID, &volumeId) == 0)
+            found.Serial = volumeId;
+    }
+    if (!found.Serial) {
+        fsuuid2 uuid{};
+        if (::ioctl(directoryFd, FS_IOC_GETFSUUID, &uuid) == 0 && uuid.len <= sizeof uuid.uuid)
+            found.Serial = SerialFromUuidBytes(uuid.uuid, uuid.len);
+    }
+    return found;
+}
+
+// What udev recorded when it probed the device; nothing where udev never ran.
+LabelAndSerial FromUdev(dev_t device, const MountEntry& mount)
+{
+    LabelAndSerial found;
+    std::unique_ptr<udev, decltype(&udev_unref)> context(udev_new(), &udev_unref);
+    if (!context)
+        return found;
+    std::unique_ptr<udev_device, decltype(&udev_device_unref)> entry(
+        udev_device_new_from_devnum(context.get(), 'b', device), &udev_device_unref);
+    if (!entry || !udev_device_get_property_value(entry.get(), "ID_FS_TYPE"))
+        return found;
+    const char* label = udev_device_get_property_value(entry.get(), "ID_FS_LABEL_ENC");
+    found.Label = LabelText(DecodeUdevEscapes(label ? label : ""));
+    if (const char* uuid = udev_device_get_property_value(entry.get(), "ID_FS_UUID"))
+        found.Serial = SerialFromUuid(mount.FileSystemType, uuid);
+    return found;
+}
+
+// Reads the superblock itself; needs read access to the device.
+LabelAndSerial FromBlkid(dev_t device, const MountEntry& mount)
+{
+    LabelAndSerial found;
+    std::unique_ptr<char, decltype(&std::free)> name(blkid_devno_to_devname(device), &std::free);
+    if (!name)
+        return found;
+    std::unique_ptr<blkid_struct_probe, decltype(&blkid_free_probe)> probe(
+        blkid_new_probe_from_filename(name.get()), &blkid_free_probe);
+    if (!probe)
+        return found;
+    blkid_probe_enable_superblocks(probe.get(), 1);
+    blkid_probe_set_superblocks_flags(probe.get(), BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE);
+    if (blkid_do_safeprobe(probe.get()) != 0)
+        return found;
+    const char* value = nullptr;
+    found.Label = (blkid_probe_lookup_value(probe.get(), "LABEL", &value, nullptr) == 0 && value)
+                      ? LabelText(value)
+                      : std::string();
+    if (blkid_probe_lookup_value(probe.get(), "UUID", &value, nullptr) == 0 && value)
+        found.Serial = SerialFromUuid(mount.FileSystemType, value);
+    return found;
+}
+
+} // namespace
+
+DeviceFacts HostVolumeProbe::Device(const MountEntry& mount)
+{
+    DeviceFacts facts;
+    const auto device = BlockDeviceOf(mount);
+    if (!device)
+        return facts;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path node = fs::canonical(
+        fs::path("/sys/dev/block") / (std::to_string(major(*device)) + ":" + std::to_string(minor(*device))), error);
+    if (error)
+        return facts;
+    facts.BlockDevice = true;
+    const fs::path disk = fs::exists(node / "partition", error) ? node.parent_path() : node;
+    facts.DeviceName = node.filename().string();
+    facts.DiskName = disk.filename().string();
+    facts.Removable = FirstLine(disk / "removable") == "1";
+    facts.Usb = node.string().find("/usb") != std::string::npos;
+    const std::string blockSize = FirstLine(disk / "queue" / "logical_block_size");
+    const unsigned long size = std::strtoul(blockSize.c_str(), nullptr, 10);
+    if (size >= 512 && size <= 65536)
+        facts.LogicalBlockSize = static_cast<std::uint32_t>(size);
+    return facts;
+}
+
+std::optional<VolumeFacts> HostVolumeProbe::Probe(const MountEntry& mount, const std::optional<MountIdentity>& expected,
+                                                  ProbeDepth depth)
+{
+    // One descriptor for every question, so all answers come from the mount that was checked.
+    const Descriptor mountPoint(::open(mount.Target.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!mountPoint)
+        return std::nullopt;
+    const auto identity = IdentityOf(mountPoint.Get());
+    if (!identity || identity->MountId != static_cast<std::uint64_t>(mount.Id) ||
+        (expected && !SameMount(*expected, *identity)))
+        return std::nullopt;
+
+    struct statvfs space {};
+    if (::fstatvfs(mountPoint.Get(), &space) != 0)
+        return std::nullopt;
+    VolumeFacts facts;
+    facts.Identity = *identity;
+    facts.Space.FragmentSize = space.f_frsize;
+    facts.Space.Blocks = space.f_blocks;
+    facts.Space.BlocksFree = space.f_bfree;
+    facts.Space.BlocksAvailable = space.f_bavail;
+    facts.Space.NameMax = space.f_namemax;
+    facts.Space.ReadOnly = (space.f_flag & ST_RDONLY) != 0;
+    if (depth == ProbeDepth::Space)
+        return facts;
+
+    LabelAndSerial found;
+    const Descriptor directory(::openat(mountPoint.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory)
+        found = FromKernel(directory.Get(), mount);
+    if (!found.Label || !found.Serial) {
+        if (const auto device = BlockDeviceOf(mount)) {
+            LabelAndSerial recorded = FromUdev(*device, mount);
+            if (!recorded.Label && !recorded.Serial)
+                recorded = FromBlkid(*device, mount);
+            if (!found.Label)
+                found.Label = recorded.Label;
+            if (!found.Serial)
+                found.Serial = recorded.Serial;
+        }
+    }
+    facts.Label = found.Label.value_or(std::string());
+    facts.Serial = found.Serial.value_or(0);
+    return facts;
+}
+
+} // namespace drives

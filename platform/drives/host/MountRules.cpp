@@ -1,0 +1,356 @@
+#include "MountRules.h"
+
+#include "platform/drives/DriveServices.h"
+
+#include <libmount.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include <sys/sysmacros.h>
+
+namespace drives {
+
+namespace {
+
+bool IsUnder(std::string_view path, std::string_view directory)
+{
+    return path == directory || (path.starts_with(directory) && path.size() > directory.size() &&
+                                 path[directory.size()] == '/');
+}
+
+bool IsRamFileSystem(std::string_view type)
+{
+    return type == "tmpfs" || type == "ramfs";
+}
+
+bool IsNetworkType(std::string_view type)
+{
+    constexpr std::array<std::string_view, 10> Types{"cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs",
+                                                     "9p", "ceph", "glusterfs", "fuse.glusterfs", "afs"};
+    return type.starts_with("nfs") || std::find(Types.begin(), Types.end(), type) != Types.end();
+}
+
+// "server:/export" or "//server/share"; a local device path never looks like either.
+bool IsNetworkSource(std::string_view source)
+{
+    if (source.starts_with("//"))
+        return true;
+    const auto colon = source.find(':');
+    return colon != std::string_view::npos && colon > 0 && source.substr(0, colon).find('/') == std::string_view::npos;
+}
+
+std::string Text(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
+
+int SkipBadLine(libmnt_table*, const char*, int)
+{
+    return 1;
+}
+
+std::uint64_t SaturatingProduct(std::uint64_t a, std::uint64_t b)
+{
+    std::uint64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return std::numeric_limits<std::uint64_t>::max();
+    return product;
+}
+
+std::uint32_t Clamp32(std::uint64_t n)
+{
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, std::numeric_limits<std::uint32_t>::max()));
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Length of the valid UTF-8 sequence at the start of bytes, 0 when there is none.
+std::size_t ValidSequenceLength(std::string_view bytes)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // overlong
+        if (lead == 0xED)
+            high = 0x9F; // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90; // overlong
+        if (lead == 0xF4)
+            high = 0x8F; // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+} // namespace
+
+std::vector<MountEntry> ParseMountInfo(std::string_view text)
+{
+    std::vector<MountEntry> mounts;
+    if (text.empty())
+        return mounts;
+
+    // libmount reads streams only; fmemopen lends it the text without a copy.
+    std::unique_ptr<FILE, decltype(&std::fclose)> stream(
+        fmemopen(const_cast<char*>(text.data()), text.size(), "r"), &std::fclose);
+    std::unique_ptr<libmnt_table, decltype(&mnt_unref_table)> table(mnt_new_table(), &mnt_unref_table);
+    if (!stream || !table)
+        return mounts;
+    mnt_table_set_parser_errcb(table.get(), SkipBadLine);
+    if (mnt_table_parse_stream(table.get(), stream.get(), "mountinfo") != 0)
+        return mounts;
+
+    std::unique_ptr<libmnt_iter, decltype(&mnt_free_iter)> iter(mnt_new_iter(MNT_ITER_FORWARD), &mnt_free_iter);
+    if (!iter)
+        return mounts;
+    libmnt_fs* fs = nullptr;
+    while (mnt_table_next_fs(table.get(), iter.get(), &fs) == 0) {
+        // Only mountinfo lines carry an ID; a line in another table format is not a mount.
+        if (mnt_fs_get_id(fs) <= 0 || !mnt_fs_get_target(fs))
+            continue;
+        MountEntry mount;
+        mount.Id = mnt_fs_get_id(fs);
+        mount.ParentId = mnt_fs_get_parent_id(fs);
+        const dev_t device = mnt_fs_get_devno(fs);
+        mount.Major = major(device);
+        mount.Minor = minor(device);
+        mount.Root = Text(mnt_fs_get_root(fs));
+        mount.Target = Text(mnt_fs_get_target(fs));
+        mount.FileSystemType = Text(mnt_fs_get_fstype(fs));
+        mount.Source = Text(mnt_fs_get_source(fs));
+        mount.Pseudo = mnt_fs_is_pseudofs(fs) != 0;
+        mount.Network = mnt_fs_is_netfs(fs) != 0;
+        mounts.push_back(std::move(mount));
+    }
+    return mounts;
+}
+
+bool IsDriveMount(const MountEntry& mount)
+{
+    const std::string_view type = mount.FileSystemType;
+    const std::string_view target = mount.Target;
+    if (target == "/")
+        return true;
+    if (IsUnder(target, "/proc") || IsUnder(target, "/sys") || IsUnder(target, "/dev"))
+        return false;
+    if (IsRamFileSystem(type))
+        return !IsUnder(target, "/run");
+    if (mount.Pseudo || type == "overlay")
+        return false;
+    if (type == "squashfs" && IsUnder(target, "/snap"))
+        return false;
+    return true;
+}
+
+std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
+                                    const std::function<bool(const MountEntry&)>& isEmpty)
+{
+    // A mount with another mounted on top at the same place can no longer be reached.
+    const auto hidden = [&](const MountEntry& mount) {
+        return std::any_of(mounts.begin(), mounts.end(), [&](const MountEntry& other) {
+            return other.ParentId == mount.Id && other.Target == mount.Target && &other != &mount;
+        });
+    };
+    // Which of two mounts of one file system stands for it.
+    const auto better = [](const MountEntry& a, const MountEntry& b) {
+        if ((a.Target == "/") != (b.Target == "/"))
+            return a.Target == "/";
+        if ((a.Root == "/") != (b.Root == "/"))
+            return a.Root == "/";
+        return a.Target.size() < b.Target.size();
+    };
+
+    using Key = std::tuple<unsigned, unsigned, std::string>;
+    std::map<Key, std::size_t> chosen; // file system -> index of the mount that stands for it
+    for (std::size_t i = 0; i < mounts.size(); ++i) {
+        const MountEntry& mount = mounts[i];
+        if (!IsDriveMount(mount) || hidden(mount))
+            continue;
+        const bool network = mount.Network || IsNetworkType(mount.FileSystemType) || IsNetworkSource(mount.Source);
+        Key key{mount.Major, mount.Minor, network ? mount.Source : std::string()};
+        auto [place, fresh] = chosen.try_emplace(std::move(key), i);
+        if (!fresh && better(mount, mounts[place->second]))
+            place->second = i;
+    }
+
+    std::vector<std::size_t> order;
+    for (const auto& [key, index] : chosen)
+        order.push_back(index);
+    std::sort(order.begin(), order.end());
+
+    std::vector<HostDrive> drives;
+    const auto root = std::find_if(order.begin(), order.end(), [&](std::size_t i) { return mounts[i].Target == "/"; });
+    if (root != order.end()) {
+        drives.push_back(HostDrive{'C', mounts[*root], {}, 0});
+        order.erase(root);
+    }
+    char letter = 'D';
+    for (std::size_t index : order) {
+        if (letter > 'Z')
+            break;
+        if (isEmpty && isEmpty(mounts[index]))
+            continue;
+        drives.push_back(HostDrive{letter++, mounts[index], {}, 0});
+    }
+    return drives;
+}
+
+std::uint32_t DriveTypeFor(const MountEntry& mount, const DeviceFacts& device)
+{
+    const std::string_view type = mount.FileSystemType;
+    if (mount.Network || IsNetworkType(type) || IsNetworkSource(mount.Source))
+        return DRIVE_REMOTE;
+    const auto deviceIs = [&](std::string_view prefix) {
+        return device.DeviceName.starts_with(prefix) || device.DiskName.starts_with(prefix);
+    };
+    if (type == "iso9660" || type == "udf" || deviceIs("sr"))
+        return DRIVE_CDROM;
+    if (IsRamFileSystem(type) || deviceIs("zram") || deviceIs("ram"))
+        return DRIVE_RAMDISK;
+    if (device.BlockDevice && (device.Removable || device.Usb))
+        return DRIVE_REMOVABLE;
+    if (device.BlockDevice)
+        return DRIVE_FIXED;
+    return DRIVE_UNKNOWN;
+}
+
+std::string FileSystemNameFor(std::string_view fileSystemType, std::uint64_t clusterCount)
+{
+    // FAT32 is, by definition of the format, a FAT with 65,525 clusters or more.
+    if (fileSystemType == "vfat")
+        return clusterCount >= 65525 ? "FAT32" : "FAT";
+    if (fileSystemType == "msdos")
+        return "FAT";
+    if (fileSystemType == "iso9660")
+        return "CDFS";
+    if (fileSystemType == "udf")
+        return "UDF";
+    if (fileSystemType == "ntfs" || fileSystemType == "ntfs3")
+        return "NTFS";
+    if (fileSystemType == "exfat")
+        return "exFAT";
+    return std::string(fileSystemType);
+}
+
+std::uint32_t MaxComponentLengthFor(std::string_view fileSystemType, std::uint64_t nameMax)
+{
+    // Linux counts FAT names in bytes of up to six per character; the names hold 255 characters.
+    if (fileSystemType == "vfat" || fileSystemType == "exfat")
+        return 255;
+    if (fileSystemType == "msdos")
+        return 12;
+    return Clamp32(nameMax);
+}
+
+std::string DecodeUdevEscapes(std::string_view text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+            const int high = HexValue(text[i + 2]);
+            const int low = HexValue(text[i + 3]);
+            if (high >= 0 && low >= 0) {
+                decoded.push_back(static_cast<char>(high * 16 + low));
+                i += 3;
+                continue;
+            }
+        }
+        decoded.push_back(text[i]);
+    }
+    return decoded;
+}
+
+std::string LabelText(std::string_view bytes)
+{
+    bytes = bytes.substr(0, bytes.find('\0'));
+    std::string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const std::size_t length = ValidSequenceLength(bytes);
+        if (length == 0) {
+            text += "\xEF\xBF\xBD";
+            bytes.remove_prefix(1);
+        } else {
+            text.append(bytes.substr(0, length));
+            bytes.remove_prefix(length);
+        }
+    }
+    return text;
+}
+
+std::uint32_t SerialFromUuid(std::string_view fileSystemType, std::string_view uuid)
+{
+    std::string digits;
+    for (char c : uuid) {
+        if (HexValue(c) >= 0)
+            digits.push_back(c);
+        else if (c != '-')
+            return 0;
+    }
+    if (digits.size() < 8)
+        return 0;
+    const bool ntfs = fileSystemType == "ntfs" || fileSystemType == "ntfs3";
+    const std::string_view chosen = ntfs ? std::string_view(digits).substr(digits.size() - 8)
+                                         : std::string_view(digits).substr(0, 8);
+    std::uint32_t serial = 0;
+    for (char c : chosen)
+        serial = serial * 16 + static_cast<std::uint32_t>(HexValue(c));
+    return serial;
+}
+
+std::uint32_t SerialFromUuidBytes(const unsigned char* bytes, std::size_t length)
+{
+    if (length < 4)
+        return 0;
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+           std::uint32_t{bytes[3]};
+}
+
+DiskGeometry GeometryFor(const SpaceFacts& space, std::uint32_t logicalBlockSize)
+{
+    DiskGeometry geometry;
+    geometry.BytesPerSector = logicalBlockSize ? logicalBlockSize : 512;
+    geometry.SectorsPerCluster = std::max<std::uint32_t>(1, Clamp32(space.FragmentSize / geometry.BytesPerSector));
+    geometry.TotalClusters = Clamp32(space.Blocks);
+    geometry.FreeClusters = Clamp32(std::min(space.BlocksAvailable, space.Blocks));
+    geometry.TotalBytes = SaturatingProduct(space.Blocks, space.FragmentSize);
+    geometry.FreeBytesAvailable = std::min(SaturatingProduct(space.BlocksAvailable, space.FragmentSize),
+                                           geometry.TotalBytes);
+    geometry.TotalFreeBytes = std::min(SaturatingProduct(space.BlocksFree, space.FragmentSize), geometry.TotalBytes);
+    return geometry;
+}
+
+} // namespace drives

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The rules that turn the host's mount table into drives. Pure functions over parsed entries, so
+// that every rule can be held against a mount table written as text.
+namespace drives {
+
+// One line of /proc/self/mountinfo, escapes decoded.
+struct MountEntry {
+    int Id = 0;
+    int ParentId = 0;
+    unsigned Major = 0;
+    unsigned Minor = 0;
+    std::string Root;           // the directory of the file system that is mounted
+    std::string Target;         // where it is mounted
+    std::string FileSystemType; // as the kernel names it ("ext4", "fuse.sshfs")
+    std::string Source;
+    bool Pseudo = false;  // on libmount's list of pseudo file systems
+    bool Network = false; // on libmount's list of network file systems
+};
+
+// What sysfs tells about the block device under a mount.
+struct DeviceFacts {
+    bool BlockDevice = false;
+    bool Removable = false;   // the disk's "removable" attribute is 1
+    bool Usb = false;         // the disk hangs off a USB bus
+    std::string DeviceName;   // kernel name of the device itself ("sda1", "sr0", "zram0")
+    std::string DiskName;     // kernel name of the whole disk ("sda")
+    std::uint32_t LogicalBlockSize = 512;
+};
+
+// A mount that became a drive.
+struct HostDrive {
+    char Letter = 'C';
+    MountEntry Mount;
+    DeviceFacts Device;
+    std::uint32_t Type = 0; // a DriveTypeCode
+};
+
+// Parses mountinfo text through libmount. Lines it cannot read are skipped.
+std::vector<MountEntry> ParseMountInfo(std::string_view text);
+
+// Whether a mount may hold the user's data, judged on the entry alone (zero-size file systems are
+// judged later, from their figures).
+bool IsDriveMount(const MountEntry& mount);
+
+// The mounts that become drives, with letters: "/" is C:, the others D: to Z: in mount order;
+// further ones get none. Mounts of one file system collapse into one drive. isEmpty, when given,
+// answers whether a file system has zero blocks; such mounts are left out.
+std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
+                                    const std::function<bool(const MountEntry&)>& isEmpty = {});
+
+// The drive type code for a mount.
+std::uint32_t DriveTypeFor(const MountEntry& mount, const DeviceFacts& device);
+
+// The file-system name as the drive services answer it. clusterCount tells FAT32 from FAT12/16.
+std::string FileSystemNameFor(std::string_view fileSystemType, std::uint64_t clusterCount);
+
+// The longest name component, from statvfs's f_namemax.
+std::uint32_t MaxComponentLengthFor(std::string_view fileSystemType, std::uint64_t nameMax);
+
+// Decodes the "\xNN" escapes of the udev database (ID_FS_LABEL_ENC).
+std::string DecodeUdevEscapes(std::string_view text);
+
+// Host bytes as valid UTF-8: every byte that starts no valid sequence becomes U+FFFD; a trailing
+// run of NULs (fixed-size label fields) is dropped.
+std::string LabelText(std::string_view bytes);
+
+// The serial number from a file-system UUID as blkid and udev write it: the first 32 bits, except
+// for NTFS, whose serial is the low half of its 64-bit number. 0 when there are no 8 hex digits.
+std::uint32_t SerialFromUuid(std::string_view fileSystemType, std::string_view uuid);
+
+// The serial from the 16 raw UUID bytes the kernel gives: the first 32 bits, big-endian.
+std::uint32_t SerialFromUuidBytes(const unsigned char* bytes, std::size_t length);
+
+// What statvfs answers, as far as the drive services need it.
+struct SpaceFacts {
+    std::uint64_t FragmentSize = 0; // f_frsize
+    std::uint64_t Blocks = 0;
+    std::uint64_t BlocksFree = 0;
+    std::uint64_t BlocksAvailable = 0;
+    std::uint64_t NameMax = 255;
+    bool ReadOnly = false;
+};
+
+struct DiskGeometry {
+    std::uint32_t SectorsPerCluster = 1;
+    std::uint32_t BytesPerSector = 512;
+    std::uint32_t FreeClusters = 0;
+    std::uint32_t TotalClusters = 0;
+    std::uint64_t FreeBytesAvailable = 0;
+    std::uint64_t TotalBytes = 0;
+    std::uint64_t TotalFreeBytes = 0;
+};
+
+// Clusters are statvfs fragments; sectors are the device's logical blocks.
+DiskGeometry GeometryFor(const SpaceFacts& space, std::uint32_t logicalBlockSize);
+
+} // namespace drives

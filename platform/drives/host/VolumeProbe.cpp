@@ -1,0 +1,16 @@
+#include "VolumeProbe.h"
+
+namespace drives {
+
+bool SameMount(const MountIdentity& expected, const MountIdentity& seen)
+{
+    if (expected.MountId != seen.MountId || expected.Device != seen.Device || expected.Inode != seen.Inode)
+        return false;
+    if (expected.UniqueId && seen.UniqueId && *expected.UniqueId != *seen.UniqueId)
+        return false;
+    if (expected.BirthTime && seen.BirthTime && *expected.BirthTime != *seen.BirthTime)
+        return false;
+    return true;
+}
+
+} // namespace drives
