@@ -1,0 +1,89 @@
+#include "ReportCommand.h"
+
+#include "ReportTable.h"
+
+#include "platform/drives/DriveTableFile.h"
+#include "platform/drives/FixedDriveServices.h"
+#include "platform/drives/host/HostDriveServices.h"
+
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+constexpr const char* ProgramName = "driveusage-report";
+
+constexpr const char* HelpText = R"(Usage: driveusage-report [--json] [--drives FILE]
+
+Shows, for every drive in letter order, what the driveusage windows show of it:
+drive type, volume label, serial number, file system, long names, geometry,
+used, free and total bytes, the sizes with their units, the caption and the
+CDFS note. A drive whose volume cannot be read is listed as such.
+
+On Linux the drives are the mounted file systems: "/" is C:, the others follow
+from D: in mount order.
+
+Options:
+  --json          one JSON object {"drives": [...]} instead of the table
+  --drives FILE   the drives of a drive table file instead of the host's
+  --help          this text
+
+Exit status: 0, or 2 when an option or the drive table cannot be used.
+)";
+
+struct Options {
+    bool Json = false;
+    bool Help = false;
+    std::optional<std::string> DriveTable;
+};
+
+int Refuse(std::ostream& err, const std::string& problem)
+{
+    err << ProgramName << ": " << problem << "\n"
+        << "Try '" << ProgramName << " --help' for more information.\n";
+    return 2;
+}
+
+} // namespace
+
+int RunReportCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+{
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--json") {
+            options.Json = true;
+        } else if (argument == "--help" || argument == "-h") {
+            options.Help = true;
+        } else if (argument == "--drives") {
+            if (i + 1 == arguments.size())
+                return Refuse(err, "option '--drives' needs a file");
+            options.DriveTable = arguments[++i];
+        } else if (argument.starts_with("--drives=")) {
+            options.DriveTable = argument.substr(9);
+        } else {
+            return Refuse(err, "unknown option '" + argument + "'");
+        }
+    }
+    if (options.Help) {
+        out << HelpText;
+        return 0;
+    }
+
+    if (options.DriveTable) {
+        try {
+            drives::UseDriveServices(
+                std::make_unique<drives::FixedDriveServices>(drives::LoadDriveTable(*options.DriveTable)));
+        } catch (const std::exception& error) {
+            return Refuse(err, std::string("cannot use drive table: ") + error.what());
+        }
+    } else {
+        drives::UseDriveServices(std::make_unique<drives::HostDriveServices>());
+    }
+
+    const std::vector<DriveRow> rows = CollectDriveRows();
+    out << (options.Json ? JsonText(rows) : TableText(rows));
+    out.flush();
+    return 0;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// Runs driveusage-report with its arguments (without the program name) and answers the exit
+// status: 0, or 2 for a command line or drive table that cannot be used.
+int RunReportCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

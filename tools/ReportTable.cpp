@@ -1,0 +1,225 @@
+#include "ReportTable.h"
+
+#include "platform/drives/DriveServices.h"
+#include "report/DriveReport.h"
+#include "report/QueryDrive.h"
+#include "report/ReportOutput.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// Keeps the five texts a query writes for the details dialog.
+class CapturedLabels final : public ReportOutput {
+public:
+    void ShowDriveType(const std::string& text) override { DriveType = text; }
+    void ShowUsedBytes(const std::string& text) override { UsedBytes = text; }
+    void ShowFreeBytes(const std::string& text) override { FreeBytes = text; }
+    void ShowTotalBytes(const std::string& text) override { TotalBytes = text; }
+    void ShowDriveCaption(const std::string& text) override { DriveCaption = text; }
+    void FocusDriveList() override {}
+
+    std::string DriveType;
+    std::string UsedBytes;
+    std::string FreeBytes;
+    std::string TotalBytes;
+    std::string DriveCaption;
+};
+
+// The captions of the details dialog, in the order of its tabs.
+constexpr const char* TypeCaption = "ドライブの種類：";
+constexpr const char* SectorsPerClusterCaption = "クラスター当りのセクター：";
+constexpr const char* BytesPerSectorCaption = "セクター当りのバイト：";
+constexpr const char* ClustersCaption = "クラスタ数：";
+constexpr const char* LabelCaption = "ボリュームラベル：";
+constexpr const char* SerialCaption = "シリアル番号：";
+constexpr const char* FileSystemCaption = "ファイルシステム：";
+constexpr const char* LongNamesCaption = "ロングファイル名：";
+constexpr const char* UsedCaption = "使用領域：";
+constexpr const char* FreeCaption = "空き領域：";
+constexpr const char* TotalCaption = "総容量：";
+
+constexpr std::size_t Indent = 2;
+constexpr std::size_t Gap = 2;
+
+bool IsWide(char32_t c)
+{
+    constexpr std::array<std::pair<char32_t, char32_t>, 13> Wide{{
+        {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
+        {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFF60},
+        {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F}, {0x20000, 0x3FFFD},
+    }};
+    return std::any_of(Wide.begin(), Wide.end(), [c](const auto& range) { return c >= range.first && c <= range.second; });
+}
+
+bool IsCombining(char32_t c)
+{
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x3099 && c <= 0x309A) || (c >= 0xFE00 && c <= 0xFE0F) ||
+           c == 0x200B;
+}
+
+std::string PadLeft(const std::string& text, std::size_t width)
+{
+    const std::size_t used = DisplayWidth(text);
+    return std::string(width > used ? width - used : 0, ' ') + text;
+}
+
+// A label is the host's text; a control character in it would break the lines of the table.
+std::string Printable(const std::string& text)
+{
+    std::string shown;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            shown += "\xEF\xBF\xBD";
+        else
+            shown.push_back(c);
+    }
+    return shown;
+}
+
+} // namespace
+
+std::size_t DisplayWidth(std::string_view text)
+{
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        bool valid = length > 0 && i + length <= text.size();
+        char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            ++width;
+            ++i;
+            continue;
+        }
+        width += IsCombining(c) ? 0 : IsWide(c) ? 2 : 1;
+        i += length;
+    }
+    return width;
+}
+
+std::vector<DriveRow> CollectDriveRows()
+{
+    std::vector<DriveRow> rows;
+    const std::uint32_t mask = drives::GetLogicalDrives();
+    for (int index = 0; index < 26; ++index) {
+        if (!(mask & (1u << index)))
+            continue;
+        DriveRow row;
+        row.Drive = std::string(1, static_cast<char>('A' + index)) + ":";
+        CapturedLabels labels;
+        QueryDrive(row.Drive, labels);
+        row.Readable = DriveReport.VolumeValid;
+        if (row.Readable) {
+            row.Type = labels.DriveType;
+            row.Label = DriveReport.VolumeLabelText;
+            row.Serial = DriveReport.SerialText;
+            row.FileSystem = DriveReport.FileSystemText;
+            row.LongNames = DriveReport.LongNameText;
+            row.SectorsPerCluster = DriveReport.SectorsPerClusterText;
+            row.BytesPerSector = DriveReport.BytesPerSectorText;
+            row.Clusters = DriveReport.ClusterCountText;
+            row.UsedBytes = labels.UsedBytes;
+            row.FreeBytes = labels.FreeBytes;
+            row.TotalBytes = labels.TotalBytes;
+            row.Used = DriveReport.UsedUnitText;
+            row.Free = DriveReport.FreeUnitText;
+            row.Total = DriveReport.TotalUnitText;
+            row.Caption = labels.DriveCaption;
+            row.CdfsNote = DriveReport.CdfsNoteText;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string JsonText(const std::vector<DriveRow>& rows)
+{
+    using Json = nlohmann::ordered_json;
+    Json list = Json::array();
+    for (const DriveRow& row : rows) {
+        Json drive;
+        drive["drive"] = row.Drive;
+        drive["readable"] = row.Readable;
+        if (row.Readable) {
+            drive["type"] = row.Type;
+            drive["label"] = row.Label;
+            drive["serial"] = row.Serial;
+            drive["fileSystem"] = row.FileSystem;
+            drive["longNames"] = row.LongNames;
+            drive["sectorsPerCluster"] = row.SectorsPerCluster;
+            drive["bytesPerSector"] = row.BytesPerSector;
+            drive["clusters"] = row.Clusters;
+            drive["usedBytes"] = row.UsedBytes;
+            drive["freeBytes"] = row.FreeBytes;
+            drive["totalBytes"] = row.TotalBytes;
+            drive["used"] = row.Used;
+            drive["free"] = row.Free;
+            drive["total"] = row.Total;
+            drive["caption"] = row.Caption;
+            drive["cdfsNote"] = row.CdfsNote;
+        }
+        list.push_back(std::move(drive));
+    }
+    Json document;
+    document["drives"] = std::move(list);
+    return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string TableText(const std::vector<DriveRow>& rows)
+{
+    constexpr std::array Captions{TypeCaption,  SectorsPerClusterCaption, BytesPerSectorCaption, ClustersCaption,
+                                  LabelCaption, SerialCaption,            FileSystemCaption,     LongNamesCaption,
+                                  UsedCaption,  FreeCaption,              TotalCaption};
+    std::size_t captionWidth = 0;
+    for (const char* caption : Captions)
+        captionWidth = std::max(captionWidth, DisplayWidth(caption));
+
+    std::string text;
+    for (const DriveRow& row : rows) {
+        if (!text.empty())
+            text += "\n";
+        if (!row.Readable) {
+            text += row.Drive + std::string(Gap, ' ') + UnreadableText + "\n";
+            continue;
+        }
+        text += row.Drive + std::string(Gap, ' ') + row.Caption + "\n";
+        const auto line = [&](const char* caption, const std::string& value) {
+            text += std::string(Indent, ' ') + PadLeft(caption, captionWidth) + std::string(Gap, ' ') + value + "\n";
+        };
+        line(TypeCaption, row.Type);
+        line(SectorsPerClusterCaption, row.SectorsPerCluster);
+        line(BytesPerSectorCaption, row.BytesPerSector);
+        line(ClustersCaption, row.Clusters);
+        line(LabelCaption, Printable(row.Label));
+        line(SerialCaption, row.Serial);
+        line(FileSystemCaption, Printable(row.FileSystem));
+        line(LongNamesCaption, row.LongNames);
+
+        // Byte counts and sizes right-justified, as the usage tab shows them.
+        const std::size_t bytesWidth = std::max({DisplayWidth(row.UsedBytes), DisplayWidth(row.FreeBytes),
+                                                 DisplayWidth(row.TotalBytes)});
+        const std::size_t unitWidth =
+            std::max({DisplayWidth(row.Used), DisplayWidth(row.Free), DisplayWidth(row.Total)});
+        const auto usage = [&](const char* caption, const std::string& bytes, const std::string& unit) {
+            line(caption, PadLeft(bytes, bytesWidth) + std::string(Gap, ' ') + PadLeft(unit, unitWidth));
+        };
+        usage(UsedCaption, row.UsedBytes, row.Used);
+        usage(FreeCaption, row.FreeBytes, row.Free);
+        usage(TotalCaption, row.TotalBytes, row.Total);
+        if (!row.CdfsNote.empty())
+            text += std::string(Indent, ' ') + row.CdfsNote + "\n";
+    }
+    return text;
+}
