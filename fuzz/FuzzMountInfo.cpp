@@ -1,0 +1,43 @@
+// The mount table is outside input: any user may mount things with odd names (spaces, newlines,
+// backslashes, invalid UTF-8) and FUSE file systems choose their own types and sources. Whatever
+// it holds, the parse and the rules must answer, and the letters they give must make sense.
+#include "platform/drives/DriveServices.h"
+#include "platform/drives/host/MountRules.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::vector<drives::MountEntry> mounts = drives::ParseMountInfo(text);
+
+    // Which file systems count as empty comes from the input too, so both roads are taken.
+    const auto isEmpty = [&](const drives::MountEntry& mount) { return (mount.Id + mount.Minor) % 5 == 0; };
+    for (const auto& selected : {drives::SelectDrives(mounts), drives::SelectDrives(mounts, isEmpty)}) {
+        if (selected.size() > 24)
+            std::abort();
+        std::set<char> letters;
+        for (const drives::HostDrive& drive : selected) {
+            if (drive.Letter < 'C' || drive.Letter > 'Z' || !letters.insert(drive.Letter).second)
+                std::abort();
+            if (drive.Letter == 'C' && drive.Mount.Target != "/")
+                std::abort();
+            if (!drives::IsDriveMount(drive.Mount))
+                std::abort();
+            const drives::DeviceFacts device{.BlockDevice = (drive.Mount.Minor & 1) != 0,
+                                             .Removable = (drive.Mount.Minor & 2) != 0,
+                                             .Usb = (drive.Mount.Minor & 4) != 0,
+                                             .DeviceName = drive.Mount.Source,
+                                             .DiskName = drive.Mount.Root};
+            if (drives::DriveTypeFor(drive.Mount, device) > drives::DRIVE_RAMDISK)
+                std::abort();
+            (void)drives::FileSystemNameFor(drive.Mount.FileSystemType, drive.Mount.Major);
+            (void)drives::MaxComponentLengthFor(drive.Mount.FileSystemType, drive.Mount.Minor);
+        }
+    }
+    return 0;
+}
