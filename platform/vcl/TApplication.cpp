@@ -1,0 +1,291 @@
+#include "platform/vcl/TApplication.h"
+
+#include "platform/vcl/EventBoundary.h"
+#include "platform/vcl/QtConversion.h"
+#include "platform/vcl/TForm.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFont>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+TApplication TheApplication(nullptr);
+QApplication* TheQApplication = nullptr;
+int PaintNesting = 0;
+
+// The face the forms ask for; the machine has a proportional Gothic of the same metrics under
+// another name.
+const char* const FormFontFamily = "ＭＳ Ｐゴシック";
+const char* const FormFontSubstitutes[] = {"IPAPGothic", "Noto Sans CJK JP"};
+
+bool EnvironmentSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Runs when the process ends, before the static objects go: the windows first, then Qt, while Qt's
+// own statics still live.
+void ReleaseWindowing()
+{
+    Application->ReleaseForms();
+    delete TheQApplication;
+    TheQApplication = nullptr;
+}
+
+void PresentDeferred(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (...) {
+        try {
+            Application->HandleException(nullptr);
+        } catch (...) {
+        }
+    }
+}
+
+}
+
+TApplication* Application = &TheApplication;
+
+TPaintScope::TPaintScope()
+{
+    ++PaintNesting;
+}
+
+TPaintScope::~TPaintScope()
+{
+    --PaintNesting;
+}
+
+bool TPaintScope::Active()
+{
+    return PaintNesting > 0;
+}
+
+void CallHandler(TObject* Sender, const std::function<void()>& Handler) noexcept
+{
+    try {
+        if (Handler)
+            Handler();
+    } catch (...) {
+        if (TPaintScope::Active() && QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [failure = std::current_exception()] { PresentDeferred(failure); },
+                Qt::QueuedConnection);
+            return;
+        }
+        try {
+            Application->HandleException(Sender);
+        } catch (...) {
+        }
+    }
+}
+
+TApplication::TApplication(TComponent* Owner) : TComponent(Owner) {}
+
+TApplication::~TApplication()
+{
+    DestroyComponents();
+}
+
+std::optional<std::string> TApplication::NoDisplayReason()
+{
+    if (EnvironmentSet("QT_QPA_PLATFORM") || EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY"))
+        return std::nullopt;
+    return "DISPLAY is not set";
+}
+
+void TApplication::Initialize()
+{
+    if (TheQApplication)
+        return;
+    if (auto reason = NoDisplayReason()) {
+        std::fprintf(stderr,
+                     "%s: no display available (%s); run it in a desktop session, under Xvfb, "
+                     "or with QT_QPA_PLATFORM=offscreen\n",
+                     Title().c_str(), reason->c_str());
+        std::fflush(stderr);
+        std::exit(0);
+    }
+    // Every size in the forms is in pixels at 96 dpi; the screen's own scaling would move them.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_FONT_DPI", "96");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+
+    static int argc = 1;
+    static char* argv[] = {program_invocation_name, nullptr};
+    TheQApplication = new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (QStyle* style = QStyleFactory::create("Fusion")) {
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+    }
+    QFont::insertSubstitutions(QString::fromUtf8(FormFontFamily),
+                               {QString::fromUtf8(FormFontSubstitutes[0]), QString::fromUtf8(FormFontSubstitutes[1])});
+    QFont defaultFont(QString::fromUtf8(FormFontFamily));
+    defaultFont.setPixelSize(12);
+    QApplication::setFont(defaultFont);
+    std::atexit(ReleaseWindowing);
+}
+
+bool TApplication::Initialized() const
+{
+    return TheQApplication != nullptr;
+}
+
+void TApplication::FormCreated(TForm* Form)
+{
+    if (!FMainForm)
+        FMainForm = Form;
+    CallHandler(Form, [Form] {
+        if (Form->OnCreate)
+            Form->OnCreate(Form);
+    });
+    if (Form->FShowAfterCreate)
+        Form->Show();
+}
+
+void TApplication::Run()
+{
+    if (!FMainForm)
+        return;
+    FTerminated = false;
+    if (!FMainForm->Visible())
+        FMainForm->Show();
+    if (!FTerminated) {
+        QEventLoop loop;
+        FRunLoop = &loop;
+        loop.exec();
+        FRunLoop = nullptr;
+    }
+    // Qt creates more of its statics while the loop runs; registering again puts the release of the
+    // windows before their destruction.
+    std::atexit(ReleaseWindowing);
+}
+
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    if (FRunLoop)
+        FRunLoop->quit();
+}
+
+bool TApplication::Terminated() const
+{
+    return FTerminated;
+}
+
+void TApplication::HandleException(TObject*)
+{
+    std::exception_ptr failure = std::current_exception();
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowException(Exception(""));
+    }
+}
+
+void TApplication::ShowException(const Exception& E)
+{
+    if (FPresenter) {
+        FPresenter(Title(), E.Message());
+        return;
+    }
+    if (!TheQApplication) {
+        std::fprintf(stderr, "%s: %s\n", Title().c_str(), E.Message().c_str());
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, ToQString(Title()), ToQString(E.Message()), QMessageBox::Ok);
+    box.exec();
+}
+
+void TApplication::SetExceptionPresenter(TExceptionPresenter Presenter)
+{
+    FPresenter = std::move(Presenter);
+}
+
+std::string TApplication::Title() const
+{
+    if (!FTitle.empty())
+        return FTitle;
+    std::error_code error;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && !executable.filename().empty())
+        return executable.filename().string();
+    return program_invocation_short_name;
+}
+
+void TApplication::SetTitle(const std::string& Value)
+{
+    FTitle = Value;
+}
+
+TForm* TApplication::MainForm() const
+{
+    return FMainForm;
+}
+
+TForm* TApplication::ActiveForm() const
+{
+    return FActiveForm;
+}
+
+TForm* TApplication::ModalForm() const
+{
+    return FModalForms.empty() ? nullptr : FModalForms.back();
+}
+
+void TApplication::ReleaseForms()
+{
+    DestroyComponents();
+    FMainForm = nullptr;
+    FActiveForm = nullptr;
+    FModalForms.clear();
+    FTerminated = false;
+}
+
+void TApplication::ActivateForm(TForm* Form)
+{
+    if (Form == FActiveForm)
+        return;
+    FActiveForm = Form;
+    Form->FEverActivated = true;
+    CallHandler(Form, [Form] {
+        if (Form->OnActivate)
+            Form->OnActivate(Form);
+    });
+}
+
+void TApplication::FormClosed(TForm* Form)
+{
+    if (Form == FMainForm)
+        Terminate();
+}
+
+void TApplication::FormDestroyed(TForm* Form)
+{
+    if (FMainForm == Form)
+        FMainForm = nullptr;
+    if (FActiveForm == Form)
+        FActiveForm = nullptr;
+    std::erase(FModalForms, Form);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/vcl/Exception.h"
+#include "platform/vcl/TComponent.h"
+
+#include <functional>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TForm;
+
+// The one application object: owns the forms, runs the event loop and shows failures.
+class TApplication : public TComponent {
+public:
+    explicit TApplication(TComponent* Owner);
+    ~TApplication() override;
+
+    // Prepares the windowing system. Without a display to show windows on, prints one line saying so to
+    // stderr and ends the process with status 0.
+    void Initialize();
+    bool Initialized() const;
+
+    // Allocates a T, stores it in Reference before its construction, constructs it with this as owner,
+    // makes the first one the main form, runs its OnCreate through the exception boundary and shows it
+    // when its description marks it visible. A failed construction sets Reference back to nullptr and
+    // goes on to the caller.
+    template <class T>
+    void CreateForm(T*& Reference)
+    {
+        void* storage = ::operator new(sizeof(T));
+        Reference = static_cast<T*>(storage);
+        try {
+            ::new (storage) T(this);
+        } catch (...) {
+            ::operator delete(storage);
+            Reference = nullptr;
+            throw;
+        }
+        FormCreated(Reference);
+    }
+
+    // Shows the main form if it is hidden and dispatches events until the main form is closed.
+    void Run();
+    void Terminate();
+    bool Terminated() const;
+
+    // Inside a catch: an Exception goes to ShowException; anything else as an Exception with no text.
+    void HandleException(TObject* Sender);
+    // The standard error box: modal, critical icon, OK button, titled Title().
+    void ShowException(const Exception& E);
+
+    // Replaces the error box, so tests can observe it without blocking; an empty function restores it.
+    using TExceptionPresenter = std::function<void(const std::string& Title, const std::string& Message)>;
+    void SetExceptionPresenter(TExceptionPresenter Presenter);
+
+    std::string Title() const;   // default: the executable's base name
+    void SetTitle(const std::string& Value);
+    TForm* MainForm() const;
+    TForm* ActiveForm() const;
+    // The innermost form shown with ShowModal, or nullptr.
+    TForm* ModalForm() const;
+
+    // Destroys every form and forgets the main form (used between test cases).
+    void ReleaseForms();
+
+    // Why no window can be shown here (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM), if so.
+    static std::optional<std::string> NoDisplayReason();
+
+private:
+    friend class TForm;
+    void FormCreated(TForm* Form);
+    // The form becomes the active one; OnActivate when it was not already.
+    void ActivateForm(TForm* Form);
+    void FormClosed(TForm* Form);
+    void FormDestroyed(TForm* Form);
+
+    std::vector<TForm*> FModalForms;
+    TForm* FMainForm = nullptr;
+    TForm* FActiveForm = nullptr;
+    bool FTerminated = false;
+    std::string FTitle;
+    TExceptionPresenter FPresenter;
+    class QEventLoop* FRunLoop = nullptr;
+};
+
+extern TApplication* Application;
+
+// Calls a handler so that nothing it throws leaves: what escapes goes to Application->HandleException.
+void CallHandler(TObject* Sender, const std::function<void()>& Handler) noexcept;

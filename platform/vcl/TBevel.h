@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/vcl/TControl.h"
+
+// A sunken line or box drawn on its parent; bsTopLine is one line, dark over light, along its top.
+class TBevel : public TControl {
+public:
+    TBevel(TComponent* Owner, TWinControl* Parent);
+
+    TBevelShape Shape() const;
+    void SetShape(TBevelShape Value);
+
+private:
+    TBevelShape FShape = bsBox;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/vcl/TColor.h"
+#include "platform/vcl/TComponent.h"
+#include "platform/vcl/TFont.h"
+#include "platform/vcl/TFormDescription.h"
+
+#include <string>
+
+class QWidget;
+class TForm;
+class TWinControl;
+
+class TControl : public TComponent {
+public:
+    TControl(TComponent* Owner, TWinControl* Parent);
+    ~TControl() override;
+
+    virtual int Left() const;
+    virtual void SetLeft(int Value);
+    virtual int Top() const;
+    virtual void SetTop(int Value);
+    virtual int Width() const;
+    virtual void SetWidth(int Value);
+    virtual int Height() const;
+    virtual void SetHeight(int Value);
+    void SetBounds(int Left, int Top, int Width, int Height);
+    virtual bool Visible() const;
+    virtual void SetVisible(bool Value);
+    std::string Caption() const;
+    virtual void SetCaption(const std::string& Value);   // a visible control repaints
+    TFont* Font();
+    const TFont* Font() const;
+    virtual void SetFont(const TFont& Value);
+    TColor Color() const;
+    virtual void SetColor(TColor Value);
+    TAlign Align() const;
+    void SetAlign(TAlign Value);
+    std::string Hint() const;
+    void SetHint(const std::string& Hint, bool ShowHint);
+
+    TWinControl* Parent() const;
+    // The form the control sits on (itself for a form).
+    TForm* ParentForm() const;
+    void Invalidate();
+
+    // The platform's widget behind the control.
+    QWidget* Widget() const;
+
+protected:
+    void SetWidget(QWidget* Widget);
+    std::string FCaption;
+    TFont FFont;
+    TColor FColor = clBtnFace;
+
+private:
+    TWinControl* FParent;
+    QWidget* FWidget = nullptr;
+    TAlign FAlign = alNone;
+    std::string FHint;
+};

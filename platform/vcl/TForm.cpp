@@ -1,0 +1,434 @@
+#include "platform/vcl/TForm.h"
+
+#include "platform/vcl/Exception.h"
+#include "platform/vcl/QtConversion.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TBevel.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TContainerWidget.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TListBox.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPaintBox.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TTabSheet.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <map>
+
+// The top-level window of a form; its close box goes through the form.
+class TFormWidget : public TContainerWidget {
+public:
+    explicit TFormWidget(TForm* Form) : FForm(Form) {}
+
+protected:
+    void closeEvent(QCloseEvent* Event) override
+    {
+        bool accept = true;
+        FForm->CloseRequested(accept);
+        Event->setAccepted(accept);
+    }
+
+private:
+    TForm* FForm;
+};
+
+namespace {
+
+TFont ResolveFont(const TFont& parent, const TFontDescription& description)
+{
+    TFont font = parent;
+    if (description.Name)
+        font.Name = *description.Name;
+    if (description.Charset)
+        font.Charset = *description.Charset;
+    if (description.Height)
+        font.Height = *description.Height;
+    if (description.Color)
+        font.Color = *description.Color;
+    if (description.Style)
+        font.Style = *description.Style;
+    return font;
+}
+
+Qt::WindowFlags WindowFlagsFor(TFormBorderStyle style, const TBorderIcons& icons)
+{
+    if (style == bsNone)
+        return Qt::Window | Qt::FramelessWindowHint;
+    if (style == bsDialog)
+        return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (icons.Contains(biSystemMenu))
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (icons.Contains(biMinimize))
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (icons.Contains(biMaximize))
+        flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+bool FixedSize(TFormBorderStyle style)
+{
+    return style == bsDialog || style == bsSingle || style == bsNone;
+}
+
+// The frame the platform reports around the client area; none before the window has been shown.
+QSize FrameExtra(const QWidget* widget)
+{
+    QSize outer = widget->frameGeometry().size();
+    QSize inner = widget->size();
+    return QSize(std::max(0, outer.width() - inner.width()), std::max(0, outer.height() - inner.height()));
+}
+
+}
+
+TForm::TForm(TComponent* Owner, const TFormDescription& Description) : TWinControl(Owner, nullptr)
+{
+    auto* widget = new TFormWidget(this);
+    SetWidget(widget);
+    widget->OnResized = [this] { AlignControls(); };
+    BuildControls(Description);
+}
+
+TForm::~TForm()
+{
+    DestroyComponents();
+    if (Application)
+        Application->FormDestroyed(this);
+}
+
+void TForm::BuildControls(const TFormDescription& Description)
+{
+    QWidget* widget = Widget();
+    SetName(Description.Name);
+    FBorderStyle = Description.BorderStyle;
+    FPosition = Description.Position;
+    FShowAfterCreate = Description.Visible;
+    widget->setWindowFlags(WindowFlagsFor(Description.BorderStyle, Description.BorderIcons));
+    widget->setAutoFillBackground(true);
+    TWinControl::SetFont(ResolveFont(TFont{}, Description.Font));
+    SetColor(Description.Color);
+    SetCaption(Description.Caption);
+    widget->move(Description.Left, Description.Top);
+    if (Description.ClientWidth > 0 || Description.ClientHeight > 0)
+        ResizeClient(Description.ClientWidth, Description.ClientHeight);
+    else
+        ResizeClient(Description.Width, Description.Height);
+
+    std::map<std::string, TWinControl*> containers{{"", this}};
+    std::vector<TWinControl*> inOrder{this};
+    for (const TControlDescription& item : Description.Controls) {
+        auto parentFound = containers.find(item.Parent);
+        if (parentFound == containers.end())
+            throw Exception("Control '" + item.Name + "' has no parent '" + item.Parent + "'");
+        TWinControl* parent = parentFound->second;
+        TControl* control = nullptr;
+        switch (item.Kind) {
+        case TControlKind::Label: {
+            auto* label = new TLabel(this, parent);
+            label->SetAlignment(item.Alignment);
+            control = label;
+            break;
+        }
+        case TControlKind::Panel: {
+            auto* panel = new TPanel(this, parent);
+            panel->SetBevelInner(item.BevelInner);
+            panel->SetBevelOuter(item.BevelOuter);
+            control = panel;
+            break;
+        }
+        case TControlKind::Button:
+            control = new TButton(this, parent);
+            break;
+        case TControlKind::ListBox: {
+            auto* listBox = new TListBox(this, parent);
+            listBox->SetItemHeight(item.ItemHeight);
+            listBox->SetMultiSelect(item.MultiSelect);
+            listBox->SetColor(item.Color.value_or(clWindow));
+            control = listBox;
+            break;
+        }
+        case TControlKind::PageControl:
+            control = new TPageControl(this, parent);
+            break;
+        case TControlKind::TabSheet: {
+            auto* pageControl = dynamic_cast<TPageControl*>(parent);
+            if (!pageControl)
+                throw Exception("Tab sheet '" + item.Name + "' is not on a page control");
+            control = new TTabSheet(this, pageControl);
+            break;
+        }
+        case TControlKind::Bevel: {
+            auto* bevel = new TBevel(this, parent);
+            bevel->SetShape(item.Shape);
+            control = bevel;
+            break;
+        }
+        case TControlKind::PaintBox:
+            control = new TPaintBox(this, parent);
+            break;
+        }
+        control->SetName(item.Name);
+        control->SetFont(ResolveFont(*parent->Font(), item.Font));
+        if (item.Color && item.Kind != TControlKind::ListBox)
+            control->SetColor(*item.Color);
+        if (item.Kind != TControlKind::TabSheet)
+            control->SetBounds(item.Left, item.Top, item.Width, item.Height);
+        control->SetCaption(item.Caption);
+        if (auto* label = dynamic_cast<TLabel*>(control))
+            label->SetAutoSize(item.AutoSize);
+        if (!item.Hint.empty() || item.ShowHint)
+            control->SetHint(item.Hint, item.ShowHint);
+        if (!item.Visible && item.Kind != TControlKind::TabSheet)
+            control->SetVisible(false);
+        if (auto* winControl = dynamic_cast<TWinControl*>(control)) {
+            winControl->SetTabOrder(item.TabOrder);
+            containers[item.Name] = winControl;
+            inOrder.push_back(winControl);
+        }
+        if (item.Align != alNone)
+            control->SetAlign(item.Align);
+    }
+
+    for (const TControlDescription& item : Description.Controls) {
+        if (item.Kind != TControlKind::PageControl)
+            continue;
+        auto* pageControl = dynamic_cast<TPageControl*>(containers[item.Name]);
+        auto* page = dynamic_cast<TTabSheet*>(ComponentByName(item.ActivePage));
+        if (pageControl && page && page->PageControl() == pageControl)
+            pageControl->SetActivePage(page);
+    }
+
+    // The keyboard moves through each container's controls in their tab order.
+    for (TWinControl* container : inOrder) {
+        std::vector<TWinControl*> focusable;
+        for (int i = 0; i < container->ControlCount(); ++i) {
+            auto* child = dynamic_cast<TWinControl*>(container->Controls(i));
+            if (child && child->Widget()->focusPolicy() != Qt::NoFocus)
+                focusable.push_back(child);
+        }
+        std::stable_sort(focusable.begin(), focusable.end(),
+                         [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+        for (std::size_t i = 1; i < focusable.size(); ++i)
+            QWidget::setTabOrder(focusable[i - 1]->Widget(), focusable[i]->Widget());
+        container->AlignControls();
+    }
+}
+
+int TForm::Left() const
+{
+    return Widget()->x();
+}
+
+void TForm::SetLeft(int Value)
+{
+    Widget()->move(Value, Widget()->y());
+}
+
+int TForm::Top() const
+{
+    return Widget()->y();
+}
+
+void TForm::SetTop(int Value)
+{
+    Widget()->move(Widget()->x(), Value);
+}
+
+int TForm::Width() const
+{
+    return Widget()->frameGeometry().width();
+}
+
+void TForm::SetWidth(int Value)
+{
+    ResizeClient(Value - FrameExtra(Widget()).width(), Widget()->height());
+}
+
+int TForm::Height() const
+{
+    return Widget()->frameGeometry().height();
+}
+
+void TForm::SetHeight(int Value)
+{
+    ResizeClient(Widget()->width(), Value - FrameExtra(Widget()).height());
+}
+
+int TForm::ClientWidth() const
+{
+    return Widget()->width();
+}
+
+void TForm::SetClientWidth(int Value)
+{
+    ResizeClient(Value, Widget()->height());
+}
+
+int TForm::ClientHeight() const
+{
+    return Widget()->height();
+}
+
+void TForm::SetClientHeight(int Value)
+{
+    ResizeClient(Widget()->width(), Value);
+}
+
+void TForm::ResizeClient(int Width, int Height)
+{
+    QSize size(std::max(0, Width), std::max(0, Height));
+    if (FixedSize(FBorderStyle))
+        Widget()->setFixedSize(size);
+    else
+        Widget()->resize(size);
+}
+
+bool TForm::Visible() const
+{
+    return Widget()->isVisible();
+}
+
+void TForm::SetVisible(bool Value)
+{
+    if (Value)
+        Show();
+    else
+        Hide();
+}
+
+void TForm::SetCaption(const std::string& Value)
+{
+    FCaption = Value;
+    Widget()->setWindowTitle(ToQString(Value));
+}
+
+void TForm::SetColor(TColor Value)
+{
+    FColor = Value;
+    QPalette palette = Widget()->palette();
+    palette.setColor(QPalette::Window, ToQColor(Value));
+    Widget()->setPalette(palette);
+}
+
+void TForm::CenterOnScreen()
+{
+    QScreen* screen = Widget()->screen() ? Widget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect available = screen->availableGeometry();
+    QSize outer = Widget()->frameGeometry().size();
+    Widget()->move(available.x() + (available.width() - outer.width()) / 2,
+                   available.y() + (available.height() - outer.height()) / 2);
+}
+
+void TForm::ShowWindow()
+{
+    QWidget* widget = Widget();
+    if (FPosition == poScreenCenter)
+        CenterOnScreen();
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
+}
+
+void TForm::Show()
+{
+    QWidget* widget = Widget();
+    // Held back until the activation has run: OnActivate comes before the first paint.
+    widget->setUpdatesEnabled(false);
+    ShowWindow();
+    Application->ActivateForm(this);
+    widget->setUpdatesEnabled(true);
+}
+
+void TForm::Hide()
+{
+    Widget()->hide();
+}
+
+int TForm::ShowModal()
+{
+    if (FModal || Visible())
+        throw Exception("Cannot make a visible window modal");
+    TForm* previous = Application->ActiveForm();
+    FModalResult = mrNone;
+    FModal = true;
+    Application->FModalForms.push_back(this);
+    Widget()->setWindowModality(Qt::ApplicationModal);
+    Show();
+    if (FModalResult == mrNone) {
+        QEventLoop loop;
+        FModalLoop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        FModalLoop = nullptr;
+    }
+    Widget()->hide();
+    Widget()->setWindowModality(Qt::NonModal);
+    std::erase(Application->FModalForms, this);
+    FModal = false;
+    int result = FModalResult;
+    // The form that had the activation before gets it back, as when the user returns to it.
+    if (previous && previous != this && previous->Visible()) {
+        previous->Widget()->activateWindow();
+        Application->ActivateForm(previous);
+    }
+    return result;
+}
+
+void TForm::Close()
+{
+    if (FModal)
+        SetModalResult(mrCancel);
+    else
+        Widget()->close();
+}
+
+void TForm::CloseRequested(bool& Accept)
+{
+    if (FModal) {
+        // The modal loop hides the window once it sees the result.
+        SetModalResult(mrCancel);
+        Accept = false;
+        return;
+    }
+    Accept = true;
+    Application->FormClosed(this);
+}
+
+int TForm::ModalResult() const
+{
+    return FModalResult;
+}
+
+void TForm::SetModalResult(int Value)
+{
+    FModalResult = Value;
+    if (FModal && Value != mrNone && FModalLoop)
+        FModalLoop->exit();
+}
+
+bool TForm::Modal() const
+{
+    return FModal;
+}
+
+TFormBorderStyle TForm::BorderStyle() const
+{
+    return FBorderStyle;
+}
+
+TPosition TForm::Position() const
+{
+    return FPosition;
+}
+
+bool TForm::EverActivated() const
+{
+    return FEverActivated;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/vcl/TFormDescription.h"
+#include "platform/vcl/TWinControl.h"
+
+#include <string>
+
+class TApplication;
+
+// A top-level window built with all its controls from a form description. Left, Top, Width and
+// Height are the outer frame where the platform reports one; ClientWidth and ClientHeight the inside.
+class TForm : public TWinControl {
+public:
+    TForm(TComponent* Owner, const TFormDescription& Description);
+    ~TForm() override;
+
+    // The control of that name built from the description, or nullptr (also for a control of another
+    // kind than T).
+    template <class T>
+    T* FindComponent(const std::string& Name)
+    {
+        return dynamic_cast<T*>(ComponentByName(Name));
+    }
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnActivate;
+
+    int Left() const override;
+    void SetLeft(int Value) override;
+    int Top() const override;
+    void SetTop(int Value) override;
+    int Width() const override;
+    void SetWidth(int Value) override;
+    int Height() const override;
+    void SetHeight(int Value) override;
+    bool Visible() const override;
+    void SetVisible(bool Value) override;
+    void SetCaption(const std::string& Value) override;
+    void SetColor(TColor Value) override;
+
+    // Shows the window and makes it the active form (OnActivate when it was not).
+    void Show();
+    void Hide();
+    // Shows the window modally, runs a nested event loop until ModalResult is set, hides the window
+    // and gives the activation back to the form that had it. Returns the modal result.
+    int ShowModal();
+    // A modal form: ModalResult becomes mrCancel. Otherwise the window is hidden; for the main form
+    // that ends TApplication::Run.
+    void Close();
+    int ModalResult() const;
+    void SetModalResult(int Value);
+    bool Modal() const;
+
+    int ClientWidth() const;
+    void SetClientWidth(int Value);
+    int ClientHeight() const;
+    void SetClientHeight(int Value);
+    TFormBorderStyle BorderStyle() const;
+    TPosition Position() const;
+    // True once the form has been activated at least once.
+    bool EverActivated() const;
+
+private:
+    friend class TApplication;
+    friend class TFormWidget;
+    void BuildControls(const TFormDescription& Description);
+    void ShowWindow();
+    void CloseRequested(bool& Accept);
+    void CenterOnScreen();
+    void ResizeClient(int Width, int Height);
+
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TPosition FPosition = poDesigned;
+    int FModalResult = mrNone;
+    bool FModal = false;
+    bool FEverActivated = false;
+    bool FShowAfterCreate = false;
+    class QEventLoop* FModalLoop = nullptr;
+};

@@ -1,0 +1,217 @@
+#include "platform/vcl/TListBox.h"
+
+#include "platform/vcl/Exception.h"
+#include "platform/vcl/QtConversion.h"
+#include "platform/vcl/TApplication.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Rows of the list's ItemHeight instead of the font's natural height.
+class TItemHeightDelegate : public QStyledItemDelegate {
+public:
+    TItemHeightDelegate(const TListBox* ListBox, QObject* Parent) : QStyledItemDelegate(Parent), FListBox(ListBox) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(Option, Index);
+        if (FListBox->ItemHeight() > 0)
+            size.setHeight(FListBox->ItemHeight());
+        return size;
+    }
+
+private:
+    const TListBox* FListBox;
+};
+
+// What a user's action can change: the current item and the selected ones.
+struct TSelectionState {
+    int Current = -1;
+    std::vector<int> Selected;
+    bool operator==(const TSelectionState&) const = default;
+};
+
+class TListBoxWidget : public QListWidget {
+public:
+    TListBoxWidget(TListBox* ListBox, QWidget* Parent) : QListWidget(Parent), FListBox(ListBox)
+    {
+        setItemDelegate(new TItemHeightDelegate(ListBox, this));
+        setUniformItemSizes(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* Event) override
+    {
+        FPressedOnItem = Event->button() == Qt::LeftButton && itemAt(Event->position().toPoint()) != nullptr;
+        FBeforePress = State();
+        QListWidget::mousePressEvent(Event);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* Event) override
+    {
+        FPressedOnItem = Event->button() == Qt::LeftButton && itemAt(Event->position().toPoint()) != nullptr;
+        FBeforePress = State();
+        QListWidget::mouseDoubleClickEvent(Event);
+    }
+
+    // The click is reported once the list has finished with the mouse, so a handler may open a modal
+    // window without leaving the list in the middle of a press.
+    void mouseReleaseEvent(QMouseEvent* Event) override
+    {
+        bool clicked = FPressedOnItem || State() != FBeforePress;
+        FPressedOnItem = false;
+        QListWidget::mouseReleaseEvent(Event);
+        if (clicked && Event->button() == Qt::LeftButton)
+            RaiseClick();
+    }
+
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        QString text = Event->text();
+        if (!text.isEmpty()) {
+            char32_t key = text.toUcs4().value(0);
+            CallHandler(FListBox, [this, &key] {
+                if (FListBox->OnKeyPress)
+                    FListBox->OnKeyPress(FListBox, key);
+            });
+            if (key == 0) {
+                Event->accept();
+                return;
+            }
+        }
+        TSelectionState before = State();
+        QListWidget::keyPressEvent(Event);
+        if (State() != before)
+            RaiseClick();
+    }
+
+private:
+    TSelectionState State() const
+    {
+        TSelectionState state;
+        state.Current = currentRow();
+        for (const QModelIndex& index : selectionModel()->selectedIndexes())
+            state.Selected.push_back(index.row());
+        std::sort(state.Selected.begin(), state.Selected.end());
+        return state;
+    }
+
+    void RaiseClick()
+    {
+        CallHandler(FListBox, [this] {
+            if (FListBox->OnClick)
+                FListBox->OnClick(FListBox);
+        });
+    }
+
+    TListBox* FListBox;
+    bool FPressedOnItem = false;
+    TSelectionState FBeforePress;
+};
+
+}
+
+// The items live in the list widget itself.
+class TListBox::TListBoxStrings : public TStrings {
+public:
+    explicit TListBoxStrings(QListWidget* List) : FList(List) {}
+
+    void Add(const std::string& Text) override { FList->addItem(ToQString(Text)); }
+    int Count() const override { return FList->count(); }
+    std::string Strings(int Index) const override
+    {
+        if (Index < 0 || Index >= Count())
+            throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
+        return FList->item(Index)->text().toStdString();
+    }
+    void Clear() override { FList->clear(); }
+
+private:
+    QListWidget* FList;
+};
+
+TListBox::TListBox(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Parent)
+{
+    auto* list = new TListBoxWidget(this, Parent ? Parent->ClientWidget() : nullptr);
+    SetWidget(list);
+    FItems = std::make_unique<TListBoxStrings>(list);
+    SetMultiSelect(false);
+    FColor = clWindow;
+}
+
+TListBox::~TListBox() = default;
+
+TStrings* TListBox::Items()
+{
+    return FItems.get();
+}
+
+int TListBox::ItemIndex() const
+{
+    return static_cast<QListWidget*>(Widget())->currentRow();
+}
+
+void TListBox::SetItemIndex(int Value)
+{
+    auto* list = static_cast<QListWidget*>(Widget());
+    if (Value < 0 || Value >= list->count())
+        list->setCurrentRow(-1, QItemSelectionModel::Clear);
+    else
+        list->setCurrentRow(Value, QItemSelectionModel::ClearAndSelect);
+}
+
+bool TListBox::Selected(int Index) const
+{
+    auto* list = static_cast<QListWidget*>(Widget());
+    QListWidgetItem* item = list->item(Index);
+    return item && item->isSelected();
+}
+
+int TListBox::ItemHeight() const
+{
+    return FItemHeight;
+}
+
+void TListBox::SetItemHeight(int Value)
+{
+    FItemHeight = Value;
+    auto* list = static_cast<QListWidget*>(Widget());
+    list->doItemsLayout();
+}
+
+bool TListBox::MultiSelect() const
+{
+    return FMultiSelect;
+}
+
+void TListBox::SetMultiSelect(bool Value)
+{
+    FMultiSelect = Value;
+    static_cast<QListWidget*>(Widget())->setSelectionMode(Value ? QAbstractItemView::ExtendedSelection
+                                                                : QAbstractItemView::SingleSelection);
+}
+
+void TListBox::SetFont(const TFont& Value)
+{
+    TControl::SetFont(Value);
+    QPalette palette = Widget()->palette();
+    palette.setColor(QPalette::Text, ToQColor(Value.Color));
+    Widget()->setPalette(palette);
+}
+
+void TListBox::SetColor(TColor Value)
+{
+    FColor = Value;
+    QPalette palette = Widget()->palette();
+    palette.setColor(QPalette::Base, ToQColor(Value));
+    Widget()->setPalette(palette);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/vcl/TStrings.h"
+#include "platform/vcl/TWinControl.h"
+
+#include <memory>
+
+class TListBox : public TWinControl {
+public:
+    TListBox(TComponent* Owner, TWinControl* Parent);
+    ~TListBox() override;
+
+    TStrings* Items();
+    // The current item, the one with the focus rectangle; -1 when there is none.
+    int ItemIndex() const;
+    void SetItemIndex(int Value);   // raises no OnClick
+    bool Selected(int Index) const;
+    int ItemHeight() const;
+    void SetItemHeight(int Value);
+    bool MultiSelect() const;
+    void SetMultiSelect(bool Value);
+    void SetFont(const TFont& Value) override;
+    void SetColor(TColor Value) override;
+
+    // Raised on every change of the selection or of the current item made by the user, by mouse or
+    // keyboard, and on a click on the current item. Not raised when code sets ItemIndex.
+    TNotifyEvent OnClick;
+    // Raised for each typed character before the list handles it; setting Key to 0 swallows it.
+    TKeyPressEvent OnKeyPress;
+
+private:
+    class TListBoxStrings;
+    std::unique_ptr<TListBoxStrings> FItems;
+    int FItemHeight = 0;
+    bool FMultiSelect = false;
+};

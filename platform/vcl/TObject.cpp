@@ -1,0 +1,3 @@
+#include "platform/vcl/TObject.h"
+
+TObject::~TObject() = default;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/vcl/TWinControl.h"
+
+#include <vector>
+
+class TTabSheet;
+
+// Pages with tabs; the page in front stays in front while the window is hidden and shown again.
+class TPageControl : public TWinControl {
+public:
+    TPageControl(TComponent* Owner, TWinControl* Parent);
+
+    TTabSheet* ActivePage() const;
+    void SetActivePage(TTabSheet* Page);
+    int TabIndex() const;
+    int PageCount() const;
+    TTabSheet* Pages(int Index) const;
+
+private:
+    friend class TTabSheet;
+    void AddPage(TTabSheet* Page);
+    void RemovePage(TTabSheet* Page);
+    std::vector<TTabSheet*> FPages;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/vcl/TWinControl.h"
+
+class TPanel : public TWinControl {
+public:
+    TPanel(TComponent* Owner, TWinControl* Parent);
+
+    TBevelCut BevelInner() const;
+    void SetBevelInner(TBevelCut Value);
+    TBevelCut BevelOuter() const;
+    void SetBevelOuter(TBevelCut Value);
+    // Pixels taken by the bevels on each side.
+    int BorderWidth() const;
+
+private:
+    TBevelCut FBevelInner = bvNone;
+    TBevelCut FBevelOuter = bvRaised;
+};
