@@ -43,7 +43,9 @@ struct HostDrive {
     std::uint32_t Type = 0; // a DriveTypeCode
 };
 
-// Parses mountinfo text through libmount. Lines it cannot read are skipped.
+// Parses mountinfo text through libmount, which tells the table's format from its first line:
+// text that does not start with a mountinfo line gives no mounts; later lines it cannot read are
+// skipped.
 std::vector<MountEntry> ParseMountInfo(std::string_view text);
 
 // Whether a mount may hold the user's data, judged on the entry alone (zero-size file systems are

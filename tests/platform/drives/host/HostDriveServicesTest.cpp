@@ -1,0 +1,257 @@
+#include "platform/drives/host/HostDriveServices.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace drives {
+namespace {
+
+// A kernel that answers from a table, and can be made to hang on one mount until released.
+class FakeProbe final : public VolumeProbe {
+public:
+    std::map<std::string, VolumeFacts> Volumes; // by target; a missing target is unreadable
+    std::map<std::string, DeviceFacts> Devices;
+
+    DeviceFacts Device(const MountEntry& mount) override
+    {
+        const auto found = Devices.find(mount.Target);
+        return found == Devices.end() ? DeviceFacts{} : found->second;
+    }
+
+    std::optional<VolumeFacts> Probe(const MountEntry& mount, const std::optional<MountIdentity>& expected,
+                                     ProbeDepth) override
+    {
+        std::unique_lock lock(mutex_);
+        ++calls_[mount.Target];
+        expected_[mount.Target] = expected;
+        ++running_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return !stuck_.contains(mount.Target); });
+        --running_;
+        changed_.notify_all();
+        const auto found = Volumes.find(mount.Target);
+        if (found == Volumes.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    void Hang(const std::string& target)
+    {
+        std::lock_guard lock(mutex_);
+        stuck_.insert(target);
+    }
+
+    void Release(const std::string& target)
+    {
+        std::lock_guard lock(mutex_);
+        stuck_.erase(target);
+        changed_.notify_all();
+    }
+
+    // Returns once no probe thread is inside the fake any more.
+    void WaitUntilIdle()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return running_ == 0; });
+    }
+
+    // Returns once target has been probed at least count times.
+    void WaitForCalls(const std::string& target, int count)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return calls_[target] >= count; });
+    }
+
+    int Calls(const std::string& target)
+    {
+        std::lock_guard lock(mutex_);
+        return calls_[target];
+    }
+
+    std::optional<MountIdentity> Expected(const std::string& target)
+    {
+        std::lock_guard lock(mutex_);
+        return expected_[target];
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::set<std::string> stuck_;
+    std::map<std::string, int> calls_;
+    std::map<std::string, std::optional<MountIdentity>> expected_;
+    int running_ = 0;
+};
+
+VolumeFacts Facts(std::uint64_t fragment, std::uint64_t blocks, std::uint64_t available, std::string label = "",
+                  std::uint32_t serial = 0, std::uint64_t mountId = 0)
+{
+    VolumeFacts facts;
+    facts.Identity.MountId = mountId;
+    facts.Space.FragmentSize = fragment;
+    facts.Space.Blocks = blocks;
+    facts.Space.BlocksFree = available;
+    facts.Space.BlocksAvailable = available;
+    facts.Label = std::move(label);
+    facts.Serial = serial;
+    return facts;
+}
+
+class HostDriveServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mountInfo_ = ::testing::TempDir() + "host-drive-services.mountinfo";
+        std::ofstream(mountInfo_) << "27 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                                     "40 27 8:17 / /media/stick rw - vfat /dev/sdb1 rw\n"
+                                     "41 27 0:50 / /net/projects rw - nfs4 server:/projects rw\n"
+                                     "42 27 0:51 / /mnt/empty rw - fuse.empty empty rw\n"
+                                     "43 27 0:52 / /mnt/gone rw - ext4 /dev/sdc1 rw\n";
+        probe_ = std::make_shared<FakeProbe>();
+        probe_->Volumes["/"] = Facts(4096, 66053021, 20830000, "", 0, 27);
+        probe_->Volumes["/media/stick"] = Facts(4096, 65525, 1000, "STICK", 0x9C3E1A2B, 40);
+        probe_->Volumes["/net/projects"] = Facts(1024, 1000, 500, "", 0, 41);
+        probe_->Volumes["/mnt/empty"] = Facts(4096, 0, 0, "", 0, 42);
+        probe_->Volumes["/mnt/gone"] = Facts(4096, 100, 50, "", 0, 43);
+        DeviceFacts stick;
+        stick.BlockDevice = stick.Removable = true;
+        stick.LogicalBlockSize = 4096;
+        probe_->Devices["/media/stick"] = stick;
+        DeviceFacts disk;
+        disk.BlockDevice = true;
+        probe_->Devices["/"] = disk;
+        probe_->Devices["/mnt/gone"] = disk;
+    }
+
+    void TearDown() override
+    {
+        probe_->WaitUntilIdle();
+        std::remove(mountInfo_.c_str());
+    }
+
+    // A short wait keeps the stuck case quick; nothing asserts how long anything took.
+    HostDriveServices Services(std::chrono::milliseconds wait = std::chrono::milliseconds(2000))
+    {
+        return HostDriveServices(HostDriveOptions{mountInfo_, probe_, wait});
+    }
+
+    std::string mountInfo_;
+    std::shared_ptr<FakeProbe> probe_;
+};
+
+struct Volume {
+    bool Read = false;
+    std::string Label;
+    std::uint32_t Serial = 0;
+    std::uint32_t MaxLength = 0;
+    std::string FileSystem;
+};
+
+Volume ReadVolume(DriveServices& services, std::string_view root)
+{
+    std::array<char, 256> label{};
+    std::array<char, 256> fileSystem{};
+    Volume volume;
+    std::uint32_t flags = 0;
+    volume.Read = services.GetVolumeInformationA(root, label, volume.Serial, volume.MaxLength, flags, fileSystem);
+    volume.Label = label.data();
+    volume.FileSystem = fileSystem.data();
+    return volume;
+}
+
+TEST_F(HostDriveServicesTest, ScanGivesLettersTypesAndDropsEmptyFileSystems)
+{
+    auto services = Services();
+    EXPECT_EQ(services.GetLogicalDrives(), 0b111100u); // C: to F:
+    EXPECT_EQ(services.Drives()[3].Mount.Target, "/mnt/gone");
+    EXPECT_EQ(services.GetDriveTypeA("C:\\"), DRIVE_FIXED);
+    EXPECT_EQ(services.GetDriveTypeA("D:\\"), DRIVE_REMOVABLE);
+    EXPECT_EQ(services.GetDriveTypeA("E:\\"), DRIVE_REMOTE);
+    EXPECT_EQ(services.GetDriveTypeA("F:\\"), DRIVE_FIXED);
+    EXPECT_EQ(services.GetDriveTypeA("H:\\"), DRIVE_NO_ROOT_DIR);
+    EXPECT_EQ(services.GetDriveTypeA("C:"), DRIVE_NO_ROOT_DIR);
+}
+
+TEST_F(HostDriveServicesTest, AnswersFromTheFiguresOfTheMount)
+{
+    auto services = Services();
+    const Volume stick = ReadVolume(services, "D:\\");
+    ASSERT_TRUE(stick.Read);
+    EXPECT_EQ(stick.Label, "STICK");
+    EXPECT_EQ(stick.Serial, 0x9C3E1A2Bu);
+    EXPECT_EQ(stick.MaxLength, 255u);
+    EXPECT_EQ(stick.FileSystem, "FAT32");
+
+    std::uint32_t sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+    ASSERT_TRUE(services.GetDiskFreeSpaceA("D:\\", sectorsPerCluster, bytesPerSector, freeClusters, totalClusters));
+    EXPECT_EQ(sectorsPerCluster, 1u);
+    EXPECT_EQ(bytesPerSector, 4096u);
+    EXPECT_EQ(totalClusters, 65525u);
+
+    std::uint64_t available = 0, total = 0, totalFree = 0;
+    ASSERT_TRUE(services.GetDiskFreeSpaceExA("C:\\", available, total, totalFree));
+    EXPECT_EQ(total, 270553174016u);
+    EXPECT_EQ(available, 85319680000u);
+
+    EXPECT_FALSE(ReadVolume(services, "H:\\").Read);
+    EXPECT_FALSE(services.GetDiskFreeSpaceExA("H:\\", available, total, totalFree));
+}
+
+TEST_F(HostDriveServicesTest, LaterProbesCheckAgainstTheIdentitySeenAtTheScan)
+{
+    auto services = Services();
+    services.GetLogicalDrives();
+    ASSERT_FALSE(probe_->Expected("/media/stick").has_value()); // the scan itself knows only the table's ID
+
+    probe_->Volumes["/media/stick"].Identity.MountId = 99; // what a later sighting would see
+    ReadVolume(services, "D:\\");
+    const auto expected = probe_->Expected("/media/stick");
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(expected->MountId, 40u);
+}
+
+TEST_F(HostDriveServicesTest, AVanishedMountIsUnreadable)
+{
+    auto services = Services();
+    services.GetLogicalDrives();
+    probe_->Volumes.erase("/mnt/gone");
+    EXPECT_FALSE(ReadVolume(services, "F:\\").Read);
+    EXPECT_EQ(services.GetDriveTypeA("F:\\"), DRIVE_FIXED); // the letter stays
+}
+
+TEST_F(HostDriveServicesTest, AStuckMountAnswersUnreadableAndGetsNoSecondThread)
+{
+    auto services = Services(std::chrono::milliseconds(300));
+    // Until every thread of the scan has handed its answer back, a mount may still count as busy.
+    while (!ReadVolume(services, "E:\\").Read)
+        std::this_thread::yield();
+    const int callsBefore = probe_->Calls("/net/projects");
+
+    probe_->Hang("/net/projects");
+    EXPECT_FALSE(ReadVolume(services, "E:\\").Read);
+    std::uint64_t available = 0, total = 0, totalFree = 0;
+    EXPECT_FALSE(services.GetDiskFreeSpaceExA("E:\\", available, total, totalFree));
+    EXPECT_FALSE(ReadVolume(services, "E:\\").Read);
+    probe_->WaitForCalls("/net/projects", callsBefore + 1);
+    EXPECT_EQ(probe_->Calls("/net/projects"), callsBefore + 1);
+
+    probe_->Release("/net/projects");
+    probe_->WaitUntilIdle();
+    Volume volume;
+    while (!(volume = ReadVolume(services, "E:\\")).Read)
+        std::this_thread::yield();
+    EXPECT_EQ(volume.FileSystem, "nfs4");
+    EXPECT_GE(probe_->Calls("/net/projects"), callsBefore + 2);
+}
+
+} // namespace
+} // namespace drives

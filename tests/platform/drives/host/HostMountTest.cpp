@@ -1,0 +1,199 @@
+#include "platform/drives/host/HostDriveServices.h"
+#include "report/DriveReport.h"
+#include "report/QueryDrive.h"
+#include "report/ReportOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sched.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Why the mounts of these tests cannot be made here; empty inside a private mount namespace.
+std::string NamespaceProblem;
+
+constexpr const char* Scratch = "/mnt";
+constexpr const char* Image = "/mnt/disk.img";
+constexpr const char* Ext4 = "/mnt/ext4";
+constexpr const char* Bind = "/mnt/bind";
+constexpr const char* Ram = "/mnt/ram";
+constexpr const char* Spaced = "/mnt/my drive";
+constexpr const char* Label = "データ01";
+constexpr const char* Uuid = "1234abcd-5678-4def-9abc-0123456789ab";
+
+int RunProgram(std::vector<std::string> arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string MountTmpfs(const char* target, const char* options)
+{
+    if (::mkdir(target, 0755) != 0 && errno != EEXIST)
+        return std::string("mkdir ") + target + ": " + std::strerror(errno);
+    if (::mount("tmpfs", target, "tmpfs", 0, options) != 0)
+        return std::string("mount tmpfs on ") + target + ": " + std::strerror(errno);
+    return {};
+}
+
+class DiscardOutput final : public ReportOutput {
+public:
+    void ShowDriveType(const std::string& text) override { DriveType = text; }
+    void ShowUsedBytes(const std::string&) override {}
+    void ShowFreeBytes(const std::string&) override {}
+    void ShowTotalBytes(const std::string& text) override { TotalBytes = text; }
+    void ShowDriveCaption(const std::string&) override {}
+    void FocusDriveList() override {}
+    std::string DriveType;
+    std::string TotalBytes;
+};
+
+// An ext4 image with a label and a UUID, a bind mount of it, two RAM disks (one with a space in
+// its name), all on a tmpfs over /mnt that only this process's mount namespace sees.
+class HostMountTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!NamespaceProblem.empty())
+            GTEST_SKIP() << "skipped: " << NamespaceProblem;
+        if (::access("/dev/loop-control", F_OK) != 0)
+            GTEST_SKIP() << "skipped: no loop devices (/dev/loop-control missing)";
+
+        Require(MountTmpfs(Scratch, "size=64m"));
+        scratchMounted_ = true;
+        std::ofstream(Image).close();
+        ASSERT_EQ(::truncate(Image, 16 << 20), 0) << std::strerror(errno);
+        ASSERT_EQ(RunProgram({"mkfs.ext4", "-q", "-F", "-L", Label, "-U", Uuid, Image}), 0) << "mkfs.ext4 failed";
+        ASSERT_EQ(::mkdir(Ext4, 0755), 0);
+        if (RunProgram({"mount", "-o", "loop", Image, Ext4}) != 0)
+            GTEST_SKIP() << "skipped: cannot mount a loop device here";
+        ASSERT_EQ(::mkdir(Bind, 0755), 0);
+        ASSERT_EQ(::mount(Ext4, Bind, nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+        Require(MountTmpfs(Ram, "size=16m"));
+        Require(MountTmpfs(Spaced, "size=8m"));
+
+        auto services = std::make_unique<drives::HostDriveServices>();
+        services_ = services.get();
+        drives::UseDriveServices(std::move(services));
+        for (const drives::HostDrive& drive : services_->Drives())
+            letters_[drive.Mount.Target] = drive.Letter;
+    }
+
+    void TearDown() override
+    {
+        drives::UseDriveServices(nullptr);
+        // Lazy detaches, deepest first; the namespace would drop them at exit anyway.
+        for (const char* target : {Spaced, Ram, Bind, Ext4})
+            ::umount2(target, MNT_DETACH);
+        if (scratchMounted_)
+            ::umount2(Scratch, MNT_DETACH);
+    }
+
+    void Require(const std::string& problem) { ASSERT_TRUE(problem.empty()) << problem; }
+
+    std::string Root(const char* target) { return std::string(1, letters_.at(target)) + ":\\"; }
+
+    drives::HostDriveServices* services_ = nullptr;
+    std::map<std::string, char> letters_;
+    bool scratchMounted_ = false;
+};
+
+TEST_F(HostMountTest, Ext4ImageAnswersItsLabelSerialAndFigures)
+{
+    ASSERT_TRUE(letters_.contains(Ext4));
+    DiscardOutput output;
+    QueryDrive(std::string(1, letters_.at(Ext4)) + ":", output);
+    ASSERT_TRUE(DriveReport.VolumeValid);
+    EXPECT_EQ(DriveReport.VolumeLabelText, Label);
+    EXPECT_EQ(DriveReport.SerialText, "305441741"); // 0x1234ABCD
+    EXPECT_EQ(DriveReport.FileSystemText, "ext4");
+    EXPECT_EQ(DriveReport.LongNameText, "使用可能");
+    EXPECT_EQ(output.DriveType, "固定ディスク");
+
+    struct statvfs expected {};
+    ASSERT_EQ(::statvfs(Ext4, &expected), 0);
+    EXPECT_EQ(DriveReport.TotalBytes, std::uint64_t{expected.f_blocks} * expected.f_frsize);
+}
+
+TEST_F(HostMountTest, BindMountOfTheSameFileSystemIsOneDrive)
+{
+    EXPECT_TRUE(letters_.contains(Ext4));
+    EXPECT_FALSE(letters_.contains(Bind));
+    EXPECT_EQ(letters_.at("/"), 'C');
+}
+
+TEST_F(HostMountTest, TmpfsUnderMntIsARamDiskEvenWithASpaceInItsName)
+{
+    for (const auto& [target, size] : {std::pair{Ram, 16ull << 20}, std::pair{Spaced, 8ull << 20}}) {
+        ASSERT_TRUE(letters_.contains(target)) << target;
+        const std::string root = Root(target);
+        EXPECT_EQ(drives::GetDriveTypeA(root), drives::DRIVE_RAMDISK) << target;
+        std::uint64_t available = 0, total = 0, totalFree = 0;
+        ASSERT_TRUE(drives::GetDiskFreeSpaceExA(root, available, total, totalFree)) << target;
+        EXPECT_EQ(total, size) << target;
+    }
+}
+
+TEST_F(HostMountTest, AMountGoneSinceTheScanIsUnreadable)
+{
+    // Unmounted: the path now shows the scratch tmpfs. Replaced: a new tmpfs sits at the place.
+    struct Case {
+        const char* Target;
+        bool Replace;
+    };
+    for (const Case& c : {Case{Ram, false}, Case{Spaced, true}}) {
+        const std::string root = Root(c.Target);
+        ASSERT_EQ(::umount2(c.Target, 0), 0) << c.Target << ": " << std::strerror(errno);
+        if (c.Replace)
+            Require(MountTmpfs(c.Target, "size=4m"));
+
+        std::array<char, 256> label{};
+        std::array<char, 256> fileSystem{};
+        std::uint32_t serial = 0, maxLength = 0, flags = 0;
+        EXPECT_FALSE(drives::GetVolumeInformationA(root, label, serial, maxLength, flags, fileSystem)) << c.Target;
+        std::uint64_t available = 0, total = 0, totalFree = 0;
+        EXPECT_FALSE(drives::GetDiskFreeSpaceExA(root, available, total, totalFree)) << c.Target;
+        std::uint32_t sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
+        EXPECT_FALSE(drives::GetDiskFreeSpaceA(root, sectors, bytes, freeClusters, clusters)) << c.Target;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // A private mount namespace of this process: nothing mounted by the tests reaches the machine.
+    if (::geteuid() != 0)
+        NamespaceProblem = "needs root to mount file systems";
+    else if (::unshare(CLONE_NEWNS) != 0)
+        NamespaceProblem = std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
+    else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        NamespaceProblem = std::string("making mounts private: ") + std::strerror(errno);
+    return RUN_ALL_TESTS();
+}

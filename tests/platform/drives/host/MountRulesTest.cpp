@@ -1,0 +1,330 @@
+#include "platform/drives/DriveServices.h"
+#include "platform/drives/host/MountRules.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace drives {
+namespace {
+
+std::string Fixture(const std::string& name)
+{
+    std::ifstream stream(std::string(MOUNTINFO_FIXTURES) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+std::vector<std::pair<char, std::string>> LettersAndTargets(const std::vector<HostDrive>& drives)
+{
+    std::vector<std::pair<char, std::string>> result;
+    for (const HostDrive& drive : drives)
+        result.emplace_back(drive.Letter, drive.Mount.Target);
+    return result;
+}
+
+MountEntry Mount(std::string target, std::string type, std::string source = "none")
+{
+    MountEntry mount;
+    mount.Target = std::move(target);
+    mount.FileSystemType = std::move(type);
+    mount.Source = std::move(source);
+    return mount;
+}
+
+TEST(ParseMountInfo, ReadsFieldsAndDecodesEscapedTargets)
+{
+    const auto mounts = ParseMountInfo(Fixture("desktop.mountinfo"));
+    ASSERT_EQ(mounts.size(), 25u);
+
+    const MountEntry& spaced = mounts[19];
+    EXPECT_EQ(spaced.Id, 63);
+    EXPECT_EQ(spaced.ParentId, 28);
+    EXPECT_EQ(spaced.Major, 8u);
+    EXPECT_EQ(spaced.Minor, 33u);
+    EXPECT_EQ(spaced.Target, "/mnt/my disk");
+    EXPECT_EQ(spaced.FileSystemType, "ext4");
+    EXPECT_EQ(spaced.Source, "/dev/sdc1");
+    EXPECT_EQ(mounts[12].Root, "/@home");
+    EXPECT_TRUE(mounts[1].Pseudo);   // proc
+    EXPECT_FALSE(mounts[5].Pseudo);  // ext4
+    EXPECT_TRUE(mounts[16].Network); // nfs4
+}
+
+TEST(ParseMountInfo, SkipsWhatIsNotAMountLine)
+{
+    EXPECT_TRUE(ParseMountInfo("").empty());
+    EXPECT_TRUE(ParseMountInfo("not a mount table\n\x01\x02\n").empty());
+
+    const auto mounts = ParseMountInfo("27 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                                       "garbage line\n"
+                                       "28 27 0:5 / /tmp rw - tmpfs tmpfs rw\n"
+                                       "29 x\n");
+    ASSERT_EQ(mounts.size(), 2u);
+    EXPECT_EQ(mounts[0].Target, "/");
+    EXPECT_EQ(mounts[1].Target, "/tmp");
+}
+
+TEST(SelectDrives, LettersFollowMountOrderAfterRootAsC)
+{
+    // The document portal reports zero blocks, as such FUSE services do.
+    const auto drives = SelectDrives(ParseMountInfo(Fixture("desktop.mountinfo")),
+                                     [](const MountEntry& mount) { return mount.FileSystemType == "fuse.portal"; });
+    // Dropped: /proc, /sys and /dev, the system's tmpfs under /run, the snap, the container
+    // overlay, the empty portal. Collapsed: the btrfs subvolumes into their top mount, the bind of a directory
+    // of / into C:, and the two exports of one NFS superblock stay apart.
+    const std::vector<std::pair<char, std::string>> expected{
+        {'C', "/"},
+        {'D', "/boot/efi"},
+        {'E', "/tmp"},
+        {'F', "/mnt/pool"},
+        {'G', "/net/projects"},
+        {'H', "/net/music"},
+        {'I', "/net/share"},
+        {'J', "/mnt/my disk"},
+        {'K', "/run/media/user/STICK"},
+        {'L', "/media/cdrom"},
+    };
+    EXPECT_EQ(LettersAndTargets(drives), expected);
+}
+
+TEST(SelectDrives, EmptyFileSystemsGetNoLetterButRootStays)
+{
+    const auto mounts = ParseMountInfo(Fixture("desktop.mountinfo"));
+    const auto drives = SelectDrives(mounts, [](const MountEntry& mount) {
+        return mount.Target == "/" || mount.Target == "/boot/efi";
+    });
+    ASSERT_GE(drives.size(), 2u);
+    EXPECT_EQ(drives[0].Mount.Target, "/");
+    EXPECT_EQ(drives[1].Letter, 'D');
+    EXPECT_EQ(drives[1].Mount.Target, "/tmp");
+}
+
+TEST(SelectDrives, CollapsedSubvolumesPreferTheRootMountThenTheShorterPath)
+{
+    const auto mounts = ParseMountInfo("1 0 0:45 /@ / rw - btrfs /dev/sda1 rw\n"
+                                       "2 1 0:45 / /mnt/top rw - btrfs /dev/sda1 rw\n"
+                                       "3 1 0:46 /@a /srv/longer/path rw - btrfs /dev/sdb1 rw\n"
+                                       "4 1 0:46 /@b /srv/b rw - btrfs /dev/sdb1 rw\n");
+    // "/" is always C:, even where another mount shows the device's root.
+    const std::vector<std::pair<char, std::string>> expected{{'C', "/"}, {'D', "/srv/b"}};
+    EXPECT_EQ(LettersAndTargets(SelectDrives(mounts)), expected);
+}
+
+TEST(SelectDrives, AMountHiddenUnderAnotherAtThePlaceIsNoDrive)
+{
+    const std::vector<std::pair<char, std::string>> expected{{'C', "/"}, {'D', "/mnt/scratch"}, {'E', "/mnt/other"}};
+    const auto drives = SelectDrives(ParseMountInfo(Fixture("overmounted.mountinfo")));
+    EXPECT_EQ(LettersAndTargets(drives), expected);
+    ASSERT_EQ(drives.size(), 3u);
+    EXPECT_EQ(drives[1].Mount.Id, 41);
+}
+
+TEST(SelectDrives, AnOverlayRootIsStillC)
+{
+    const std::vector<std::pair<char, std::string>> expected{{'C', "/"}, {'D', "/data"}};
+    EXPECT_EQ(LettersAndTargets(SelectDrives(ParseMountInfo(Fixture("overlay-root.mountinfo")))), expected);
+}
+
+TEST(SelectDrives, MoreThanTwentyFourDrivesEndAtZ)
+{
+    std::string text = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n";
+    for (int i = 0; i < 30; ++i)
+        text += std::to_string(100 + i) + " 1 0:" + std::to_string(100 + i) + " / /mnt/ram" + std::to_string(i) +
+                " rw - tmpfs tmpfs rw\n";
+    const auto drives = SelectDrives(ParseMountInfo(text));
+    ASSERT_EQ(drives.size(), 24u);
+    EXPECT_EQ(drives.front().Letter, 'C');
+    EXPECT_EQ(drives.back().Letter, 'Z');
+    EXPECT_EQ(drives.back().Mount.Target, "/mnt/ram22");
+}
+
+TEST(IsDriveMount, KeepsDataAndRamDisksDropsTheSystemsOwn)
+{
+    struct Case {
+        MountEntry Mount;
+        bool Drive;
+    };
+    const Case cases[] = {
+        {Mount("/", "overlay"), true},
+        {Mount("/var/lib/docker/x", "overlay"), false},
+        {Mount("/tmp", "tmpfs"), true},
+        {Mount("/mnt/ram", "ramfs"), true},
+        {Mount("/run", "tmpfs"), false},
+        {Mount("/run/lock", "tmpfs"), false},
+        {Mount("/running", "tmpfs"), true},
+        {Mount("/dev/shm", "tmpfs"), false},
+        {Mount("/snap/core/1", "squashfs", "/dev/loop3"), false},
+        {Mount("/opt/image", "squashfs", "/dev/loop4"), true},
+        {Mount("/proc/fs/nfsd", "nfsd"), false},
+        {Mount("/sys/fs/bpf", "bpf"), false},
+        {Mount("/run/media/user/STICK", "vfat", "/dev/sdb1"), true},
+        {Mount("/devices", "ext4", "/dev/sdd1"), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsDriveMount(c.Mount), c.Drive) << c.Mount.Target << " " << c.Mount.FileSystemType;
+}
+
+TEST(DriveTypeFor, FirstMatchingRuleWins)
+{
+    DeviceFacts disk;
+    disk.BlockDevice = true;
+    disk.DeviceName = "sda1";
+    disk.DiskName = "sda";
+    DeviceFacts removable = disk;
+    removable.Removable = true;
+    DeviceFacts usb = disk;
+    usb.Usb = true;
+    DeviceFacts optical = disk;
+    optical.DeviceName = optical.DiskName = "sr0";
+    DeviceFacts zram = disk;
+    zram.DeviceName = zram.DiskName = "zram0";
+    const DeviceFacts none;
+    MountEntry netfs = Mount("/net/x", "davfs");
+    netfs.Network = true;
+
+    struct Case {
+        MountEntry Mount;
+        DeviceFacts Device;
+        std::uint32_t Type;
+    };
+    const Case cases[] = {
+        {Mount("/net/a", "nfs4", "server:/export"), none, DRIVE_REMOTE},
+        {Mount("/net/b", "cifs", "//nas/share"), none, DRIVE_REMOTE},
+        {Mount("/net/c", "fuse.sshfs", "user@host:"), none, DRIVE_REMOTE},
+        {Mount("/net/d", "9p", "hostshare"), none, DRIVE_REMOTE},
+        {Mount("/net/e", "fuse", "host:/path"), none, DRIVE_REMOTE},
+        {netfs, none, DRIVE_REMOTE},
+        {Mount("/media/cd", "iso9660", "/dev/sr0"), optical, DRIVE_CDROM},
+        {Mount("/media/dvd", "udf", "/dev/sdb"), usb, DRIVE_CDROM},
+        {Mount("/media/raw", "ext2", "/dev/sr0"), optical, DRIVE_CDROM},
+        {Mount("/tmp", "tmpfs", "tmpfs"), none, DRIVE_RAMDISK},
+        {Mount("/mnt/z", "ext4", "/dev/zram0"), zram, DRIVE_RAMDISK},
+        {Mount("/media/stick", "vfat", "/dev/sdb1"), removable, DRIVE_REMOVABLE},
+        {Mount("/media/usb", "ext4", "/dev/sdc1"), usb, DRIVE_REMOVABLE},
+        {Mount("/", "ext4", "/dev/sda1"), disk, DRIVE_FIXED},
+        {Mount("/mnt/dev", "ext4", "/dev/sda1:/dev/sdb1"), disk, DRIVE_FIXED},
+        {Mount("/", "overlay", "overlay"), none, DRIVE_UNKNOWN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DriveTypeFor(c.Mount, c.Device), c.Type) << c.Mount.Target << " " << c.Mount.FileSystemType;
+}
+
+TEST(FileSystemNameFor, NamesAsTheOriginalPlatformWhereItKnowsThem)
+{
+    struct Case {
+        const char* Type;
+        std::uint64_t Clusters;
+        const char* Name;
+    };
+    const Case cases[] = {
+        {"vfat", 65524, "FAT"},  {"vfat", 65525, "FAT32"}, {"msdos", 100000, "FAT"}, {"iso9660", 0, "CDFS"},
+        {"udf", 0, "UDF"},       {"ntfs", 0, "NTFS"},      {"ntfs3", 0, "NTFS"},     {"exfat", 0, "exFAT"},
+        {"ext4", 0, "ext4"},     {"nfs4", 0, "nfs4"},      {"fuse.sshfs", 0, "fuse.sshfs"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileSystemNameFor(c.Type, c.Clusters), c.Name) << c.Type << " " << c.Clusters;
+}
+
+TEST(MaxComponentLengthFor, FatFamilyCountsCharactersNotBytes)
+{
+    EXPECT_EQ(MaxComponentLengthFor("vfat", 1530), 255u);
+    EXPECT_EQ(MaxComponentLengthFor("exfat", 1530), 255u);
+    EXPECT_EQ(MaxComponentLengthFor("msdos", 72), 12u);
+    EXPECT_EQ(MaxComponentLengthFor("ext4", 255), 255u);
+    EXPECT_EQ(MaxComponentLengthFor("weird", 1ull << 40), 4294967295u);
+}
+
+TEST(SerialFromUuid, FirstThirtyTwoBitsExceptNtfsLowHalf)
+{
+    struct Case {
+        const char* Type;
+        const char* Uuid;
+        std::uint32_t Serial;
+    };
+    const Case cases[] = {
+        {"ext4", "1234abcd-5678-4def-9abc-0123456789ab", 0x1234ABCDu},
+        {"vfat", "9C3E-1A2B", 0x9C3E1A2Bu},
+        {"ntfs", "0123456789ABCDEF", 0x89ABCDEFu},
+        {"ntfs3", "0123456789ABCDEF", 0x89ABCDEFu},
+        {"iso9660", "2023-01-10-12-00-00-00", 0x20230110u},
+        {"ext4", "", 0},
+        {"ext4", "12-34", 0},
+        {"ext4", "not-a-uuid-at-all", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SerialFromUuid(c.Type, c.Uuid), c.Serial) << c.Type << " " << c.Uuid;
+
+    const unsigned char bytes[16] = {0x9C, 0x3E, 0x1A, 0x2B, 1, 2, 3, 4};
+    EXPECT_EQ(SerialFromUuidBytes(bytes, 16), 0x9C3E1A2Bu);
+    EXPECT_EQ(SerialFromUuidBytes(bytes, 3), 0u);
+}
+
+TEST(DecodeUdevEscapes, DecodesHexEscapesAndKeepsTheRest)
+{
+    EXPECT_EQ(DecodeUdevEscapes("MY\\x20DISK"), "MY DISK");
+    EXPECT_EQ(DecodeUdevEscapes("\\xe3\\x83\\x87\\xe3\\x83\\xbc\\xe3\\x82\\xbf"), "データ");
+    EXPECT_EQ(DecodeUdevEscapes("a\\x5cb"), "a\\b");
+    EXPECT_EQ(DecodeUdevEscapes("bad\\xZZ end\\x4"), "bad\\xZZ end\\x4");
+}
+
+TEST(LabelText, KeepsValidUtf8ReplacesTheRest)
+{
+    struct Case {
+        std::string Bytes;
+        std::string Text;
+    };
+    const Case cases[] = {
+        {"DATA", "DATA"},
+        {std::string("DATA\0\0\0\0", 8), "DATA"},
+        {"データ", "データ"},
+        {"\xC3\xA9t\xC3\xA9", "été"},
+        {"caf\xE9", "caf\xEF\xBF\xBD"},                      // Latin-1
+        {"\x83\x66\x81\x5B\x83\x5E", "\xEF\xBF\xBD" "f\xEF\xBF\xBD[\xEF\xBF\xBD^"}, // Shift_JIS
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},             // overlong
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // surrogate
+        {"\xE3\x83", "\xEF\xBF\xBD\xEF\xBF\xBD"},             // cut short
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LabelText(c.Bytes), c.Text) << c.Bytes;
+}
+
+TEST(GeometryFor, ClustersAreFragmentsSectorsAreLogicalBlocks)
+{
+    SpaceFacts space;
+    space.FragmentSize = 4096;
+    space.Blocks = 66053021;
+    space.BlocksFree = 25000000;
+    space.BlocksAvailable = 20830000;
+    DiskGeometry geometry = GeometryFor(space, 512);
+    EXPECT_EQ(geometry.SectorsPerCluster, 8u);
+    EXPECT_EQ(geometry.BytesPerSector, 512u);
+    EXPECT_EQ(geometry.TotalClusters, 66053021u);
+    EXPECT_EQ(geometry.TotalBytes, 270553174016u);
+    EXPECT_EQ(geometry.FreeBytesAvailable, 85319680000u);
+    EXPECT_EQ(geometry.TotalFreeBytes, 102400000000u);
+
+    // Fragments smaller than a sector still make one sector per cluster.
+    space.FragmentSize = 512;
+    EXPECT_EQ(GeometryFor(space, 4096).SectorsPerCluster, 1u);
+    EXPECT_EQ(GeometryFor(space, 0).BytesPerSector, 512u);
+
+    // More clusters than 32 bits hold, and more free than total: neither is answered as is.
+    space.FragmentSize = 1;
+    space.Blocks = 1ull << 40;
+    space.BlocksAvailable = (1ull << 40) + 5;
+    geometry = GeometryFor(space, 512);
+    EXPECT_EQ(geometry.TotalClusters, 4294967295u);
+    EXPECT_EQ(geometry.FreeBytesAvailable, geometry.TotalBytes);
+
+    space.FragmentSize = 1ull << 40;
+    EXPECT_EQ(GeometryFor(space, 512).TotalBytes, ~std::uint64_t{0});
+}
+
+} // namespace
+} // namespace drives
