@@ -1,0 +1,49 @@
+#include "SampleMachine.h"
+
+#include "app/DriveUsageApp.h"
+#include "platform/drives/DriveTableFile.h"
+#include "platform/drives/FixedDriveServices.h"
+#include "platform/vcl/Exception.h"
+#include "platform/vcl/TApplication.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+// A table that cannot be used is the one failure that ends the demo: it has nothing to show.
+constexpr int BadDriveTableStatus = 2;
+
+} // namespace
+
+// The windows of driveusage on a drive table instead of this machine's drives: the given file, or
+// a sample machine that shows everything the windows can show.
+int main(int argc, char** argv)
+{
+    std::optional<drives::DriveTable> table;
+    std::string problem;
+    try {
+        if (argc > 2)
+            problem = "usage: driveusage-demo [DRIVES.json]";
+        else if (argc == 2)
+            table = drives::LoadDriveTable(argv[1]);
+        else
+            table = drives::ParseDriveTable(SampleMachineJson, "sample machine");
+    } catch (const drives::DriveTableError& error) {
+        problem = error.what();
+    }
+
+    if (!table) {
+        // Also on the terminal, where a script that started the demo can read it, and where it is
+        // the only place to say it when there is no display for the error box.
+        std::cerr << "driveusage-demo: " << problem << '\n';
+        if (!TApplication::NoDisplayReason()) {
+            Application->Initialize();
+            Application->ShowException(Exception(problem));
+        }
+        return BadDriveTableStatus;
+    }
+    return RunDriveUsage(std::make_unique<drives::FixedDriveServices>(*table));
+}

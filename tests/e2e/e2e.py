@@ -1,0 +1,338 @@
+#!/usr/bin/env python3
+"""End-to-end runs of the real programs in a real X server, driven with xdotool and checked on screenshots.
+
+  e2e.py host DRIVEUSAGE            driveusage on real mounts (ext4 loop images, tmpfs) made in a private
+                                    mount namespace; needs root and loop devices
+  e2e.py demo DRIVEUSAGE_DEMO TABLE driveusage-demo on a drive table of known shares, then on its sample
+                                    machine, then on bad tables
+
+Exits 77 (skipped) with the reason when the X server or the namespace cannot be had.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import traceback
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+import windows as w  # noqa: E402
+from windows import Window  # noqa: E402
+from xsession import SKIP, Failure, Program, Skip, XServer, wait_until  # noqa: E402
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class MainWindow:
+    def __init__(self, server, wide):
+        self.server = server
+        self.wide = wide
+        self.id = server.find_window(w.MAIN_CAPTION)
+        self.check_placed("at start")
+
+    def check_placed(self, when):
+        wanted = (w.MAIN_LEFT, w.MAIN_TOP, w.WIDE_WIDTH if self.wide else w.NARROW_WIDTH, w.MAIN_HEIGHT)
+        seen = self.server.wait_geometry(self.id, wanted, f"the main window at {wanted}")
+        check(seen == wanted, f"main window {when}: left, top, width, height {seen}, not {wanted}")
+
+    def view(self):
+        return Window(self.server.screenshot(), w.MAIN_LEFT, w.MAIN_TOP)
+
+    def background(self, view):
+        # The paint box's top-left corner: the chart draws nothing above its first row.
+        return view.pixel(w.PAINT_BOX[0] + 2, w.PAINT_BOX[1] + 2)
+
+    def painted(self, last_slot):
+        """A screenshot taken once the bar of the last slot is on the screen."""
+        def ready():
+            view = self.view()
+            try:
+                return view if w.read_bar(view, last_slot) is not None else None
+            except AssertionError:
+                return None
+        return wait_until(ready, f"the bar of slot {last_slot}")
+
+    def slots_in_use(self, view):
+        background = self.background(view)
+        return [slot for slot in range(26) if w.slot_in_use(view, slot, background)]
+
+    def click_item(self, item):
+        x, y = w.list_item_point(item, self.wide)
+        self.server.click(w.MAIN_LEFT + x, w.MAIN_TOP + y)
+
+
+class Dialog:
+    def __init__(self, server):
+        self.server = server
+        self.id = server.find_window(w.DIALOG_CAPTION)
+        left, top, width, height = server.wait_geometry(
+            self.id, self.expected_geometry(), "the dialog in the middle of the screen")
+        check((width, height) == (w.DIALOG_WIDTH, w.DIALOG_HEIGHT),
+              f"dialog size {width} x {height}, not {w.DIALOG_WIDTH} x {w.DIALOG_HEIGHT}")
+        check((left, top) == self.expected_geometry()[:2],
+              f"dialog at ({left}, {top}), not centred at {self.expected_geometry()[:2]}")
+        self.left, self.top = left, top
+
+    def expected_geometry(self):
+        return ((self.server.width - w.DIALOG_WIDTH) // 2, (self.server.height - w.DIALOG_HEIGHT) // 2,
+                w.DIALOG_WIDTH, w.DIALOG_HEIGHT)
+
+    def check_disc(self, share, what):
+        """Holds the disc on the usage tab, which is in front, against the share."""
+        failures = ["the usage tab is not in front"]
+
+        def shows_share():
+            view = Window(self.server.screenshot(), self.left, self.top)
+            origin = w.usage_tab_origin(view)
+            failures[:] = ["the usage tab is not in front"] if origin is None else w.check_disc(view, origin, share)
+            return not failures
+
+        try:
+            # The disc may still be on its way to the screen when the dialog first shows.
+            wait_until(shows_share, "the disc", patience=10)
+        except Failure:
+            raise Failure(f"usage disc of {what} (share {share:.3f}): " + "; ".join(failures)) from None
+
+    def press_back(self):
+        x, y, width, height = w.BACK_BUTTON
+        self.server.click(self.left + x + width // 2, self.top + y + height // 2)
+        self.server.wait_gone(w.DIALOG_CAPTION)
+
+
+def close_and_check_exit(server, main, program):
+    server.request_close(main.id)
+    status = program.exit_status()
+    check(status == 0, f"{program.argv[0]} ended with status {status}, not 0")
+
+
+# --- driveusage on real mounts ----------------------------------------------------------------------
+
+# (file system, used share to aim for); the last one is the drive the keyboard opens.
+MOUNTS = [("ext4", 0.2), ("ext4", 0.45), ("ext4", 0.7), ("ext4", 0.9),
+          ("tmpfs", 0.0), ("tmpfs", 0.1), ("tmpfs", 0.3), ("tmpfs", 0.5), ("tmpfs", 0.6),
+          ("tmpfs", 0.8), ("tmpfs", 0.95), ("tmpfs", 1.0), ("tmpfs", 0.4), ("tmpfs", 0.75)]
+TMPFS_PAGES = 100
+EXT4_MEGABYTES = 16
+
+
+def share_of(path):
+    stat = os.statvfs(path)
+    total = stat.f_blocks * stat.f_frsize
+    free = min(stat.f_bavail * stat.f_frsize, total)
+    return total - free, total
+
+
+def fill(path, share):
+    """Writes a file so that about the given share of the file system is used."""
+    used, total = share_of(path)
+    wanted = int(total * share) - used
+    page = 4096
+    with open(os.path.join(path, "fill"), "wb") as out:
+        written = 0
+        while written + page <= wanted:
+            try:
+                out.write(b"\xa5" * page)
+                out.flush()
+            except OSError:
+                break
+            written += page
+        os.fsync(out.fileno())
+
+
+def make_mounts(base):
+    """Mounts ext4 images and tmpfs file systems under base, in the order of MOUNTS.
+
+    base itself becomes a tmpfs that holds the images, so one recursive unmount takes everything away.
+    """
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=160m", "e2e-base", base], check=True)
+    images = os.path.join(base, "images")
+    os.mkdir(images)
+    points = []
+    for number, (kind, share) in enumerate(MOUNTS):
+        point = os.path.join(base, f"drive{number:02}")
+        os.mkdir(point)
+        if kind == "ext4":
+            image = os.path.join(images, f"drive{number:02}.img")
+            with open(image, "wb") as out:
+                out.truncate(EXT4_MEGABYTES << 20)
+            subprocess.run(["mkfs.ext4", "-q", "-F", "-m", "0", "-O", "^has_journal", image], check=True)
+            subprocess.run(["mount", "-o", "loop", image, point], check=True)
+        else:
+            subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={TMPFS_PAGES * 4}k", f"e2e-{number}", point],
+                           check=True)
+        fill(point, share)
+        points.append(point)
+    return points
+
+
+def host_prerequisites():
+    if os.geteuid() != 0:
+        raise Skip("needs root to mount file systems in a private mount namespace")
+    for tool in ("unshare", "mount", "mkfs.ext4"):
+        if shutil.which(tool) is None:
+            raise Skip(f"{tool} is not installed")
+    if not os.path.exists("/dev/loop-control"):
+        raise Skip("no loop devices (/dev/loop-control is missing)")
+    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "true"], capture_output=True, text=True)
+    if probe.returncode != 0:
+        raise Skip("no private mount namespace: " + probe.stderr.strip())
+
+
+def run_host(program_path):
+    if os.environ.get("DRIVEUSAGE_E2E_NAMESPACE") != "1":
+        host_prerequisites()
+        env = dict(os.environ, DRIVEUSAGE_E2E_NAMESPACE="1")
+        return subprocess.run(["unshare", "--mount", "--propagation", "private", sys.executable,
+                               os.path.abspath(__file__), "host", program_path], env=env).returncode
+
+    base = tempfile.mkdtemp(prefix="driveusage-e2e-")
+    try:
+        try:
+            points = make_mounts(base)
+        except subprocess.CalledProcessError as error:
+            raise Skip(f"cannot make the test mounts ({' '.join(error.cmd)} failed)")
+        with XServer() as server:
+            program = Program(server, [program_path])
+            try:
+                host_checks(server, program, points)
+            except Exception:
+                print(f"--- output of {program_path}:\n{program.output()}", file=sys.stderr)
+                raise
+            finally:
+                program.stop()
+    finally:
+        subprocess.run(["umount", "-R", base], capture_output=True)
+        shutil.rmtree(base, ignore_errors=True)
+    return 0
+
+
+def host_checks(server, program, points):
+    main = MainWindow(server, wide=True)
+    # The test's mounts come last, in mount order; the drives of the machine before them.
+    ours = len(points)
+    wait_until(lambda: len(main.slots_in_use(main.view())) >= ours + 1, f"at least {ours + 1} drives in the chart")
+    view = main.painted(last_slot=main.slots_in_use(main.view())[-1])
+    in_use = main.slots_in_use(view)
+    check(in_use == list(range(len(in_use))), f"the drives fill slots {in_use}, not a run from slot 0")
+    check(ours < len(in_use) <= 24, f"{len(in_use)} drives in the chart; the test mounted {ours} and '/' is one more")
+    first_ours = len(in_use) - ours
+    for slot, point in zip(range(first_ours, len(in_use)), points):
+        used, total = share_of(point)
+        wanted = w.expected_used_width(used, total)
+        seen = w.read_bar(view, slot)
+        check(seen is not None and abs(seen - wanted) <= 1,
+              f"bar of slot {slot} ({point}, {used} of {total} bytes used): used width {seen}, not {wanted}")
+
+    # The first item is the root file system, '/', always readable.
+    main.click_item(0)
+    dialog = Dialog(server)
+    used, total = share_of("/")
+    dialog.check_disc(used / total, "/")
+    dialog.press_back()
+    main.check_placed("after the dialog for / closed")
+
+    # The list keeps the focus: End selects the last drive, which opens its dialog as a click does.
+    server.key("End")
+    dialog = Dialog(server)
+    used, total = share_of(points[-1])
+    dialog.check_disc(used / total, points[-1])
+    dialog.press_back()
+    main.check_placed("after the dialog for the last drive closed")
+
+    close_and_check_exit(server, main, program)
+
+
+# --- driveusage-demo on drive tables ---------------------------------------------------------------------
+
+SHARES = [0.0, 0.25, 0.5, 0.75, 1.0]
+
+
+def run_demo(program_path, table):
+    with XServer() as server:
+        demo_known_shares(server, program_path, table)
+        demo_sample_machine(server, program_path)
+        demo_bad_tables(server, program_path)
+    return 0
+
+
+def started(server, argv, checks):
+    program = Program(server, argv)
+    try:
+        checks(program)
+    except Exception:
+        print(f"--- output of {' '.join(argv)}:\n{program.output()}", file=sys.stderr)
+        raise
+    finally:
+        program.stop()
+
+
+def demo_known_shares(server, program_path, table):
+    def checks(program):
+        main = MainWindow(server, wide=False)
+        view = main.painted(last_slot=len(SHARES) - 1)
+        check(main.slots_in_use(view) == list(range(len(SHARES))),
+              f"slots in use {main.slots_in_use(view)}, not 0 to {len(SHARES) - 1}")
+        for slot, share in enumerate(SHARES):
+            seen = w.read_bar(view, slot)
+            check(seen == int(200 * share), f"bar of slot {slot} (share {share}): used width {seen}, not {int(200 * share)}")
+        for item, share in enumerate(SHARES):
+            main.click_item(item)
+            dialog = Dialog(server)
+            dialog.check_disc(share, f"item {item}")
+            dialog.press_back()
+            main.check_placed(f"after the dialog for item {item} closed")
+        close_and_check_exit(server, main, program)
+    started(server, [program_path, table], checks)
+
+
+def demo_sample_machine(server, program_path):
+    def checks(program):
+        main = MainWindow(server, wide=True)
+        view = main.painted(last_slot=13)
+        check(len(main.slots_in_use(view)) > 13, "the sample machine does not reach the second column")
+        close_and_check_exit(server, main, program)
+    started(server, [program_path], checks)
+
+
+def demo_bad_tables(server, program_path):
+    with tempfile.TemporaryDirectory() as folder:
+        unknown_key = os.path.join(folder, "unknown-key.json")
+        Path(unknown_key).write_text('{"drives": [{"letter": "C", "type": 3, "colour": 1}]}')
+        cases = [(os.path.join(folder, "missing.json"), "missing.json"),
+                 (unknown_key, 'key "colour"')]
+        for path, named in cases:
+            def checks(program, path=path, named=named):
+                box = server.find_window("driveusage-demo")
+                server.request_close(box)
+                status = program.exit_status()
+                check(status == 2, f"driveusage-demo {path}: exit status {status}, not 2")
+                check(named in program.output(), f"driveusage-demo {path}: the message does not name {named}: "
+                      f"{program.output()!r}")
+            started(server, [program_path, path], checks)
+
+
+def main(argv):
+    try:
+        if len(argv) == 3 and argv[1] == "host":
+            return run_host(argv[2])
+        if len(argv) == 4 and argv[1] == "demo":
+            return run_demo(argv[2], argv[3])
+        print(__doc__, file=sys.stderr)
+        return 2
+    except Skip as reason:
+        print(f"SKIPPED: {reason}")
+        return SKIP
+    except Failure as failure:
+        traceback.print_exc()
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

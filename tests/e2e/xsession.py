@@ -1,0 +1,229 @@
+"""A private X server (Xvfb) and the few things done in it: start a program, find its windows, click,
+take screenshots and read their pixels, ask a window to close. Standard library only: xdotool for
+windows and input, ImageMagick's import for screenshots, libX11 through ctypes for the close request.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+# ctest reads this exit status as "skipped".
+SKIP = 77
+
+# Long enough for a loaded machine; reaching it is a failure, never a pass.
+PATIENCE_SECONDS = 60.0
+
+
+class Skip(Exception):
+    """The test cannot run here: no X server, no namespace, no loop devices."""
+
+
+class Failure(AssertionError):
+    pass
+
+
+def wait_until(condition, what, patience=PATIENCE_SECONDS):
+    """Polls condition until it returns a true value, which is returned."""
+    deadline = time.monotonic() + patience
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"gave up waiting for {what}")
+        time.sleep(0.1)
+
+
+class Image:
+    """A screenshot: rows of 8-bit RGB pixels."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            raise Failure(f"pixel ({x}, {y}) lies outside the {self.width} x {self.height} screen")
+        at = (y * self.width + x) * 3
+        return tuple(self.rgb[at:at + 3])
+
+    def crop(self, left, top, width, height):
+        rows = [self.rgb[((top + y) * self.width + left) * 3:((top + y) * self.width + left + width) * 3]
+                for y in range(height)]
+        return Image(width, height, b"".join(rows))
+
+    def png(self):
+        raw = b"".join(b"\x00" + self.rgb[y * self.width * 3:(y + 1) * self.width * 3] for y in range(self.height))
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def parse_ppm(data):
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at)
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    magic, width, height, maxval = fields[0], int(fields[1]), int(fields[2]), int(fields[3])
+    if magic != b"P6" or maxval != 255:
+        raise Failure(f"unexpected screenshot format {magic!r} with maximum {maxval}")
+    at += 1
+    return Image(width, height, data[at:at + width * height * 3])
+
+
+class XServer:
+    """Xvfb on a display number it picks itself, 24-bit colour, gone when the block ends."""
+
+    def __init__(self, width=1280, height=1024):
+        self.width, self.height = width, height
+        for tool in ("Xvfb", "xdotool", "import"):
+            if shutil.which(tool) is None:
+                raise Skip(f"{tool} is not installed (Debian packages xvfb, xdotool, imagemagick)")
+        self._log = tempfile.TemporaryFile()
+        read_end, write_end = os.pipe()
+        self._process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=self._log, stderr=self._log)
+        os.close(write_end)
+        with os.fdopen(read_end) as answer:
+            number = answer.readline().strip()
+        if not number:
+            self._process.wait()
+            self._log.seek(0)
+            raise Skip("Xvfb did not start: " + self._log.read().decode(errors="replace").strip()[-400:])
+        self.display = ":" + number
+        self.env = {key: value for key, value in os.environ.items() if not key.startswith(("QT_", "WAYLAND"))}
+        self.env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self._process.terminate()
+        self._process.wait()
+        self._log.close()
+
+    def xdotool(self, *args, check=True):
+        result = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise Failure(f"xdotool {' '.join(map(str, args))}: {result.stderr.strip()}")
+        return result.stdout
+
+    def visible_windows(self, name):
+        """Ids of the mapped windows whose title is exactly name."""
+        out = self.xdotool("search", "--onlyvisible", "--name", f"^{name}$", check=False)
+        return [int(line) for line in out.split()]
+
+    def find_window(self, name):
+        return wait_until(lambda: (self.visible_windows(name) or [None])[0], f'a window titled "{name}"')
+
+    def wait_gone(self, name):
+        wait_until(lambda: not self.visible_windows(name), f'the window "{name}" to close')
+
+    def geometry(self, window):
+        """(left, top, width, height) of the window on the screen."""
+        values = dict(line.split("=", 1) for line in self.xdotool("getwindowgeometry", "--shell", window).split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def wait_geometry(self, window, wanted, what):
+        """Waits for the window to settle where the program puts it; returns where it ended up."""
+        try:
+            wait_until(lambda: self.geometry(window) == wanted, what, patience=10)
+        except Failure:
+            pass
+        return self.geometry(window)
+
+    def click(self, x, y):
+        self.xdotool("mousemove", "--sync", x, y, "click", "1")
+
+    def key(self, *keys):
+        self.xdotool("key", *keys)
+
+    def screenshot(self):
+        result = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
+                                env=self.env, capture_output=True)
+        if result.returncode != 0:
+            raise Failure("import: " + result.stderr.decode(errors="replace").strip())
+        return parse_ppm(result.stdout)
+
+    def request_close(self, window):
+        """Sends WM_DELETE_WINDOW, the close box's message, as a window manager would."""
+        name = ctypes.util.find_library("X11")
+        if name is None:
+            raise Failure("libX11 not found")
+        x11 = ctypes.CDLL(name)
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+        class Event(ctypes.Union):
+            _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise Failure(f"cannot open display {self.display}")
+        try:
+            event = Event()
+            event.message.type = 33  # ClientMessage
+            event.message.window = window
+            event.message.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+            event.message.format = 32
+            event.message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+            event.message.data[1] = 0  # CurrentTime
+            if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+                raise Failure("XSendEvent failed")
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
+
+
+class Program:
+    """A program started on the X server, its output kept for the failure message."""
+
+    def __init__(self, server, argv):
+        self.argv = argv
+        self._output = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(argv, env=server.env, stdin=subprocess.DEVNULL,
+                                        stdout=self._output, stderr=subprocess.STDOUT)
+
+    def output(self):
+        self._output.seek(0)
+        return self._output.read().decode(errors="replace")
+
+    def exit_status(self):
+        try:
+            return self.process.wait(timeout=PATIENCE_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{self.argv[0]} did not end")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self._output.close()
