@@ -196,7 +196,10 @@ std::string TableText(const std::vector<DriveRow>& rows)
         }
         text += row.Drive + std::string(Gap, ' ') + row.Caption + "\n";
         const auto line = [&](const char* caption, const std::string& value) {
-            text += std::string(Indent, ' ') + PadLeft(caption, captionWidth) + std::string(Gap, ' ') + value + "\n";
+            text += std::string(Indent, ' ') + PadLeft(caption, captionWidth);
+            if (!value.empty())
+                text += std::string(Gap, ' ') + value;
+            text += "\n";
         };
         line(TypeCaption, row.Type);
         line(SectorsPerClusterCaption, row.SectorsPerCluster);
