@@ -1,0 +1,99 @@
+// A full paint of the chart and of the usage disc, driven through the form library as the
+// platform drives it: the paint box's widget renders into an offscreen image, which sends it its
+// paint event, and the chart queries every drive as it draws.
+//   DRIVEUSAGE_BENCH_PROVIDER=host  the host's drives (default: 26 fixed drives, A: to Z:)
+#include "BenchDrives.h"
+
+#include "platform/drives/host/HostDriveServices.h"
+#include "platform/vcl/TApplication.h"
+#include "report/QueryDrive.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+void RenderRepeatedly(benchmark::State& state, QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        widget->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// A benchmark of a paint that draws nothing would measure nothing: count what one render draws.
+std::size_t OperationsOfOneRender(TPaintBox* paintBox)
+{
+    QImage image(paintBox->Widget()->size(), QImage::Format_ARGB32_Premultiplied);
+    paintBox->Canvas()->StartRecording();
+    paintBox->Widget()->render(&image);
+    return paintBox->Canvas()->TakeRecording().size();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const char* providerName = std::getenv("DRIVEUSAGE_BENCH_PROVIDER");
+    const bool host = providerName && std::string(providerName) == "host";
+    if (host)
+        drives::UseDriveServices(std::make_unique<drives::HostDriveServices>());
+    else
+        drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(bench::TwentySixDrives()));
+
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Form1->Show();
+    QCoreApplication::processEvents();
+    // The disc is laid out and painted only in a dialog that is open, as after a click on a drive.
+    QueryDrive("C:", *Form1);
+    Form2->Show();
+    QCoreApplication::processEvents();
+
+    const std::size_t chartOperations = OperationsOfOneRender(Form1->PaintBox1);
+    const std::size_t discOperations = OperationsOfOneRender(Form2->PaintBox1);
+    std::fprintf(stderr, "one paint draws %zu operations on the chart (%d drives), %zu on the disc\n",
+                 chartOperations, DriveCount, discOperations);
+    if (chartOperations == 0 || discOperations == 0)
+        return 1;
+
+    const std::string suffix = "/" + std::string(host ? "host" : "fixed") + "/drives:" + std::to_string(DriveCount);
+    benchmark::RegisterBenchmark(("ChartPaint" + suffix).c_str(), [](benchmark::State& state) {
+        RenderRepeatedly(state, Form1->PaintBox1->Widget());
+    });
+    benchmark::RegisterBenchmark(("MainWindowPaint" + suffix).c_str(), [](benchmark::State& state) {
+        RenderRepeatedly(state, Form1->Widget());
+    });
+    benchmark::RegisterBenchmark(("DiscPaint" + std::string(host ? "/host" : "/fixed")).c_str(),
+                                 [](benchmark::State& state) {
+                                     // The disc shows the drive last queried, as after a click on C:.
+                                     QueryDrive("C:", *Form1);
+                                     RenderRepeatedly(state, Form2->PaintBox1->Widget());
+                                 });
+    benchmark::RegisterBenchmark(("DialogPaint" + std::string(host ? "/host" : "/fixed")).c_str(),
+                                 [](benchmark::State& state) {
+                                     QueryDrive("C:", *Form1);
+                                     RenderRepeatedly(state, Form2->Widget());
+                                 });
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Application->ReleaseForms();
+    return 0;
+}

@@ -1,0 +1,94 @@
+// QueryDrive of one drive: what every bar of the chart costs on each paint.
+#include "BenchDrives.h"
+
+#include "report/QueryDrive.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#ifdef DRIVEUSAGE_BENCH_HOST
+#include "platform/drives/host/BoundedProbe.h"
+#include "platform/drives/host/HostDriveServices.h"
+#include "platform/drives/host/HostVolumeProbe.h"
+#endif
+
+namespace {
+
+void QueryDriveFixed(benchmark::State& state)
+{
+    auto previous = drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(bench::TwentySixDrives()));
+    bench::DroppedOutput output;
+    for (auto _ : state)
+        QueryDrive("C:", output);
+    drives::UseDriveServices(std::move(previous));
+}
+BENCHMARK(QueryDriveFixed);
+
+#ifdef DRIVEUSAGE_BENCH_HOST
+// "/" on this machine: statvfs, the mount check and the label and serial lookups, every time.
+void QueryDriveHost(benchmark::State& state)
+{
+    auto previous = drives::UseDriveServices(std::make_unique<drives::HostDriveServices>());
+    bench::DroppedOutput output;
+    QueryDrive("C:", output);
+    for (auto _ : state)
+        QueryDrive("C:", output);
+    drives::UseDriveServices(std::move(previous));
+}
+BENCHMARK(QueryDriveHost);
+
+// Every drive the host provider lists, once each: the queries of one paint of the chart.
+void QueryEveryDriveHost(benchmark::State& state)
+{
+    auto previous = drives::UseDriveServices(std::make_unique<drives::HostDriveServices>());
+    bench::DroppedOutput output;
+    const std::uint32_t letters = drives::GetLogicalDrives();
+    int count = 0;
+    for (auto _ : state) {
+        count = 0;
+        for (int index = 0; index < 26; ++index) {
+            if (letters & (1u << index)) {
+                QueryDrive(std::string(1, static_cast<char>('A' + index)) + ":", output);
+                ++count;
+            }
+        }
+    }
+    state.counters["drives"] = count;
+    drives::UseDriveServices(std::move(previous));
+}
+BENCHMARK(QueryEveryDriveHost);
+
+// Where a host query's time goes: the kernel's answers themselves, asked on the calling thread,
+// against the same asked through the bounded wait, which runs every probe on a thread of its own.
+const drives::MountEntry& RootMount()
+{
+    static const drives::MountEntry root = [] {
+        drives::HostDriveServices host;
+        return host.Drives().front().Mount;
+    }();
+    return root;
+}
+
+void ProbeInline(benchmark::State& state, drives::ProbeDepth depth)
+{
+    drives::HostVolumeProbe probe;
+    const drives::MountEntry& mount = RootMount();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(probe.Probe(mount, std::nullopt, depth));
+}
+BENCHMARK_CAPTURE(ProbeInline, Space, drives::ProbeDepth::Space);
+BENCHMARK_CAPTURE(ProbeInline, Volume, drives::ProbeDepth::Volume);
+
+void ProbeBounded(benchmark::State& state, drives::ProbeDepth depth)
+{
+    drives::BoundedProbe probe(std::make_shared<drives::HostVolumeProbe>(), std::chrono::milliseconds(2000));
+    const drives::MountEntry& mount = RootMount();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(probe.Run(mount, std::nullopt, depth));
+}
+BENCHMARK_CAPTURE(ProbeBounded, Space, drives::ProbeDepth::Space);
+BENCHMARK_CAPTURE(ProbeBounded, Volume, drives::ProbeDepth::Volume);
+#endif
+
+} // namespace
