@@ -1,0 +1,35 @@
+#include "DriveUsageApp.h"
+
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+#include "platform/vcl/Exception.h"
+#include "platform/vcl/TApplication.h"
+
+int RunShowingFailures(const std::function<void()>& steps)
+{
+    try {
+        steps();
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+    } catch (...) {
+        // What was thrown cannot be shown itself; an empty error box at least tells that start-up failed.
+        try {
+            throw Exception("");
+        } catch (const Exception& e) {
+            Application->ShowException(e);
+        }
+    }
+    return 0;
+}
+
+int RunDriveUsage(std::unique_ptr<drives::DriveServices> provider)
+{
+    drives::UseDriveServices(std::move(provider));
+    return RunShowingFailures([] {
+        Application->Initialize();
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
+        Application->Run();
+    });
+}

@@ -1,0 +1,34 @@
+#include "BarGeometry.h"
+
+#include <cfloat>
+#include <cmath>
+
+static_assert(LDBL_MANT_DIG == 64, "the chart's truncations need the 80-bit extended type");
+
+double UsedRatioOf(bool volumeValid, double usedSize, double totalSize)
+{
+    if (!volumeValid)
+        return 1.0;
+    // A volume that can be read but holds no bytes has nothing used; dividing would give NaN.
+    if (!(totalSize > 0.0))
+        return 0.0;
+    return usedSize / totalSize;
+}
+
+int UsedWidthOf(double usedRatio)
+{
+    // Anything outside 0..1 would make a bar longer than its slot, or a NaN an undefined conversion.
+    if (!(usedRatio >= 0.0))
+        return 0;
+    if (usedRatio > 1.0)
+        return BarLength;
+    return static_cast<int>(static_cast<long double>(static_cast<float>(BarLength)) *
+                            static_cast<long double>(usedRatio));
+}
+
+TBarPlace BarPlaceOf(int chartLeft, int chartTop, std::uint32_t slot, double usedRatio)
+{
+    const auto column = static_cast<int>(slot / RowsPerColumn);
+    const auto row = static_cast<int>(slot % RowsPerColumn);
+    return {chartLeft + ColumnPitch * column, chartTop + RowPitch * row, UsedWidthOf(usedRatio)};
+}

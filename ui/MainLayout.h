@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The main window's fixed place and size, which every activation restores.
+inline constexpr int MainWindowLeft = 201;
+inline constexpr int MainWindowTop = 167;
+inline constexpr int MainWindowWidth = 450;
+inline constexpr int MainWindowHeight = 450;
+
+// From this many drives on, the chart's second column is in use and the window widens for it.
+inline constexpr int WideLayoutDriveCount = 14;
+inline constexpr int WidePaintBoxWidth = 738;
+inline constexpr int WideListBoxLeft = 768;
+
+// The width times the double nearest to 1.88, which lies a little below 1.88. The product is
+// formed with a 64-bit significand and truncated, so 450 gives 845, not 846.
+int WidenedWidthOf(int width);
+
+// The drive names of a logical-drive mask in letter order: bit 0 is "A:", bit 25 "Z:". Bits 26 to
+// 31 name no letter and are not looked at.
+std::vector<std::string> DriveNamesOf(std::uint32_t mask);

@@ -1,0 +1,231 @@
+#include "Unit1.h"
+
+#include "BarGeometry.h"
+#include "MainLayout.h"
+#include "Unit2.h"
+
+#include "report/DriveReport.h"
+#include "report/QueryDrive.h"
+
+#include "platform/drives/DriveServices.h"
+
+namespace {
+
+const std::string FormFontName = "ＭＳ Ｐゴシック";
+const std::string MainCaption = "ドライブ使用状況";
+
+const std::string UsedHeading = "使用領域";
+const std::string FreeHeading = "空き領域";
+const std::string DriveNameHeading = "ドライブ名";
+const std::string CdfsHeading = "(注CDFSの空きは表示出来ません)";
+
+constexpr int ChartIndent = 20;
+constexpr int NameIndent = 20;
+constexpr int UsedTextOffset = 210;
+constexpr int FreeTextOffset = 280;
+constexpr int NameFontSize = 12;
+constexpr int SizeFontSize = 9;
+
+} // namespace
+
+const TFormDescription TFORM1{
+    .Name = "Form1",
+    .Left = MainWindowLeft,
+    .Top = MainWindowTop,
+    .ClientWidth = 576,
+    .ClientHeight = 527,
+    .BorderStyle = bsSizeable,
+    .BorderIcons = {biSystemMenu, biMinimize},
+    .Position = poDesigned,
+    .Color = clBtnFace,
+    .Font = {.Name = FormFontName, .Charset = SHIFTJIS_CHARSET, .Height = -12, .Color = clWindowText,
+             .Style = TFontStyles{}},
+    .Visible = true,
+    .Controls =
+        {
+            {.Name = "PaintBox1", .Kind = TControlKind::PaintBox, .Left = 8, .Top = 24, .Width = 369, .Height = 369},
+            {.Name = "Label1", .Kind = TControlKind::Label, .Left = 244, .Top = 24, .Height = 12,
+             .Caption = UsedHeading, .AutoSize = true, .Font = {.Color = clBlue}},
+            {.Name = "Label2", .Kind = TControlKind::Label, .Left = 310, .Top = 24, .Height = 12,
+             .Caption = FreeHeading, .AutoSize = true, .Font = {.Color = clFuchsia}},
+            {.Name = "Label3", .Kind = TControlKind::Label, .Left = 392, .Top = 8, .Height = 12,
+             .Caption = "Label3", .AutoSize = true},
+            {.Name = "Label4", .Kind = TControlKind::Label, .Left = 12, .Top = 8, .Height = 12,
+             .Caption = DriveNameHeading, .AutoSize = true, .Font = {.Color = clBlue}},
+            {.Name = "Label5", .Kind = TControlKind::Label, .Left = 64, .Top = 8, .Height = 12,
+             .Caption = "Label5", .AutoSize = true, .Font = {.Color = clWindowText}},
+            {.Name = "ListBox1", .Kind = TControlKind::ListBox, .Left = 384, .Top = 48, .Width = 41, .Height = 161,
+             .Font = {.Name = FormFontName, .Charset = SHIFTJIS_CHARSET, .Height = -19, .Color = clNavy,
+                      .Style = TFontStyles{fsBold}},
+             .TabOrder = 0, .ItemHeight = 19, .MultiSelect = true, .Hint = "クリックすると詳細表示します",
+             .ShowHint = true},
+        },
+};
+
+TForm1* Form1 = nullptr;
+
+std::int32_t DriveCount = 0;
+std::int32_t ChartLeft = 0;
+std::int32_t ChartTop = 0;
+std::int32_t BarLeft = 0;
+std::int32_t BarTop = 0;
+std::int32_t UsedWidth = 0;
+TFontStyles NameStyle;
+
+TForm1::TForm1(TComponent* Owner)
+    : TForm(Owner, TFORM1),
+      PaintBox1(FindComponent<TPaintBox>("PaintBox1")),
+      ListBox1(FindComponent<TListBox>("ListBox1")),
+      Label1(FindComponent<TLabel>("Label1")),
+      Label2(FindComponent<TLabel>("Label2")),
+      Label3(FindComponent<TLabel>("Label3")),
+      Label4(FindComponent<TLabel>("Label4")),
+      Label5(FindComponent<TLabel>("Label5"))
+{
+    OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+    OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
+    PaintBox1->OnPaint = [this](TObject* Sender) { PaintBox1Paint(Sender); };
+    ListBox1->OnClick = [this](TObject* Sender) { ListBox1Click(Sender); };
+    ListBox1->OnKeyPress = [this](TObject* Sender, char32_t& Key) { ListBox1KeyPress(Sender, Key); };
+}
+
+void TForm1::FormCreate(TObject*)
+{
+    ListBox1->SetVisible(true);
+
+    // The chart relies on these for every later paint; it never sets them itself.
+    TCanvas* canvas = PaintBox1->Canvas();
+    canvas->Brush->Style = bsSolid;
+    canvas->Pen->Color = clBlack;
+    canvas->Pen->Width = 1;
+    canvas->Pen->Style = psSolid;
+    canvas->Pen->Mode = pmCopy;
+
+    SetCaption(MainCaption);
+
+    DriveCount = 0;
+    for (const std::string& name : DriveNamesOf(drives::GetLogicalDrives())) {
+        ListBox1->Items()->Add(name);
+        ++DriveCount;
+    }
+}
+
+void TForm1::FormActivate(TObject*)
+{
+    // Every activation puts the window back, so moving or resizing it lasts only until the dialog closes.
+    SetLeft(MainWindowLeft);
+    SetTop(MainWindowTop);
+    SetHeight(MainWindowHeight);
+    SetWidth(MainWindowWidth);
+
+    ChartLeft = PaintBox1->Left() + ChartIndent;
+    ChartTop = PaintBox1->Top();
+
+    Label1->SetCaption(UsedHeading);
+    Label2->SetCaption(FreeHeading);
+    Label3->SetCaption("");
+    Label4->SetCaption(DriveNameHeading);
+    Label5->SetCaption(CdfsHeading);
+
+    if (DriveCount >= WideLayoutDriveCount) {
+        SetWidth(WidenedWidthOf(Width()));
+        PaintBox1->SetWidth(WidePaintBoxWidth);
+        ListBox1->SetLeft(WideListBoxLeft);
+    }
+}
+
+void TForm1::ListBox1KeyPress(TObject*, char32_t&)
+{
+}
+
+void TForm1::ListBox1Click(TObject*)
+{
+    ShowDetails();
+}
+
+void TForm1::ShowDetails()
+{
+    const int index = ListBox1->ItemIndex();
+    if (index < 0)
+        return;
+    QueryDrive(ListBox1->Items()->Strings(index), *this);
+    if (DriveReport.VolumeValid)
+        Form2->ShowModal();
+    ListBox1->SetFocus();
+}
+
+void TForm1::PaintBox1Paint(TObject*)
+{
+    for (std::int32_t i = 0; i < DriveCount; ++i) {
+        DriveReport.DriveNameText = ListBox1->Items()->Strings(i);
+        QueryDrive(std::string(DriveReport.DriveNameText), *this);
+        ListBox1->SetFocus();
+        DriveReport.UsedRatio = UsedRatioOf(DriveReport.VolumeValid, DriveReport.UsedSize, DriveReport.TotalSize);
+        PlaceBar(static_cast<std::uint32_t>(i));
+    }
+}
+
+void TForm1::PlaceBar(std::uint32_t slot)
+{
+    const TBarPlace place = BarPlaceOf(ChartLeft, ChartTop, slot, DriveReport.UsedRatio);
+    BarLeft = place.BarLeft;
+    BarTop = place.BarTop;
+    UsedWidth = place.UsedWidth;
+    DrawBar(BarLeft, BarTop, UsedWidth);
+}
+
+void TForm1::DrawBar(int x, int y, int w)
+{
+    NameStyle << fsBold;
+    TCanvas* canvas = PaintBox1->Canvas();
+
+    if (DriveReport.VolumeValid) {
+        canvas->Brush->Color = clBlue;
+        canvas->Rectangle(x, y, x + w, y + BarHeight);
+        canvas->Brush->Color = clFuchsia;
+        canvas->Rectangle(x + w, y, x + BarLength, y + BarHeight);
+    }
+
+    canvas->Font->Color = clBlue;
+    canvas->Brush->Color = clBtnFace;
+    canvas->Font->SetSize(NameFontSize);
+    canvas->Font->Style = NameStyle;
+    canvas->TextOut(x - NameIndent, y, DriveReport.DriveNameText);
+
+    if (DriveReport.VolumeValid) {
+        canvas->Font->SetSize(SizeFontSize);
+        canvas->Font->Color = clBlack;
+        canvas->TextOut(x + FreeTextOffset, y, DriveReport.FreeUnitText);
+        canvas->TextOut(x + UsedTextOffset, y, DriveReport.UsedUnitText);
+    }
+}
+
+void TForm1::ShowDriveType(const std::string& text)
+{
+    Form2->Label5->SetCaption(text);
+}
+
+void TForm1::ShowUsedBytes(const std::string& text)
+{
+    Form2->Label20->SetCaption(text);
+}
+
+void TForm1::ShowFreeBytes(const std::string& text)
+{
+    Form2->Label21->SetCaption(text);
+}
+
+void TForm1::ShowTotalBytes(const std::string& text)
+{
+    Form2->Label22->SetCaption(text);
+}
+
+void TForm1::ShowDriveCaption(const std::string& text)
+{
+    Form2->Label26->SetCaption(text);
+}
+
+void TForm1::FocusDriveList()
+{
+    ListBox1->SetFocus();
+}

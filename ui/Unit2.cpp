@@ -1,0 +1,224 @@
+#include "Unit2.h"
+
+#include "DiscGeometry.h"
+
+#include "report/DriveReport.h"
+
+namespace {
+
+const std::string FormFontName = "ＭＳ Ｐゴシック";
+const std::string DialogCaption = "ドライブの詳細";
+
+// Caption labels stand right-justified in fixed boxes; value labels follow their text.
+TControlDescription CaptionLabel(const char* name, const char* parent, int left, int top, int width,
+                                 const char* caption)
+{
+    return {.Name = name, .Kind = TControlKind::Label, .Parent = parent, .Left = left, .Top = top,
+            .Width = width, .Height = 12, .Caption = caption, .Alignment = taRightJustify};
+}
+
+TControlDescription ValueLabel(const char* name, const char* parent, int left, int top)
+{
+    return {.Name = name, .Kind = TControlKind::Label, .Parent = parent, .Left = left, .Top = top,
+            .Height = 12, .Caption = name, .AutoSize = true};
+}
+
+TControlDescription FixedLabel(const char* name, int left, int top, int width, TAlignment alignment)
+{
+    return {.Name = name, .Kind = TControlKind::Label, .Parent = "TabSheet3", .Left = left, .Top = top,
+            .Width = width, .Height = 12, .Caption = name, .Alignment = alignment};
+}
+
+TControlDescription LegendPanel(const char* name, int top, TColor color)
+{
+    return {.Name = name, .Kind = TControlKind::Panel, .Parent = "TabSheet3", .Left = 20, .Top = top,
+            .Width = 20, .Height = 20, .Color = color, .BevelInner = bvLowered, .BevelOuter = bvLowered};
+}
+
+TControlDescription Sheet(const char* name, const char* caption)
+{
+    return {.Name = name, .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = caption};
+}
+
+} // namespace
+
+const TFormDescription TFORM2{
+    .Name = "Form2",
+    .Left = 192,
+    .Top = 107,
+    .ClientWidth = 401,
+    .ClientHeight = 333,
+    .BorderStyle = bsDialog,
+    .BorderIcons = {biSystemMenu},
+    .Position = poScreenCenter,
+    .Color = clBtnFace,
+    .Font = {.Name = FormFontName, .Charset = SHIFTJIS_CHARSET, .Height = -12, .Color = clWindowText,
+             .Style = TFontStyles{}},
+    .Visible = false,
+    .Caption = DialogCaption,
+    .Controls =
+        {
+            {.Name = "Panel1", .Kind = TControlKind::Panel, .Left = 0, .Top = 292, .Width = 401, .Height = 41,
+             .Align = alBottom, .BevelInner = bvNone, .BevelOuter = bvNone, .TabOrder = 0},
+            {.Name = "Button1", .Kind = TControlKind::Button, .Parent = "Panel1", .Left = 304, .Top = 8,
+             .Width = 75, .Height = 25, .Caption = "戻る", .TabOrder = 0},
+            {.Name = "PageControl1", .Kind = TControlKind::PageControl, .Left = 0, .Top = 0, .Width = 401,
+             .Height = 292, .Align = alClient, .TabOrder = 1, .ActivePage = "TabSheet3"},
+            Sheet("TabSheet1", "物理ディスク情報"),
+            Sheet("TabSheet2", "ボリューム情報"),
+            Sheet("TabSheet3", "使用状況"),
+            CaptionLabel("Label1", "TabSheet1", 50, 10, 140, "ドライブの種類："),
+            CaptionLabel("Label2", "TabSheet1", 50, 30, 140, "クラスター当りのセクター："),
+            CaptionLabel("Label3", "TabSheet1", 50, 50, 140, "セクター当りのバイト："),
+            CaptionLabel("Label4", "TabSheet1", 50, 70, 140, "クラスタ数："),
+            ValueLabel("Label5", "TabSheet1", 195, 10),
+            ValueLabel("Label6", "TabSheet1", 195, 30),
+            ValueLabel("Label7", "TabSheet1", 195, 50),
+            ValueLabel("Label8", "TabSheet1", 195, 70),
+            CaptionLabel("Label9", "TabSheet2", 70, 10, 120, "ボリュームラベル："),
+            CaptionLabel("Label10", "TabSheet2", 70, 30, 120, "シリアル番号："),
+            CaptionLabel("Label11", "TabSheet2", 70, 50, 120, "ファイルシステム："),
+            CaptionLabel("Label12", "TabSheet2", 70, 70, 120, "ロングファイル名："),
+            ValueLabel("Label13", "TabSheet2", 195, 10),
+            ValueLabel("Label14", "TabSheet2", 195, 30),
+            ValueLabel("Label15", "TabSheet2", 195, 50),
+            ValueLabel("Label16", "TabSheet2", 195, 70),
+            {.Name = "Label17", .Kind = TControlKind::Label, .Parent = "TabSheet3", .Left = 50, .Top = 12,
+             .Height = 12, .Caption = "使用領域", .AutoSize = true},
+            {.Name = "Label18", .Kind = TControlKind::Label, .Parent = "TabSheet3", .Left = 50, .Top = 40,
+             .Height = 12, .Caption = "空き領域", .AutoSize = true},
+            {.Name = "Label19", .Kind = TControlKind::Label, .Parent = "TabSheet3", .Left = 50, .Top = 80,
+             .Height = 12, .Caption = "総容量", .AutoSize = true},
+            FixedLabel("Label20", 140, 12, 160, taRightJustify),
+            FixedLabel("Label21", 140, 40, 160, taRightJustify),
+            FixedLabel("Label22", 140, 80, 160, taRightJustify),
+            FixedLabel("Label23", 305, 12, 60, taRightJustify),
+            FixedLabel("Label24", 305, 40, 60, taRightJustify),
+            FixedLabel("Label25", 305, 80, 60, taRightJustify),
+            FixedLabel("Label26", 160, 230, 60, taCenter),
+            {.Name = "PaintBox1", .Kind = TControlKind::PaintBox, .Parent = "TabSheet3", .Left = 105, .Top = 110,
+             .Width = 175, .Height = 110},
+            {.Name = "Bevel1", .Kind = TControlKind::Bevel, .Parent = "TabSheet3", .Left = 20, .Top = 70,
+             .Width = 345, .Height = 5, .Shape = bsTopLine},
+            LegendPanel("Panel2", 10, clBlue),
+            LegendPanel("Panel3", 40, clFuchsia),
+            {.Name = "Label27", .Kind = TControlKind::Label, .Parent = "Panel1", .Left = 24, .Top = 16,
+             .Height = 12, .Caption = "Label27", .AutoSize = true, .Font = {.Color = clBlue}},
+        },
+};
+
+TForm2* Form2 = nullptr;
+
+TForm2::TForm2(TComponent* Owner)
+    : TForm(Owner, TFORM2),
+      Panel1(FindComponent<TPanel>("Panel1")),
+      Button1(FindComponent<TButton>("Button1")),
+      PageControl1(FindComponent<TPageControl>("PageControl1")),
+      TabSheet1(FindComponent<TTabSheet>("TabSheet1")),
+      TabSheet2(FindComponent<TTabSheet>("TabSheet2")),
+      TabSheet3(FindComponent<TTabSheet>("TabSheet3")),
+      Label1(FindComponent<TLabel>("Label1")),
+      Label2(FindComponent<TLabel>("Label2")),
+      Label3(FindComponent<TLabel>("Label3")),
+      Label4(FindComponent<TLabel>("Label4")),
+      Label5(FindComponent<TLabel>("Label5")),
+      Label6(FindComponent<TLabel>("Label6")),
+      Label7(FindComponent<TLabel>("Label7")),
+      Label8(FindComponent<TLabel>("Label8")),
+      Label9(FindComponent<TLabel>("Label9")),
+      Label10(FindComponent<TLabel>("Label10")),
+      Label11(FindComponent<TLabel>("Label11")),
+      Label12(FindComponent<TLabel>("Label12")),
+      Label13(FindComponent<TLabel>("Label13")),
+      Label14(FindComponent<TLabel>("Label14")),
+      Label15(FindComponent<TLabel>("Label15")),
+      Label16(FindComponent<TLabel>("Label16")),
+      Label17(FindComponent<TLabel>("Label17")),
+      Label18(FindComponent<TLabel>("Label18")),
+      Label19(FindComponent<TLabel>("Label19")),
+      Label20(FindComponent<TLabel>("Label20")),
+      Label21(FindComponent<TLabel>("Label21")),
+      Label22(FindComponent<TLabel>("Label22")),
+      Label23(FindComponent<TLabel>("Label23")),
+      Label24(FindComponent<TLabel>("Label24")),
+      Label25(FindComponent<TLabel>("Label25")),
+      Label26(FindComponent<TLabel>("Label26")),
+      PaintBox1(FindComponent<TPaintBox>("PaintBox1")),
+      Bevel1(FindComponent<TBevel>("Bevel1")),
+      Panel2(FindComponent<TPanel>("Panel2")),
+      Panel3(FindComponent<TPanel>("Panel3")),
+      Label27(FindComponent<TLabel>("Label27"))
+{
+    OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
+    PaintBox1->OnPaint = [this](TObject* Sender) { PaintBox1Paint(Sender); };
+    Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
+}
+
+void TForm2::FormActivate(TObject*)
+{
+    Label6->SetCaption(DriveReport.SectorsPerClusterText);
+    Label7->SetCaption(DriveReport.BytesPerSectorText);
+    Label8->SetCaption(DriveReport.ClusterCountText);
+    Label23->SetCaption(DriveReport.UsedUnitText);
+    Label24->SetCaption(DriveReport.FreeUnitText);
+    Label25->SetCaption(DriveReport.TotalUnitText);
+    Label27->SetCaption(DriveReport.CdfsNoteText);
+    Label13->SetCaption(DriveReport.VolumeLabelText);
+    Label14->SetCaption(DriveReport.SerialText);
+    Label15->SetCaption(DriveReport.FileSystemText);
+    Label16->SetCaption(DriveReport.LongNameText);
+}
+
+void TForm2::Button1Click(TObject*)
+{
+    Form2->Close();
+}
+
+void TForm2::PaintBox1Paint(TObject*)
+{
+    TCanvas* canvas = PaintBox1->Canvas();
+    canvas->Pen->Style = psSolid;
+    canvas->Pen->Color = clBlack;
+    canvas->Brush->Style = bsSolid;
+
+    const TDiscPlan plan = DiscPlanOf(PaintBox1->Width(), PaintBox1->Height(), DriveReport.UsedSize,
+                                      DriveReport.TotalSize, DriveReport.FreeSize);
+    const int w = plan.W;
+    const int h = plan.H;
+    const int right = 2 * w - DiscMargin;
+    const int faceBottom = 2 * h - 35;
+    const int faceMiddle = h - RimDepth;
+
+    // The bottom edge of the rim: the lower half of the face's ellipse moved down by the rim's depth.
+    canvas->Arc(DiscMargin, DiscMargin + RimDepth, right, faceBottom + RimDepth, DiscMargin, h, right, h);
+
+    canvas->Brush->Color = clFuchsia;
+    canvas->Ellipse(DiscMargin, DiscMargin, right, faceBottom);
+
+    canvas->MoveTo(DiscMargin, faceMiddle);
+    canvas->LineTo(DiscMargin, h);
+    canvas->MoveTo(right - 1, faceMiddle);
+    canvas->LineTo(right - 1, h);
+
+    canvas->Brush->Color = clBlue;
+    if (plan.Face == TDiscFace::Pie)
+        canvas->Pie(DiscMargin, DiscMargin, right, faceBottom, plan.StartX, plan.StartY, DiscMargin, faceMiddle - 1);
+    else
+        canvas->Ellipse(DiscMargin, DiscMargin, right, faceBottom);
+
+    if (plan.Rim == TDiscRim::WithUsed) {
+        canvas->MoveTo(plan.StartX, plan.StartY);
+        canvas->LineTo(plan.StartX, plan.StartY + RimDepth);
+    }
+    // The rim's visible front is fourteen copies of the face's front half, one pixel apart.
+    canvas->Pen->Color = clPurple;
+    for (int i = 1; i < RimDepth; ++i)
+        canvas->Arc(DiscMargin, DiscMargin + i, right, faceBottom + i, DiscMargin, faceMiddle + i, right,
+                    faceMiddle + i);
+    if (plan.Rim == TDiscRim::WithUsed) {
+        canvas->Pen->Color = clNavy;
+        for (int i = 1; i < RimDepth; ++i)
+            canvas->Arc(DiscMargin, DiscMargin + i, right, faceBottom + i, plan.StartX, plan.StartY + i, right,
+                        faceMiddle + i);
+    }
+}
