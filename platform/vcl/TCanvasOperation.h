@@ -12,17 +12,17 @@ enum class TCanvasOperationKind { Rectangle, TextOut, Ellipse, Arc, Pie, MoveTo,
 // One drawing call as a canvas received it, with the tools in force at that moment.
 struct TCanvasOperation {
     TCanvasOperationKind Kind = TCanvasOperationKind::MoveTo;
-    std::vector<int> Args;   // the call's integer arguments in order
-    std::string Text;        // TextOut only
+    std::vector<int> Args{};   // the call's integer arguments in order
+    std::string Text{};      // TextOut only
     TColor PenColor = clBlack;
     TPenStyle PenStyle = psSolid;
     int PenWidth = 1;
     TColor BrushColor = clWhite;
     TBrushStyle BrushStyle = bsSolid;
-    std::string FontName;
+    std::string FontName{};
     int FontHeight = 0;
     int FontSize = 0;
-    TFontStyles FontStyle;
+    TFontStyles FontStyle{};
     TColor FontColor = clBlack;
 
     bool operator==(const TCanvasOperation& Other) const = default;

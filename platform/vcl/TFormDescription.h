@@ -34,46 +34,47 @@ private:
 enum class TControlKind { Label, Panel, Button, ListBox, PageControl, TabSheet, Bevel, PaintBox };
 
 // Unset members come from the parent's font.
+// Every member has a default, so designated initialisers may leave any of them out.
 struct TFontDescription {
-    std::optional<std::string> Name;
-    std::optional<TFontCharset> Charset;
-    std::optional<int> Height;
-    std::optional<TColor> Color;
-    std::optional<TFontStyles> Style;
+    std::optional<std::string> Name{};
+    std::optional<TFontCharset> Charset{};
+    std::optional<int> Height{};
+    std::optional<TColor> Color{};
+    std::optional<TFontStyles> Style{};
 };
 
 struct TControlDescription {
-    std::string Name;
+    std::string Name{};
     TControlKind Kind = TControlKind::Label;
-    std::string Parent;   // "" = the form
+    std::string Parent{};   // "" = the form
     int Left = 0, Top = 0, Width = 0, Height = 0;
-    std::string Caption;
+    std::string Caption{};
     TAlign Align = alNone;
     TAlignment Alignment = taLeftJustify;
     bool AutoSize = false;
-    TFontDescription Font;
-    std::optional<TColor> Color;   // unset: the parent's colour (list boxes: clWindow)
+    TFontDescription Font{};
+    std::optional<TColor> Color{};   // unset: the parent's colour (list boxes: clWindow)
     TBevelCut BevelInner = bvNone, BevelOuter = bvRaised;
     TBevelShape Shape = bsBox;
     int TabOrder = -1;
     bool Visible = true;
     int ItemHeight = 0;
     bool MultiSelect = false;
-    std::string Hint;
+    std::string Hint{};
     bool ShowHint = false;
-    std::string ActivePage;   // PageControl: name of the sheet in front
+    std::string ActivePage{};   // PageControl: name of the sheet in front
 };
 
 struct TFormDescription {
-    std::string Name;
+    std::string Name{};
     int Left = 0, Top = 0, Width = 0, Height = 0;
     int ClientWidth = 0, ClientHeight = 0;   // when set, they size the client area instead of Width/Height
     TFormBorderStyle BorderStyle = bsSizeable;
-    TBorderIcons BorderIcons;
+    TBorderIcons BorderIcons{};
     TPosition Position = poDesigned;
     TColor Color = clBtnFace;
-    TFontDescription Font;
+    TFontDescription Font{};
     bool Visible = false;
-    std::string Caption;
-    std::vector<TControlDescription> Controls;   // in creation order
+    std::string Caption{};
+    std::vector<TControlDescription> Controls{};   // in creation order
 };
