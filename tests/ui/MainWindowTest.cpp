@@ -1,0 +1,192 @@
+#include "FormsFixture.h"
+
+#include "ui/MainLayout.h"
+
+#include "platform/vcl/TPageControl.h"
+
+namespace {
+
+using MainWindowTest = FormsTest;
+
+struct LayoutCase {
+    int Drives;
+    int Width;
+    int PaintBoxWidth;
+    int ListBoxLeft;
+};
+
+TEST_F(MainWindowTest, LayoutWidensFromFourteenDrivesOn)
+{
+    const LayoutCase cases[] = {
+        {0, 450, 369, 384}, {13, 450, 369, 384}, {14, 845, 738, 768}, {26, 845, 738, 768},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Drives);
+        Start(ReadableDrives(c.Drives, 0));
+        EXPECT_EQ(DriveCount, c.Drives);
+        EXPECT_EQ(Form1->ListBox1->Items()->Count(), c.Drives);
+        EXPECT_EQ(Form1->Left(), 201);
+        EXPECT_EQ(Form1->Top(), 167);
+        EXPECT_EQ(Form1->Width(), c.Width);
+        EXPECT_EQ(Form1->Height(), 450);
+        EXPECT_EQ(Form1->PaintBox1->Width(), c.PaintBoxWidth);
+        EXPECT_EQ(Form1->ListBox1->Left(), c.ListBoxLeft);
+        EXPECT_EQ(ChartLeft, 28);
+        EXPECT_EQ(ChartTop, 24);
+        Application->ReleaseForms();
+    }
+}
+
+TEST_F(MainWindowTest, ActivationSetsCaptionAndHeadings)
+{
+    Start(ReadableDrives(1));
+    EXPECT_EQ(Form1->Caption(), "ドライブ使用状況");
+    EXPECT_EQ(Form2->Caption(), "ドライブの詳細");
+    EXPECT_EQ(Form1->Label1->Caption(), "使用領域");
+    EXPECT_EQ(Form1->Label2->Caption(), "空き領域");
+    EXPECT_EQ(Form1->Label3->Caption(), "");
+    EXPECT_EQ(Form1->Label4->Caption(), "ドライブ名");
+    EXPECT_EQ(Form1->Label5->Caption(), "(注CDFSの空きは表示出来ません)");
+}
+
+TEST_F(MainWindowTest, ScanListsTheLettersOfTheMaskInOrder)
+{
+    drives::DriveTable table;
+    table[0] = ReadableDrive(1000, 500);
+    table[2] = ReadableDrive(1000, 500);
+    table[3] = UnreadableDrive();
+    Start(table);
+    ASSERT_EQ(DriveCount, 3);
+    EXPECT_EQ(Form1->ListBox1->Items()->Strings(0), "A:");
+    EXPECT_EQ(Form1->ListBox1->Items()->Strings(1), "C:");
+    EXPECT_EQ(Form1->ListBox1->Items()->Strings(2), "D:");
+}
+
+TEST_F(MainWindowTest, ClosingTheDialogPutsAMovedWindowBackInPlace)
+{
+    Start(ReadableDrives(14));
+    for (int round = 0; round < 2; ++round) {
+        Form1->SetLeft(20);
+        Form1->SetTop(30);
+        Form1->SetWidth(500);
+        ClickDrive(0, [] { Form2->Button1->Click(); });
+        EXPECT_EQ(Form1->Left(), 201);
+        EXPECT_EQ(Form1->Top(), 167);
+        EXPECT_EQ(Form1->Width(), 845);
+        EXPECT_EQ(Form1->Height(), 450);
+        EXPECT_EQ(Form1->PaintBox1->Width(), 738);
+        EXPECT_EQ(Form1->ListBox1->Left(), 768);
+    }
+}
+
+TEST_F(MainWindowTest, ClickOpensTheDialogOnlyForAReadableDrive)
+{
+    drives::DriveTable table;
+    table[2] = ReadableDrive(1000, 500);
+    table[3] = UnreadableDrive();
+    Start(table);
+    int opened = 0;
+    Form2->OnActivate = [&opened](TObject*) { ++opened; };
+
+    ClickDrive(0, [] { Form2->Close(); });
+    EXPECT_EQ(opened, 1);
+    ClickDrive(0, [] { Form2->Close(); });
+    EXPECT_EQ(opened, 2) << "a second click on the same drive opens it again";
+
+    ASSERT_TRUE(RunUntil([] { return Form1->ListBox1->Focused(); }));
+    ClickDrive(1);
+    EXPECT_FALSE(DriveReport.VolumeValid);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(Application->ModalForm(), nullptr);
+    EXPECT_TRUE(Form1->ListBox1->Focused());
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindowTest, NoCurrentItemQueriesNothing)
+{
+    Start(ReadableDrives(2));
+    DriveReport.DriveNameText = "untouched";
+    Form1->ListBox1->SetItemIndex(-1);
+    DriveReport.VolumeLabelText = "untouched";
+    Form1->ShowDetails();
+    EXPECT_EQ(DriveReport.VolumeLabelText, "untouched");
+    EXPECT_EQ(Application->ModalForm(), nullptr);
+}
+
+TEST_F(MainWindowTest, DialogShowsTheSecondDriveInAllSixteenLabels)
+{
+    drives::DriveTable table;
+    table[2] = ReadableDrive(2'000'000'000, 500'000'000, "FAT", "SYSTEM");
+    table[2]->Volume->MaxComponentLength = 12;
+    table[3] = ReadableDrive(700'000'000, 0, "CDFS", "DISC");
+    table[3]->Type = drives::DRIVE_CDROM;
+    table[3]->Volume->Serial = 7;
+    table[3]->Geometry->SectorsPerCluster = 1;
+    table[3]->Geometry->BytesPerSector = 2048;
+    Start(table);
+
+    std::vector<std::string> first, second;
+    const auto texts = [] {
+        std::vector<std::string> all;
+        for (TLabel* label : {Form2->Label5, Form2->Label6, Form2->Label7, Form2->Label8, Form2->Label13,
+                              Form2->Label14, Form2->Label15, Form2->Label16, Form2->Label20, Form2->Label21,
+                              Form2->Label22, Form2->Label23, Form2->Label24, Form2->Label25, Form2->Label26,
+                              Form2->Label27})
+            all.push_back(label->Caption());
+        return all;
+    };
+    ClickDrive(0, [&] {
+        first = texts();
+        Form2->Close();
+    });
+    ClickDrive(1, [&] {
+        second = texts();
+        Form2->Close();
+    });
+
+    const std::vector<std::string> expectedSecond = {
+        "CD-ROM", "1", "2,048", "170,898", "DISC", "7", "CDFS", "使用可能",
+        "700,000,000　バイト", "0　バイト", "700,000,000　バイト",
+        DriveReport.UsedUnitText, DriveReport.FreeUnitText, DriveReport.TotalUnitText,
+        "ドラィブD", "ファイルシステムCDFSの空きは表示できません",
+    };
+    EXPECT_EQ(second, expectedSecond);
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        EXPECT_NE(first[i], second[i]) << "label " << i << " kept the first drive's text";
+}
+
+TEST_F(MainWindowTest, TheTabInFrontIsKeptAcrossShows)
+{
+    Start(ReadableDrives(2));
+    TTabSheet* atFirstShow = nullptr;
+    TTabSheet* atSecondShow = nullptr;
+    ClickDrive(0, [&] {
+        atFirstShow = Form2->PageControl1->ActivePage();
+        Form2->PageControl1->SetActivePage(Form2->TabSheet2);
+        Form2->Button1->Click();
+    });
+    ClickDrive(1, [&] {
+        atSecondShow = Form2->PageControl1->ActivePage();
+        Form2->Close();
+    });
+    EXPECT_EQ(atFirstShow, Form2->TabSheet3);
+    EXPECT_EQ(atSecondShow, Form2->TabSheet2);
+}
+
+TEST_F(MainWindowTest, RepaintBehindTheOpenDialogShowsNoErrorBox)
+{
+    Start(ReadableDrives(3));
+    bool painted = false;
+    ClickDrive(0, [&] {
+        // The list cannot take the focus while the dialog is modal; the paint still asks for it.
+        Form1->PaintBox1Paint(Form1->PaintBox1);
+        painted = true;
+        EXPECT_EQ(Form2->Label26->Caption(), "ドラィブE");
+        Form2->Close();
+    });
+    EXPECT_TRUE(painted);
+    EXPECT_TRUE(Shown.empty());
+}
+
+} // namespace
