@@ -1,0 +1,142 @@
+#include "app/DriveUsageApp.h"
+
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+#include "report/DriveReport.h"
+
+#include "platform/drives/FixedDriveServices.h"
+#include "platform/vcl/Exception.h"
+#include "platform/vcl/TApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Shown {
+    std::string Title;
+    std::string Message;
+};
+
+class DriveUsageAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Application->Initialize();
+        Application->SetExceptionPresenter([this](const std::string& title, const std::string& message) {
+            Boxes.push_back({title, message});
+            if (OnErrorBox)
+                OnErrorBox();
+        });
+    }
+
+    void TearDown() override
+    {
+        Application->ReleaseForms();
+        Form1 = nullptr;
+        Form2 = nullptr;
+        Application->SetExceptionPresenter({});
+    }
+
+    // Runs once the event loop of the program is going, as the user's first action would.
+    static void Later(std::function<void()> action)
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action), Qt::QueuedConnection);
+    }
+
+    std::vector<Shown> Boxes;
+    std::function<void()> OnErrorBox;
+};
+
+struct FailureCase {
+    const char* What;
+    std::function<void()> Steps;
+    std::vector<std::string> Messages;
+};
+
+TEST_F(DriveUsageAppTest, FailuresAtStartAreShownAndTheExitCodeStaysZero)
+{
+    const FailureCase cases[] = {
+        {"nothing fails", [] {}, {}},
+        {"an Exception", [] { throw Exception("起動できません"); }, {"起動できません"}},
+        {"another exception", [] { throw std::runtime_error("not shown"); }, {""}},
+        {"not an exception at all", [] { throw 42; }, {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Boxes.clear();
+        EXPECT_EQ(RunShowingFailures(c.Steps), 0);
+        std::vector<std::string> messages;
+        for (const auto& box : Boxes) {
+            messages.push_back(box.Message);
+            EXPECT_EQ(box.Title, "app_tests") << "the error box carries the executable's name";
+        }
+        EXPECT_EQ(messages, c.Messages);
+    }
+}
+
+drives::DriveTable OneDrive()
+{
+    drives::DriveTable table;
+    drives::FixedDrive drive;
+    drive.Volume = drives::FixedVolume{.Label = "SYSTEM", .FileSystem = "NTFS"};
+    drive.Geometry = drives::FixedGeometry{8, 512, 100, 400};
+    drive.Space = drives::FixedSpace{409600, 1638400, 409600};
+    table[2] = drive;
+    return table;
+}
+
+TEST_F(DriveUsageAppTest, RunsUntilTheMainWindowIsClosed)
+{
+    Later([] { Form1->Close(); });
+    EXPECT_EQ(RunDriveUsage(std::make_unique<drives::FixedDriveServices>(OneDrive())), 0);
+    ASSERT_NE(Form1, nullptr);
+    ASSERT_NE(Form2, nullptr);
+    EXPECT_EQ(Application->MainForm(), Form1);
+    EXPECT_EQ(DriveCount, 1);
+    EXPECT_TRUE(Boxes.empty());
+}
+
+// A drive whose volume query throws, as a provider fault would.
+class ThrowingDriveServices final : public drives::DriveServices {
+public:
+    std::uint32_t GetLogicalDrives() override { return 1u << 2; }
+    bool GetVolumeInformationA(std::string_view, std::span<char>, std::uint32_t&, std::uint32_t&, std::uint32_t&,
+                               std::span<char>) override
+    {
+        throw Exception("ドライブを読めません");
+    }
+    std::uint32_t GetDriveTypeA(std::string_view) override { return drives::DRIVE_FIXED; }
+    bool GetDiskFreeSpaceA(std::string_view, std::uint32_t&, std::uint32_t&, std::uint32_t&, std::uint32_t&) override
+    {
+        return false;
+    }
+    bool GetDiskFreeSpaceExA(std::string_view, std::uint64_t&, std::uint64_t&, std::uint64_t&) override
+    {
+        return false;
+    }
+};
+
+TEST_F(DriveUsageAppTest, AFailingPaintShowsTheErrorBoxAndTheProgramGoesOn)
+{
+    OnErrorBox = [this] {
+        OnErrorBox = nullptr;
+        // The user dismisses the box and closes the window, which still answers.
+        Later([] { Form1->Close(); });
+    };
+    EXPECT_EQ(RunDriveUsage(std::make_unique<ThrowingDriveServices>()), 0);
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(Boxes.front().Message, "ドライブを読めません");
+    EXPECT_EQ(Boxes.front().Title, "app_tests");
+}
+
+} // namespace
