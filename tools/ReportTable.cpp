@@ -92,7 +92,7 @@ std::size_t DisplayWidth(std::string_view text)
         const auto lead = static_cast<unsigned char>(text[i]);
         std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
         bool valid = length > 0 && i + length <= text.size();
-        char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        char32_t c = !valid ? 0 : length == 1 ? lead : lead & (0x3F >> (length - 1));
         for (std::size_t k = 1; valid && k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
             valid = (next & 0xC0) == 0x80;
