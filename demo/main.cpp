@@ -6,6 +6,7 @@
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/TApplication.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -39,11 +40,14 @@ int main(int argc, char** argv)
         // Also on the terminal, where a script that started the demo can read it, and where it is
         // the only place to say it when there is no display for the error box.
         std::cerr << "driveusage-demo: " << problem << '\n';
-        if (!TApplication::NoDisplayReason()) {
-            Application->Initialize();
-            Application->ShowException(Exception(problem));
-        }
-        return BadDriveTableStatus;
+        if (TApplication::NoDisplayReason())
+            return BadDriveTableStatus;
+        Application->Initialize();
+        Application->ShowException(Exception(problem));
+        // Ends without the exit-time teardown of the windowing system, which with no form ever
+        // created can fault after the box is closed; there is nothing left to save or release.
+        std::cerr.flush();
+        std::quick_exit(BadDriveTableStatus);
     }
     return RunDriveUsage(std::make_unique<drives::FixedDriveServices>(*table));
 }

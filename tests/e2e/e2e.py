@@ -17,6 +17,7 @@ import tempfile
 import traceback
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import windows as w  # noqa: E402
@@ -29,12 +30,17 @@ def check(condition, message):
         raise Failure(message)
 
 
+def passed(what):
+    print(f"ok: {what}", flush=True)
+
+
 class MainWindow:
     def __init__(self, server, wide):
         self.server = server
         self.wide = wide
         self.id = server.find_window(w.MAIN_CAPTION)
         self.check_placed("at start")
+        passed(f'"{w.MAIN_CAPTION}" at ({w.MAIN_LEFT}, {w.MAIN_TOP}), {"wide" if wide else "narrow"}')
 
     def check_placed(self, when):
         wanted = (w.MAIN_LEFT, w.MAIN_TOP, w.WIDE_WIDTH if self.wide else w.NARROW_WIDTH, w.MAIN_HEIGHT)
@@ -60,7 +66,8 @@ class MainWindow:
 
     def slots_in_use(self, view):
         background = self.background(view)
-        return [slot for slot in range(26) if w.slot_in_use(view, slot, background)]
+        slots = 2 * w.ROWS_PER_COLUMN if self.wide else w.ROWS_PER_COLUMN
+        return [slot for slot in range(slots) if w.slot_in_use(view, slot, background)]
 
     def click_item(self, item):
         x, y = w.list_item_point(item, self.wide)
@@ -78,6 +85,7 @@ class Dialog:
         check((left, top) == self.expected_geometry()[:2],
               f"dialog at ({left}, {top}), not centred at {self.expected_geometry()[:2]}")
         self.left, self.top = left, top
+        passed(f'"{w.DIALOG_CAPTION}" {width} x {height} at ({left}, {top})')
 
     def expected_geometry(self):
         return ((self.server.width - w.DIALOG_WIDTH) // 2, (self.server.height - w.DIALOG_HEIGHT) // 2,
@@ -98,6 +106,7 @@ class Dialog:
             wait_until(shows_share, "the disc", patience=10)
         except Failure:
             raise Failure(f"usage disc of {what} (share {share:.3f}): " + "; ".join(failures)) from None
+        passed(f"usage disc of {what} shows the share {share:.3f}")
 
     def press_back(self):
         x, y, width, height = w.BACK_BUTTON
@@ -109,6 +118,7 @@ def close_and_check_exit(server, main, program):
     server.request_close(main.id)
     status = program.exit_status()
     check(status == 0, f"{program.argv[0]} ended with status {status}, not 0")
+    passed(f"{os.path.basename(program.argv[0])} closed, exit status 0")
 
 
 # --- driveusage on real mounts ----------------------------------------------------------------------
@@ -203,6 +213,7 @@ def run_host(program_path):
                 host_checks(server, program, points)
             except Exception:
                 print(f"--- output of {program_path}:\n{program.output()}", file=sys.stderr)
+                keep_screen(server, "e2e-host-failure.png")
                 raise
             finally:
                 program.stop()
@@ -228,6 +239,7 @@ def host_checks(server, program, points):
         seen = w.read_bar(view, slot)
         check(seen is not None and abs(seen - wanted) <= 1,
               f"bar of slot {slot} ({point}, {used} of {total} bytes used): used width {seen}, not {wanted}")
+    passed(f"{len(in_use)} drives in the chart; the bars of slots {first_ours} to {len(in_use) - 1} match the mounts")
 
     # The first item is the root file system, '/', always readable.
     main.click_item(0)
@@ -261,12 +273,22 @@ def run_demo(program_path, table):
     return 0
 
 
+def keep_screen(server, name):
+    """Leaves the screen of a failure beside the test's other output."""
+    try:
+        Path(name).write_bytes(server.screenshot().png())
+        print(f"the screen at the failure: {os.path.abspath(name)}", file=sys.stderr)
+    except Exception as error:  # the failure itself matters more than its picture
+        print(f"no picture of the screen: {error}", file=sys.stderr)
+
+
 def started(server, argv, checks):
     program = Program(server, argv)
     try:
         checks(program)
     except Exception:
         print(f"--- output of {' '.join(argv)}:\n{program.output()}", file=sys.stderr)
+        keep_screen(server, "e2e-demo-failure.png")
         raise
     finally:
         program.stop()
@@ -281,6 +303,7 @@ def demo_known_shares(server, program_path, table):
         for slot, share in enumerate(SHARES):
             seen = w.read_bar(view, slot)
             check(seen == int(200 * share), f"bar of slot {slot} (share {share}): used width {seen}, not {int(200 * share)}")
+        passed(f"bars of the shares {SHARES}")
         for item, share in enumerate(SHARES):
             main.click_item(item)
             dialog = Dialog(server)
@@ -314,6 +337,7 @@ def demo_bad_tables(server, program_path):
                 check(status == 2, f"driveusage-demo {path}: exit status {status}, not 2")
                 check(named in program.output(), f"driveusage-demo {path}: the message does not name {named}: "
                       f"{program.output()!r}")
+                passed(f"a bad drive table ({named}): error box, exit status 2")
             started(server, [program_path, path], checks)
 
 
