@@ -34,18 +34,22 @@ def passed(what):
     print(f"ok: {what}", flush=True)
 
 
+# Where the test moves the main window before it opens a dialog.
+AWAY = (60, 40)
+
+
 class MainWindow:
     def __init__(self, server, wide):
         self.server = server
         self.wide = wide
         self.id = server.find_window(w.MAIN_CAPTION)
         self.check_placed("at start")
-        passed(f'"{w.MAIN_CAPTION}" at ({w.MAIN_LEFT}, {w.MAIN_TOP}), {"wide" if wide else "narrow"}')
 
     def check_placed(self, when):
         wanted = (w.MAIN_LEFT, w.MAIN_TOP, w.WIDE_WIDTH if self.wide else w.NARROW_WIDTH, w.MAIN_HEIGHT)
         seen = self.server.wait_geometry(self.id, wanted, f"the main window at {wanted}")
         check(seen == wanted, f"main window {when}: left, top, width, height {seen}, not {wanted}")
+        passed(f'"{w.MAIN_CAPTION}" {when}: at ({seen[0]}, {seen[1]}), {seen[2]} x {seen[3]}')
 
     def view(self):
         return Window(self.server.screenshot(), w.MAIN_LEFT, w.MAIN_TOP)
@@ -70,8 +74,14 @@ class MainWindow:
         return [slot for slot in range(slots) if w.slot_in_use(view, slot, background)]
 
     def click_item(self, item):
+        left, top = self.server.geometry(self.id)[:2]
         x, y = w.list_item_point(item, self.wide)
-        self.server.click(w.MAIN_LEFT + x, w.MAIN_TOP + y)
+        self.server.click(left + x, top + y)
+
+    def move_away(self):
+        """Moves the window as a user would drag it, so that its return to its place can be seen."""
+        self.server.xdotool("windowmove", "--sync", self.id, *AWAY)
+        check(self.server.geometry(self.id)[:2] == AWAY, f"the main window did not move to {AWAY}")
 
 
 class Dialog:
@@ -107,6 +117,11 @@ class Dialog:
         except Failure:
             raise Failure(f"usage disc of {what} (share {share:.3f}): " + "; ".join(failures)) from None
         passed(f"usage disc of {what} shows the share {share:.3f}")
+
+    def shows_cdfs_note(self):
+        """Whether blue text stands in the bottom panel, where the note goes, left of 戻る."""
+        view = Window(self.server.screenshot(), self.left, self.top)
+        return any(view.pixel(x, y) == w.BLUE for x, y in w.note_area())
 
     def press_back(self):
         x, y, width, height = w.BACK_BUTTON
@@ -242,6 +257,7 @@ def host_checks(server, program, points):
     passed(f"{len(in_use)} drives in the chart; the bars of slots {first_ours} to {len(in_use) - 1} match the mounts")
 
     # The first item is the root file system, '/', always readable.
+    main.move_away()
     main.click_item(0)
     dialog = Dialog(server)
     used, total = share_of("/")
@@ -305,6 +321,7 @@ def demo_known_shares(server, program_path, table):
             check(seen == int(200 * share), f"bar of slot {slot} (share {share}): used width {seen}, not {int(200 * share)}")
         passed(f"bars of the shares {SHARES}")
         for item, share in enumerate(SHARES):
+            main.move_away()
             main.click_item(item)
             dialog = Dialog(server)
             dialog.check_disc(share, f"item {item}")
@@ -314,11 +331,34 @@ def demo_known_shares(server, program_path, table):
     started(server, [program_path, table], checks)
 
 
+# Items of the sample machine: B: has no medium, C: is a system disk, E: a CD-ROM with CDFS.
+SAMPLE_NO_MEDIUM, SAMPLE_SYSTEM, SAMPLE_CDROM = 1, 2, 4
+SAMPLE_SYSTEM_SHARE = 1 - 97302994944 / 256060514304
+
+
 def demo_sample_machine(server, program_path):
     def checks(program):
         main = MainWindow(server, wide=True)
         view = main.painted(last_slot=13)
         check(len(main.slots_in_use(view)) > 13, "the sample machine does not reach the second column")
+        check(w.read_bar(view, SAMPLE_NO_MEDIUM) is None, "the drive without a medium has a bar")
+        passed("the sample machine fills both columns; the drive without a medium has its name only")
+
+        # A drive without a medium opens nothing, so the next click reaches the list and opens C:.
+        main.click_item(SAMPLE_NO_MEDIUM)
+        main.click_item(SAMPLE_SYSTEM)
+        dialog = Dialog(server)
+        dialog.check_disc(SAMPLE_SYSTEM_SHARE, "C: of the sample machine")
+        check(not dialog.shows_cdfs_note(), "the dialog of an NTFS drive shows the CDFS note")
+        dialog.press_back()
+
+        main.click_item(SAMPLE_CDROM)
+        dialog = Dialog(server)
+        dialog.check_disc(1.0, "the CD-ROM of the sample machine")
+        check(dialog.shows_cdfs_note(), "the dialog of a CDFS drive shows no CDFS note")
+        passed("the CDFS note shows for the CD-ROM only")
+        dialog.press_back()
+        main.check_placed("after the dialogs closed")
         close_and_check_exit(server, main, program)
     started(server, [program_path], checks)
 

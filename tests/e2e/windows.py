@@ -95,6 +95,12 @@ def list_item_point(item, wide):
     return left + 20, LIST_TOP + ITEM_HEIGHT * item + ITEM_HEIGHT // 2
 
 
+def note_area():
+    """Client points of the bottom panel left of the button, where the CDFS note is written in blue."""
+    panel_top = BACK_BUTTON[1] - 8
+    return [(x, y) for y in range(panel_top + 4, DIALOG_HEIGHT - 4) for x in range(4, BACK_BUTTON[0] - 4)]
+
+
 def usage_tab_origin(dialog):
     """Finds the usage tab by its fuchsia legend square; the tab's origin depends on the widget style."""
     points = [(x, y) for y in range(0, DIALOG_HEIGHT) for x in range(0, 100) if dialog.pixel(x, y) == FUCHSIA]
