@@ -281,6 +281,12 @@ void TApplication::FormClosed(TForm* Form)
         Terminate();
 }
 
+void TApplication::FormHidden(TForm* Form)
+{
+    if (FActiveForm == Form)
+        FActiveForm = nullptr;
+}
+
 void TApplication::FormDestroyed(TForm* Form)
 {
     if (FMainForm == Form)

@@ -74,6 +74,8 @@ private:
     // The form becomes the active one; OnActivate when it was not already.
     void ActivateForm(TForm* Form);
     void FormClosed(TForm* Form);
+    // A hidden form is no longer the active one; the next show activates it again.
+    void FormHidden(TForm* Form);
     void FormDestroyed(TForm* Form);
 
     std::vector<TForm*> FModalForms;

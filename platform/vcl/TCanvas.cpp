@@ -15,19 +15,20 @@ namespace {
 // Where Qt draws an arc of the ellipse inscribed in (X1, Y1)-(X2, Y2): the outline rectangle, which
 // leaves out the right and bottom edge as the Windows calls do, and the angles in 1/16 degree.
 struct TQtArc {
-    QRect Outline;
+    QRectF Outline;
     int StartAngle = 0;
     int SpanAngle = 0;
 };
 
-QRect OutlineRect(int X1, int Y1, int X2, int Y2)
+// The outline runs through the centres of the outermost pixels, left .. right - 1 and top .. bottom - 1,
+// as the Windows calls draw it.
+QRectF OutlineRect(int X1, int Y1, int X2, int Y2)
 {
     int left = std::min(X1, X2);
     int right = std::max(X1, X2);
     int top = std::min(Y1, Y2);
     int bottom = std::max(Y1, Y2);
-    // An aliased Qt outline covers width + 1 pixels; Windows covers left .. right - 1.
-    return QRect(left, top, right - left - 1, bottom - top - 1);
+    return QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
 }
 
 // The only place where rays become Qt angles. A ray from the centre meets the ellipse where its image
@@ -190,7 +191,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2)
     Record(TCanvasOperationKind::Ellipse, {X1, Y1, X2, Y2});
     if (!FPainter)
         return;
-    QRect outline = OutlineRect(X1, Y1, X2, Y2);
+    QRectF outline = OutlineRect(X1, Y1, X2, Y2);
     if (outline.width() < 0 || outline.height() < 0)
         return;
     FPainter->setPen(ToQPen(*Pen));

@@ -333,7 +333,9 @@ void TForm::ShowWindow()
     if (FPosition == poScreenCenter)
         CenterOnScreen();
     widget->show();
-    widget->raise();
+    // The offscreen platform has no stacking order and says so on every raise.
+    if (QGuiApplication::platformName() != "offscreen")
+        widget->raise();
     widget->activateWindow();
 }
 
@@ -350,6 +352,7 @@ void TForm::Show()
 void TForm::Hide()
 {
     Widget()->hide();
+    Application->FormHidden(this);
 }
 
 int TForm::ShowModal()
@@ -368,7 +371,7 @@ int TForm::ShowModal()
         loop.exec(QEventLoop::DialogExec);
         FModalLoop = nullptr;
     }
-    Widget()->hide();
+    Hide();
     Widget()->setWindowModality(Qt::NonModal);
     std::erase(Application->FModalForms, this);
     FModal = false;
@@ -398,6 +401,7 @@ void TForm::CloseRequested(bool& Accept)
         return;
     }
     Accept = true;
+    Application->FormHidden(this);
     Application->FormClosed(this);
 }
 

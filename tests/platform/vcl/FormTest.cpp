@@ -1,0 +1,232 @@
+#include "VclTestSupport.h"
+
+#include "platform/vcl/QtConversion.h"
+#include "platform/vcl/TBevel.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TTabSheet.h"
+
+#include <QFontInfo>
+#include <QImage>
+#include <QMetaObject>
+#include <QWidget>
+
+namespace {
+
+const TFontDescription FormFont{.Name = "ＭＳ Ｐゴシック", .Charset = SHIFTJIS_CHARSET, .Height = -12,
+                                .Color = clWindowText};
+
+// A dialog shaped like the details dialog: a flat bottom panel with a button, a page control
+// filling the rest with three sheets, the third in front.
+TFormDescription TabbedDialogDescription()
+{
+    return {.Name = "Tabbed", .ClientWidth = 401, .ClientHeight = 333, .BorderStyle = bsDialog,
+            .Position = poScreenCenter, .Font = FormFont,
+            .Controls = {
+                {.Name = "Panel1", .Kind = TControlKind::Panel, .Left = 0, .Top = 292, .Width = 401, .Height = 41,
+                 .Align = alBottom, .BevelOuter = bvNone, .TabOrder = 0},
+                {.Name = "Label27", .Kind = TControlKind::Label, .Parent = "Panel1", .Left = 24, .Top = 16,
+                 .Width = 5, .Height = 12, .Caption = "Label27", .AutoSize = true, .Font = {.Color = clBlue}},
+                {.Name = "Button1", .Kind = TControlKind::Button, .Parent = "Panel1", .Left = 304, .Top = 8,
+                 .Width = 75, .Height = 25, .Caption = "戻る", .TabOrder = 0},
+                {.Name = "PageControl1", .Kind = TControlKind::PageControl, .Width = 401, .Height = 292,
+                 .Align = alClient, .TabOrder = 1, .ActivePage = "TabSheet3"},
+                {.Name = "TabSheet1", .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = "物理ディスク情報"},
+                {.Name = "TabSheet2", .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = "ボリューム情報"},
+                {.Name = "TabSheet3", .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = "使用状況"},
+                {.Name = "Label20", .Kind = TControlKind::Label, .Parent = "TabSheet3", .Left = 140, .Top = 12,
+                 .Width = 160, .Height = 12, .Caption = "Label20", .Alignment = taRightJustify},
+                {.Name = "Bevel1", .Kind = TControlKind::Bevel, .Parent = "TabSheet3", .Left = 20, .Top = 70,
+                 .Width = 345, .Height = 5, .Shape = bsTopLine},
+            }};
+}
+
+class TTabbedDialog : public TForm {
+public:
+    explicit TTabbedDialog(TComponent* Owner) : TForm(Owner, TabbedDialogDescription())
+    {
+        FindComponent<TButton>("Button1")->OnClick = [this](TObject*) { Close(); };
+        OnActivate = [this](TObject*) {
+            TabsSeen.push_back(FindComponent<TPageControl>("PageControl1")->TabIndex());
+            if (WhileShown)
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [this] { WhileShown(this); }, Qt::QueuedConnection);
+        };
+    }
+
+    std::vector<int> TabsSeen;
+    std::function<void(TTabbedDialog*)> WhileShown;
+};
+
+TFormDescription MainDescription()
+{
+    return {.Name = "Main", .Left = 201, .Top = 167, .ClientWidth = 576, .ClientHeight = 527,
+            .BorderIcons = {biSystemMenu, biMinimize}, .Font = FormFont, .Visible = true,
+            .Controls = {
+                {.Name = "Label1", .Kind = TControlKind::Label, .Left = 244, .Top = 24, .Caption = "使用領域",
+                 .AutoSize = true},
+                {.Name = "ListBox1", .Kind = TControlKind::ListBox, .Left = 384, .Top = 48, .Width = 41,
+                 .Height = 161,
+                 .Font = {.Name = "ＭＳ Ｐゴシック", .Height = -19, .Color = clNavy, .Style = TFontStyles{fsBold}},
+                 .TabOrder = 0, .ItemHeight = 19, .MultiSelect = true, .Hint = "クリックすると詳細表示します",
+                 .ShowHint = true},
+            }};
+}
+
+class TMainForm : public TForm {
+public:
+    explicit TMainForm(TComponent* Owner) : TForm(Owner, MainDescription()) {}
+};
+
+class Forms : public VclTest {};
+
+TEST_F(Forms, TheDialogIsLaidOutFromItsDescription)
+{
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_EQ(dialog->ClientWidth(), 401);
+    EXPECT_EQ(dialog->ClientHeight(), 333);
+
+    auto* panel = dialog->FindComponent<TPanel>("Panel1");
+    auto* pages = dialog->FindComponent<TPageControl>("PageControl1");
+    EXPECT_EQ((std::vector<int>{panel->Left(), panel->Top(), panel->Width(), panel->Height()}),
+              (std::vector<int>{0, 292, 401, 41}));
+    EXPECT_EQ((std::vector<int>{pages->Left(), pages->Top(), pages->Width(), pages->Height()}),
+              (std::vector<int>{0, 0, 401, 292}));
+    EXPECT_EQ(pages->ActivePage(), dialog->FindComponent<TTabSheet>("TabSheet3"));
+    EXPECT_EQ(pages->TabIndex(), 2);
+    EXPECT_EQ(dialog->FindComponent<TLabel>("Label27")->Font()->Color, clBlue);
+    EXPECT_EQ(dialog->FindComponent<TLabel>("Label27")->Font()->Name, "ＭＳ Ｐゴシック");
+    EXPECT_EQ(dialog->FindComponent<TTabSheet>("Label27"), nullptr);
+    EXPECT_EQ(dialog->FindComponent<TLabel>("Missing"), nullptr);
+}
+
+TEST_F(Forms, TheFormsFontIsTheJapaneseGothicAtItsPixelHeight)
+{
+    TMainForm* form = nullptr;
+    Application->CreateForm(form);
+    QFontInfo labelFont(form->FindComponent<TLabel>("Label1")->Widget()->font());
+    EXPECT_EQ(labelFont.family(), "IPAPGothic");
+    EXPECT_EQ(labelFont.pixelSize(), 12);
+    QFontInfo listFont(form->FindComponent<TListBox>("ListBox1")->Widget()->font());
+    EXPECT_EQ(listFont.family(), "IPAPGothic");
+    EXPECT_EQ(listFont.pixelSize(), 19);
+    EXPECT_TRUE(listFont.bold());
+    EXPECT_EQ(form->FindComponent<TListBox>("ListBox1")->Widget()->toolTip(), "クリックすると詳細表示します");
+}
+
+TEST_F(Forms, SizesSetByCodeAreTheOuterFrame)
+{
+    TMainForm* form = nullptr;
+    Application->CreateForm(form);
+    form->SetLeft(201);
+    form->SetTop(167);
+    form->SetHeight(450);
+    form->SetWidth(450);
+    EXPECT_EQ((std::vector<int>{form->Left(), form->Top(), form->Width(), form->Height()}),
+              (std::vector<int>{201, 167, 450, 450}));
+    QRect frame = form->Widget()->frameGeometry();
+    EXPECT_EQ((std::vector<int>{frame.x(), frame.y(), frame.width(), frame.height()}),
+              (std::vector<int>{201, 167, 450, 450}));
+    form->SetWidth(845);
+    EXPECT_EQ(form->Width(), 845);
+    EXPECT_LE(form->ClientWidth(), 845);
+}
+
+TEST_F(Forms, AnAutoSizedLabelFollowsItsTextAndAFixedOneKeepsItsBox)
+{
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    auto* autoSized = dialog->FindComponent<TLabel>("Label27");
+    auto* fixed = dialog->FindComponent<TLabel>("Label20");
+    autoSized->SetCaption("");
+    fixed->SetCaption("");
+    int emptyWidth = autoSized->Width();
+    autoSized->SetCaption("(注CDFSの空きは表示出来ません)");
+    fixed->SetCaption("123,456,789,012");
+    EXPECT_GT(autoSized->Width(), emptyWidth + 100);
+    EXPECT_GE(autoSized->Height(), 12);
+    EXPECT_EQ(fixed->Width(), 160);
+    EXPECT_EQ(fixed->Height(), 12);
+    EXPECT_EQ(fixed->Caption(), "123,456,789,012");
+}
+
+TEST_F(Forms, ThePageInFrontStaysThereFromOneShowToTheNext)
+{
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    auto* pages = dialog->FindComponent<TPageControl>("PageControl1");
+    // The user picks the second tab and leaves; the next time it opens on that tab.
+    dialog->WhileShown = [pages](TTabbedDialog* d) {
+        static_cast<QTabWidget*>(pages->Widget())->setCurrentIndex(1);
+        d->Widget()->close();
+    };
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    dialog->WhileShown = [](TTabbedDialog* d) { d->FindComponent<TButton>("Button1")->Click(); };
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_EQ(dialog->TabsSeen, (std::vector<int>{2, 1}));
+    EXPECT_EQ(pages->ActivePage(), dialog->FindComponent<TTabSheet>("TabSheet2"));
+}
+
+TEST_F(Forms, ModalCloseWithEscapeDoesNothingSpecial)
+{
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    bool stillOpenAfterEscape = false;
+    dialog->WhileShown = [&](TTabbedDialog* d) {
+        QTest::keyClick(d->FindComponent<TButton>("Button1")->Widget(), Qt::Key_Escape);
+        QTest::keyClick(d->Widget(), Qt::Key_Escape);
+        stillOpenAfterEscape = d->Visible() && d->ModalResult() == mrNone;
+        d->Close();
+    };
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_TRUE(stillOpenAfterEscape);
+}
+
+TEST_F(Forms, FocusThatCannotBeTakenIsIgnoredQuietly)
+{
+    TMainForm* form = nullptr;
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(form);
+    Application->CreateForm(dialog);
+    auto* list = form->FindComponent<TListBox>("ListBox1");
+    bool focusableBehindTheDialog = true;
+    dialog->WhileShown = [&](TTabbedDialog* d) {
+        list->SetFocus();
+        focusableBehindTheDialog = list->CanFocus() || list->Focused();
+        d->Close();
+    };
+    dialog->ShowModal();
+    EXPECT_FALSE(focusableBehindTheDialog);
+
+    list->SetFocus();
+    EXPECT_TRUE(list->Focused());
+
+    list->SetVisible(false);
+    list->SetFocus();
+    EXPECT_FALSE(list->CanFocus());
+
+    // A hidden form's button.
+    dialog->FindComponent<TButton>("Button1")->SetFocus();
+    EXPECT_FALSE(dialog->FindComponent<TButton>("Button1")->Focused());
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(Forms, TheTopLineBevelIsOneSunkenLine)
+{
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    QWidget* bevel = dialog->FindComponent<TBevel>("Bevel1")->Widget();
+    QImage image(bevel->size(), QImage::Format_RGB32);
+    image.fill(Qt::green);
+    bevel->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(image.pixel(10, 0), ToQColor(clBtnShadow).rgb());
+    EXPECT_EQ(image.pixel(10, 1), ToQColor(clBtnHighlight).rgb());
+    EXPECT_EQ(image.pixel(10, 2), QColor(Qt::green).rgb());
+    EXPECT_NE(ToQColor(clBtnShadow), ToQColor(clBtnHighlight));
+}
+
+}

@@ -1,0 +1,102 @@
+#include "VclTestSupport.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+
+namespace {
+
+TFormDescription ListDescription()
+{
+    return {.Name = "ListForm", .Width = 200, .Height = 240, .Visible = true,
+            .Controls = {
+                {.Name = "ListBox1", .Kind = TControlKind::ListBox, .Left = 10, .Top = 10, .Width = 60,
+                 .Height = 161, .Font = {.Height = -19}, .TabOrder = 0, .ItemHeight = 19, .MultiSelect = true},
+            }};
+}
+
+class TListForm : public TForm {
+public:
+    explicit TListForm(TComponent* Owner) : TForm(Owner, ListDescription()) {}
+};
+
+class ListBox : public VclTest {
+protected:
+    void SetUp() override
+    {
+        VclTest::SetUp();
+        if (IsSkipped())
+            return;
+        Application->CreateForm(Form);
+        List = Form->FindComponent<TListBox>("ListBox1");
+        for (const char* drive : {"A:", "C:", "D:"})
+            List->Items()->Add(drive);
+        List->OnClick = [this](TObject* sender) {
+            EXPECT_EQ(sender, List);
+            Clicks.push_back(List->ItemIndex());
+        };
+        List->SetFocus();
+    }
+
+    TListForm* Form = nullptr;
+    TListBox* List = nullptr;
+    std::vector<int> Clicks;   // ItemIndex at each OnClick
+};
+
+TEST_F(ListBox, RowsAreItemHeightHigh)
+{
+    auto* list = static_cast<QListWidget*>(List->Widget());
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(list->visualItemRect(list->item(row)).height(), 19);
+    EXPECT_EQ(List->Items()->Strings(1), "C:");
+    EXPECT_THROW(List->Items()->Strings(3), Exception);
+}
+
+TEST_F(ListBox, EveryClickOnAnItemIsReportedAlsoOnTheCurrentOne)
+{
+    ClickItem(List, 1);
+    ClickItem(List, 1);
+    ClickItem(List, 2);
+    EXPECT_EQ(Clicks, (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(List->ItemIndex(), 2);
+}
+
+TEST_F(ListBox, ArrowKeysReportEachChangeAndNothingAtTheEnds)
+{
+    List->SetItemIndex(0);
+    EXPECT_TRUE(Clicks.empty());
+    auto* widget = List->Widget();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_Home})
+        QTest::keyClick(widget, key);
+    EXPECT_EQ(Clicks, (std::vector<int>{1, 2, 1, 0}));
+}
+
+TEST_F(ListBox, KeyPressSeesTheCharacterAndCanSwallowIt)
+{
+    std::vector<char32_t> typed;
+    List->OnKeyPress = [&](TObject*, char32_t& key) {
+        typed.push_back(key);
+        if (key == U'd')
+            key = 0;
+    };
+    List->SetItemIndex(0);
+    // Typing a letter moves to the item that starts with it, a change like any other.
+    QTest::keyClick(List->Widget(), Qt::Key_C);
+    QTest::keyClick(List->Widget(), Qt::Key_D);
+    EXPECT_EQ(typed, (std::vector<char32_t>{U'c', U'd'}));
+    EXPECT_EQ(Clicks, (std::vector<int>{1}));
+    EXPECT_EQ(List->ItemIndex(), 1);
+}
+
+TEST_F(ListBox, ControlClickSelectsSeveralAndItemIndexIsTheLastClicked)
+{
+    ClickItem(List, 0);
+    auto* list = static_cast<QListWidget*>(List->Widget());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(2)).center());
+    EXPECT_EQ(Clicks, (std::vector<int>{0, 2}));
+    EXPECT_TRUE(List->Selected(0));
+    EXPECT_TRUE(List->Selected(2));
+    EXPECT_EQ(List->ItemIndex(), 2);
+}
+
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TForm.h"
+#include "platform/vcl/TListBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QTest>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+// One application for the whole test program; every case starts without forms and with the error
+// box replaced by a list of what it would have shown.
+class VclTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        if (platform && std::string(platform) == "xcb" && !std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X server (DISPLAY is not set)";
+        Application->Initialize();
+        Application->SetExceptionPresenter(
+            [this](const std::string& title, const std::string& message) { Shown.emplace_back(title, message); });
+    }
+
+    void TearDown() override
+    {
+        Application->ReleaseForms();
+        Application->SetExceptionPresenter({});
+    }
+
+    // Lets the event loop run until the condition holds; false if it never did.
+    template <class Condition>
+    static bool RunUntil(Condition condition)
+    {
+        return QTest::qWaitFor(condition, 5000);
+    }
+
+    std::vector<std::pair<std::string, std::string>> Shown;
+};
+
+// A left click in the middle of row Row of the list, as the user makes it.
+inline void ClickItem(TListBox* ListBox, int Row)
+{
+    auto* list = static_cast<QListWidget*>(ListBox->Widget());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(Row)).center());
+}
