@@ -106,6 +106,58 @@ TEST_F(DriveUsageAppTest, RunsUntilTheMainWindowIsClosed)
     EXPECT_TRUE(Boxes.empty());
 }
 
+// Notes, at each drive service call, what the windows looked like then.
+class WatchingDriveServices final : public drives::DriveServices {
+public:
+    explicit WatchingDriveServices(std::vector<std::string>& log) : Log(log), Inner(OneDrive()) {}
+
+    std::uint32_t GetLogicalDrives() override
+    {
+        Log.push_back(std::string("scan, main window ") + (Form1->Visible() ? "shown" : "hidden") +
+                      ", dialog " + (Form2 ? "exists" : "missing"));
+        return Inner.GetLogicalDrives();
+    }
+    bool GetVolumeInformationA(std::string_view root, std::span<char> label, std::uint32_t& serial,
+                               std::uint32_t& length, std::uint32_t& flags, std::span<char> fileSystem) override
+    {
+        Log.push_back(std::string("query, dialog ") + (Form2 ? "exists" : "missing") + ", chart at " +
+                      std::to_string(ChartLeft) + "," + std::to_string(ChartTop));
+        return Inner.GetVolumeInformationA(root, label, serial, length, flags, fileSystem);
+    }
+    std::uint32_t GetDriveTypeA(std::string_view root) override { return Inner.GetDriveTypeA(root); }
+    bool GetDiskFreeSpaceA(std::string_view root, std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
+                           std::uint32_t& d) override
+    {
+        return Inner.GetDiskFreeSpaceA(root, a, b, c, d);
+    }
+    bool GetDiskFreeSpaceExA(std::string_view root, std::uint64_t& a, std::uint64_t& b, std::uint64_t& c) override
+    {
+        return Inner.GetDiskFreeSpaceExA(root, a, b, c);
+    }
+
+private:
+    std::vector<std::string>& Log;
+    drives::FixedDriveServices Inner;
+};
+
+TEST_F(DriveUsageAppTest, ScanBeforeTheFirstShowAndFirstPaintAfterTheDialogExists)
+{
+    std::vector<std::string> log;
+    // The user closes the window once the chart has been painted.
+    std::function<void()> closeAfterPaint = [&] {
+        if (log.size() > 1)
+            Form1->Close();
+        else
+            Later(closeAfterPaint);
+    };
+    Later(closeAfterPaint);
+    EXPECT_EQ(RunDriveUsage(std::make_unique<WatchingDriveServices>(log)), 0);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "scan, main window hidden, dialog missing");
+    for (std::size_t i = 1; i < log.size(); ++i)
+        EXPECT_EQ(log[i], "query, dialog exists, chart at 28,24");
+}
+
 // A drive whose volume query throws, as a provider fault would.
 class ThrowingDriveServices final : public drives::DriveServices {
 public:

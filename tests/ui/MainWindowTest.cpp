@@ -190,3 +190,21 @@ TEST_F(MainWindowTest, RepaintBehindTheOpenDialogShowsNoErrorBox)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormsTest, DialogPanelAtTheBottomAndPagesFillTheRest)
+{
+    Start(ReadableDrives(1));
+    EXPECT_EQ(Form2->ClientWidth(), 401);
+    EXPECT_EQ(Form2->ClientHeight(), 333);
+    EXPECT_EQ(Form2->Panel1->Top(), 292);
+    EXPECT_EQ(Form2->Panel1->Width(), 401);
+    EXPECT_EQ(Form2->Panel1->Height(), 41);
+    EXPECT_EQ(Form2->PageControl1->Width(), 401);
+    EXPECT_EQ(Form2->PageControl1->Height(), 292);
+    EXPECT_EQ(Form2->PageControl1->ActivePage(), Form2->TabSheet3);
+    EXPECT_FALSE(Form2->Visible());
+}
+
+} // namespace
