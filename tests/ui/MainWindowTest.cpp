@@ -4,6 +4,8 @@
 
 #include "platform/vcl/TPageControl.h"
 
+#include <QWidget>
+
 namespace {
 
 using MainWindowTest = FormsTest;
@@ -100,6 +102,21 @@ TEST_F(MainWindowTest, ClickOpensTheDialogOnlyForAReadableDrive)
     EXPECT_EQ(Application->ModalForm(), nullptr);
     EXPECT_TRUE(Form1->ListBox1->Focused());
     EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindowTest, ArrowKeysOpenTheDialogAtEachChange)
+{
+    Start(ReadableDrives(3));
+    std::vector<std::string> opened;
+    Form2->OnActivate = [&opened](TObject*) {
+        opened.push_back(Form2->Label26->Caption());
+        Later([] { Form2->Close(); });
+    };
+    Form1->ListBox1->SetItemIndex(0);
+    QWidget* list = Form1->ListBox1->Widget();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(opened, (std::vector<std::string>{"ドラィブD", "ドラィブE"}));
 }
 
 TEST_F(MainWindowTest, NoCurrentItemQueriesNothing)
