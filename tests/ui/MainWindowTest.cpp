@@ -4,6 +4,7 @@
 
 #include "platform/vcl/TPageControl.h"
 
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace {
@@ -114,8 +115,12 @@ TEST_F(MainWindowTest, ArrowKeysOpenTheDialogAtEachChange)
     };
     Form1->ListBox1->SetItemIndex(0);
     QWidget* list = Form1->ListBox1->Widget();
-    QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Down);
+    for (int press = 0; press < 2; ++press) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &up);
+    }
     EXPECT_EQ(opened, (std::vector<std::string>{"ドラィブD", "ドラィブE"}));
 }
 
