@@ -1,5 +1,6 @@
 #include "BoundedProbe.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -15,14 +16,10 @@ struct BoundedProbe::State {
     std::set<int> Busy; // mount IDs with a probe thread still running
 };
 
-namespace {
-
-struct Answer {
+struct BoundedProbe::Answer {
     bool Ready = false;
     std::optional<VolumeFacts> Facts;
 };
-
-} // namespace
 
 BoundedProbe::BoundedProbe(std::shared_ptr<VolumeProbe> probe, std::chrono::milliseconds wait)
     : probe_(std::move(probe)), wait_(wait), state_(std::make_shared<State>())
@@ -31,13 +28,13 @@ BoundedProbe::BoundedProbe(std::shared_ptr<VolumeProbe> probe, std::chrono::mill
 
 BoundedProbe::~BoundedProbe() = default;
 
-std::optional<VolumeFacts> BoundedProbe::Run(const MountEntry& mount, const std::optional<MountIdentity>& expected,
-                                             ProbeDepth depth)
+// Called with the state locked. Null when the mount is still busy or no thread can be had.
+std::shared_ptr<BoundedProbe::Answer> BoundedProbe::Start(const MountEntry& mount,
+                                                          const std::optional<MountIdentity>& expected,
+                                                          ProbeDepth depth)
 {
-    std::unique_lock lock(state_->Mutex);
     if (state_->Busy.contains(mount.Id))
-        return std::nullopt;
-
+        return nullptr;
     auto answer = std::make_shared<Answer>();
     state_->Busy.insert(mount.Id);
     try {
@@ -56,12 +53,34 @@ std::optional<VolumeFacts> BoundedProbe::Run(const MountEntry& mount, const std:
         }).detach();
     } catch (const std::system_error&) {
         state_->Busy.erase(mount.Id);
-        return std::nullopt;
+        return nullptr;
     }
+    return answer;
+}
 
-    if (!state_->Done.wait_for(lock, wait_, [&] { return answer->Ready; }))
+std::optional<VolumeFacts> BoundedProbe::Run(const MountEntry& mount, const std::optional<MountIdentity>& expected,
+                                             ProbeDepth depth)
+{
+    std::unique_lock lock(state_->Mutex);
+    const auto answer = Start(mount, expected, depth);
+    if (!answer || !state_->Done.wait_for(lock, wait_, [&] { return answer->Ready; }))
         return std::nullopt;
     return std::move(answer->Facts);
+}
+
+std::vector<std::optional<VolumeFacts>> BoundedProbe::RunAll(const std::vector<MountEntry>& mounts, ProbeDepth depth)
+{
+    std::unique_lock lock(state_->Mutex);
+    std::vector<std::shared_ptr<Answer>> answers;
+    for (const MountEntry& mount : mounts)
+        answers.push_back(Start(mount, std::nullopt, depth));
+    state_->Done.wait_for(lock, wait_, [&] {
+        return std::all_of(answers.begin(), answers.end(), [](const auto& answer) { return !answer || answer->Ready; });
+    });
+    std::vector<std::optional<VolumeFacts>> facts;
+    for (const auto& answer : answers)
+        facts.push_back(answer && answer->Ready ? std::move(answer->Facts) : std::nullopt);
+    return facts;
 }
 
 } // namespace drives

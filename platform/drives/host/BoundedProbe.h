@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace drives {
 
@@ -25,7 +26,15 @@ public:
     std::optional<VolumeFacts> Run(const MountEntry& mount, const std::optional<MountIdentity>& expected,
                                    ProbeDepth depth);
 
+    // The same for many mounts at once, waiting the bounded time for all of them together, so a
+    // scan that meets several stuck servers waits once, not once per server.
+    std::vector<std::optional<VolumeFacts>> RunAll(const std::vector<MountEntry>& mounts, ProbeDepth depth);
+
 private:
+    struct Answer;
+    std::shared_ptr<Answer> Start(const MountEntry& mount, const std::optional<MountIdentity>& expected,
+                                  ProbeDepth depth);
+
     struct State;
 
     std::shared_ptr<VolumeProbe> probe_;

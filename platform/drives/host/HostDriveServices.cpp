@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace drives {
@@ -41,20 +42,23 @@ void HostDriveServices::Scan()
 {
     const std::vector<MountEntry> mounts = ParseMountInfo(ReadText(options_.MountInfo));
 
-    // Each chosen mount is asked once here, which also records who it is for the later check
-    // that it is still the same mount.
-    const auto isEmpty = [&](const MountEntry& mount) {
-        const auto facts = probe_->Run(mount, std::nullopt, ProbeDepth::Space);
-        if (facts)
-            identities_.insert_or_assign(mount.Id, facts->Identity);
-        return facts && facts->Space.Blocks == 0;
-    };
-    std::vector<HostDrive> drives = SelectDrives(mounts, isEmpty);
+    // Every mount that may become a drive is asked once here, all at the same time: the answers
+    // tell empty file systems apart and record who each mount is, for the later check that it
+    // is still the same mount.
+    std::vector<MountEntry> candidates;
+    std::copy_if(mounts.begin(), mounts.end(), std::back_inserter(candidates), IsDriveMount);
+    const auto answers = probe_->RunAll(candidates, ProbeDepth::Space);
+    std::set<int> empty;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!answers[i])
+            continue;
+        identities_.insert_or_assign(candidates[i].Id, answers[i]->Identity);
+        if (answers[i]->Space.Blocks == 0)
+            empty.insert(candidates[i].Id);
+    }
+    std::vector<HostDrive> drives =
+        SelectDrives(mounts, [&](const MountEntry& mount) { return empty.contains(mount.Id); });
     for (HostDrive& drive : drives) {
-        if (!identities_.contains(drive.Mount.Id)) {
-            if (const auto facts = probe_->Run(drive.Mount, std::nullopt, ProbeDepth::Space))
-                identities_.insert_or_assign(drive.Mount.Id, facts->Identity);
-        }
         drive.Device = probe_->Probe().Device(drive.Mount);
         drive.Type = DriveTypeFor(drive.Mount, drive.Device);
     }
