@@ -44,6 +44,7 @@ class MainWindow:
         self.wide = wide
         self.id = server.find_window(w.MAIN_CAPTION)
         self.check_placed("at start")
+        check_icon(server, self.id, w.MAIN_CAPTION)
 
     def check_placed(self, when):
         wanted = (w.MAIN_LEFT, w.MAIN_TOP, w.WIDE_WIDTH if self.wide else w.NARROW_WIDTH, w.MAIN_HEIGHT)
@@ -95,6 +96,7 @@ class Dialog:
         check((left, top) == self.expected_geometry()[:2],
               f"dialog at ({left}, {top}), not centred at {self.expected_geometry()[:2]}")
         self.left, self.top = left, top
+        check_icon(server, self.id, w.DIALOG_CAPTION)
         passed(f'"{w.DIALOG_CAPTION}" {width} x {height} at ({left}, {top})')
 
     def expected_geometry(self):
@@ -127,6 +129,15 @@ class Dialog:
         x, y, width, height = w.BACK_BUTTON
         self.server.click(self.left + x + width // 2, self.top + y + height // 2)
         self.server.wait_gone(w.DIALOG_CAPTION)
+
+
+ICON = w.program_icon(Path(__file__).resolve().parent.parent.parent / "packaging" / "driveusage.xpm")
+
+
+def check_icon(server, window, caption):
+    difference = w.icon_differences(server.window_icon(window), ICON)
+    check(difference is None, f'"{caption}": {difference}')
+    passed(f'"{caption}" carries the program icon')
 
 
 def close_and_check_exit(server, main, program):

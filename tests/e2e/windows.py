@@ -33,6 +33,30 @@ NAVY = (0, 0, 128)
 PURPLE = (128, 0, 128)
 
 
+def program_icon(xpm_path):
+    """The icon's pixels as ARGB values, from the XPM the installed PNG is made from."""
+    text = xpm_path.read_text()
+    rows = [line.strip().rstrip(",").strip('"') for line in text.splitlines() if line.strip().startswith('"')]
+    width, height, colours, _ = map(int, rows[0].split())
+    palette = {}
+    for row in rows[1:1 + colours]:
+        char, _, value = row[0], row[1:].split()[0], row[1:].split()[1]
+        palette[char] = 0 if value == "None" else 0xFF000000 | int(value[1:], 16)
+    pixels = [palette[char] for row in rows[1 + colours:1 + colours + height] for char in row]
+    return width, height, pixels
+
+
+def icon_differences(seen, wanted):
+    """How the window's icon differs from the program's; transparent pixels need only be transparent."""
+    if seen is None:
+        return "the window has no icon"
+    if seen[:2] != wanted[:2]:
+        return f"icon of {seen[0]} x {seen[1]}, not {wanted[0]} x {wanted[1]}"
+    wrong = [i for i, (a, b) in enumerate(zip(seen[2], wanted[2])) if (a >> 24 == 0) != (b >> 24 == 0)
+             or (b >> 24 and a != b)]
+    return f"{len(wrong)} pixels of the icon differ, first at {divmod(wrong[0], wanted[0])[::-1]}" if wrong else None
+
+
 def bar_origin(slot):
     """Client position of the top-left pixel of a slot's bar."""
     column, row = divmod(slot, ROWS_PER_COLUMN)

@@ -93,9 +93,9 @@ class XServer:
 
     def __init__(self, width=1280, height=1024):
         self.width, self.height = width, height
-        for tool in ("Xvfb", "xdotool", "import"):
+        for tool in ("Xvfb", "xdotool", "import", "xprop"):
             if shutil.which(tool) is None:
-                raise Skip(f"{tool} is not installed (Debian packages xvfb, xdotool, imagemagick)")
+                raise Skip(f"{tool} is not installed (Debian packages xvfb, xdotool, imagemagick, x11-utils)")
         self._log = tempfile.TemporaryFile()
         read_end, write_end = os.pipe()
         self._process = subprocess.Popen(
@@ -149,6 +149,17 @@ class XServer:
         except Failure:
             pass
         return self.geometry(window)
+
+    def window_icon(self, window):
+        """(width, height, ARGB values) of the first picture in the window's _NET_WM_ICON, or None."""
+        result = subprocess.run(["xprop", "-id", str(window), "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"],
+                                env=self.env, capture_output=True, text=True)
+        _, _, numbers = result.stdout.partition("=")
+        values = [int(value) for value in numbers.replace(",", " ").split()]
+        if len(values) < 2 or len(values) < 2 + values[0] * values[1]:
+            return None
+        width, height = values[0], values[1]
+        return width, height, values[2:2 + width * height]
 
     def click(self, x, y):
         self.xdotool("mousemove", "--sync", x, y, "click", "1")
