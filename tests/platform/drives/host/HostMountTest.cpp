@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ constexpr const char* Ext4 = "/mnt/ext4";
 constexpr const char* Bind = "/mnt/bind";
 constexpr const char* Ram = "/mnt/ram";
 constexpr const char* Spaced = "/mnt/my drive";
+constexpr const char* FatImage = "/mnt/fat.img";
+constexpr const char* Fat = "/mnt/fat";
 constexpr const char* Label = "データ01";
 constexpr const char* Uuid = "1234abcd-5678-4def-9abc-0123456789ab";
 
@@ -96,7 +99,13 @@ protected:
         ASSERT_EQ(::mount(Ext4, Bind, nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
         Require(MountTmpfs(Ram, "size=16m"));
         Require(MountTmpfs(Spaced, "size=8m"));
+        Scan();
+    }
 
+    // Takes the drives afresh, as a program start does.
+    void Scan()
+    {
+        letters_.clear();
         auto services = std::make_unique<drives::HostDriveServices>();
         services_ = services.get();
         drives::UseDriveServices(std::move(services));
@@ -108,7 +117,7 @@ protected:
     {
         drives::UseDriveServices(nullptr);
         // Lazy detaches, deepest first; the namespace would drop them at exit anyway.
-        for (const char* target : {Spaced, Ram, Bind, Ext4})
+        for (const char* target : {Spaced, Ram, Bind, Fat, Ext4})
             ::umount2(target, MNT_DETACH);
         if (scratchMounted_)
             ::umount2(Scratch, MNT_DETACH);
@@ -138,6 +147,29 @@ TEST_F(HostMountTest, Ext4ImageAnswersItsLabelSerialAndFigures)
     struct statvfs expected {};
     ASSERT_EQ(::statvfs(Ext4, &expected), 0);
     EXPECT_EQ(DriveReport.TotalBytes, std::uint64_t{expected.f_blocks} * expected.f_frsize);
+}
+
+TEST_F(HostMountTest, FatImageIsNamedAsTheOriginalPlatformNamesIt)
+{
+    std::ifstream fileSystems("/proc/filesystems");
+    const std::string known((std::istreambuf_iterator<char>(fileSystems)), std::istreambuf_iterator<char>());
+    if (known.find("\tvfat\n") == std::string::npos)
+        GTEST_SKIP() << "skipped: this kernel has no vfat";
+    std::ofstream(FatImage).close();
+    ASSERT_EQ(::truncate(FatImage, 16 << 20), 0) << std::strerror(errno);
+    ASSERT_EQ(RunProgram({"mkfs.vfat", "-F", "16", "-n", "USBDATA", "-i", "9C3E1A2B", FatImage}), 0);
+    ASSERT_EQ(::mkdir(Fat, 0755), 0);
+    ASSERT_EQ(RunProgram({"mount", "-o", "loop", FatImage, Fat}), 0);
+    Scan();
+
+    ASSERT_TRUE(letters_.contains(Fat));
+    DiscardOutput output;
+    QueryDrive(std::string(1, letters_.at(Fat)) + ":", output);
+    ASSERT_TRUE(DriveReport.VolumeValid);
+    EXPECT_EQ(DriveReport.VolumeLabelText, "USBDATA");
+    EXPECT_EQ(DriveReport.SerialText, "-1673651669"); // volume ID 9C3E1A2B
+    EXPECT_EQ(DriveReport.FileSystemText, "FAT");
+    EXPECT_EQ(DriveReport.LongNameText, "使用可能");  // vfat keeps long names
 }
 
 TEST_F(HostMountTest, BindMountOfTheSameFileSystemIsOneDrive)
