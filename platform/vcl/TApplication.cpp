@@ -21,7 +21,6 @@
 
 namespace {
 
-TApplication TheApplication(nullptr);
 QApplication* TheQApplication = nullptr;
 int PaintNesting = 0;
 
@@ -34,15 +33,6 @@ bool EnvironmentSet(const char* name)
 {
     const char* value = std::getenv(name);
     return value && *value;
-}
-
-// Runs when the process ends, before the static objects go: the windows first, then Qt, while Qt's
-// own statics still live.
-void ReleaseWindowing()
-{
-    Application->ReleaseForms();
-    delete TheQApplication;
-    TheQApplication = nullptr;
 }
 
 void PresentDeferred(std::exception_ptr failure)
@@ -59,7 +49,9 @@ void PresentDeferred(std::exception_ptr failure)
 
 }
 
-TApplication* Application = &TheApplication;
+// Never destroyed: after main has returned, Qt's own statics may already be gone, and destroying a
+// window then could crash the process on its way out. Finalize releases everything while it is safe.
+TApplication* Application = new TApplication(nullptr);
 
 TPaintScope::TPaintScope()
 {
@@ -140,7 +132,6 @@ void TApplication::Initialize()
     QFont defaultFont(QString::fromUtf8(FormFontFamily));
     defaultFont.setPixelSize(12);
     QApplication::setFont(defaultFont);
-    std::atexit(ReleaseWindowing);
 }
 
 bool TApplication::Initialized() const
@@ -173,9 +164,6 @@ void TApplication::Run()
         loop.exec();
         FRunLoop = nullptr;
     }
-    // Qt creates more of its statics while the loop runs; registering again puts the release of the
-    // windows before their destruction.
-    std::atexit(ReleaseWindowing);
 }
 
 void TApplication::Terminate()
@@ -252,6 +240,13 @@ TForm* TApplication::ActiveForm() const
 TForm* TApplication::ModalForm() const
 {
     return FModalForms.empty() ? nullptr : FModalForms.back();
+}
+
+void TApplication::Finalize()
+{
+    ReleaseForms();
+    delete TheQApplication;
+    TheQApplication = nullptr;
 }
 
 void TApplication::ReleaseForms()

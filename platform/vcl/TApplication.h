@@ -64,6 +64,9 @@ public:
 
     // Destroys every form and forgets the main form (used between test cases).
     void ReleaseForms();
+    // Destroys the forms and the windowing system; for the end of the entry function. Without it they
+    // last until the process ends.
+    void Finalize();
 
     // Why no window can be shown here (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM), if so.
     static std::optional<std::string> NoDisplayReason();
