@@ -26,10 +26,15 @@ int RunShowingFailures(const std::function<void()>& steps)
 int RunDriveUsage(std::unique_ptr<drives::DriveServices> provider)
 {
     drives::UseDriveServices(std::move(provider));
-    return RunShowingFailures([] {
+    const int exitCode = RunShowingFailures([] {
         Application->Initialize();
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);
         Application->Run();
     });
+    // The windows go while the windowing system can still take them down, not after main returns.
+    Application->Finalize();
+    Form1 = nullptr;
+    Form2 = nullptr;
+    return exitCode;
 }

@@ -6,7 +6,7 @@
 #include <memory>
 
 // The windowed program: chooses the drive provider, then creates the main window and the details
-// dialog and runs until the main window is closed. Every way out returns 0.
+// dialog and runs until the main window is closed, then destroys both. Every way out returns 0.
 int RunDriveUsage(std::unique_ptr<drives::DriveServices> provider);
 
 // Runs the start-up steps and shows what escapes them in the standard error box: an Exception

@@ -97,13 +97,17 @@ drives::DriveTable OneDrive()
 
 TEST_F(DriveUsageAppTest, RunsUntilTheMainWindowIsClosed)
 {
-    Later([] { Form1->Close(); });
+    bool bothWindowsUp = false;
+    Later([&bothWindowsUp] {
+        bothWindowsUp = Form1 && Form2 && Application->MainForm() == Form1 && Form1->Visible() && !Form2->Visible();
+        Form1->Close();
+    });
     EXPECT_EQ(RunDriveUsage(std::make_unique<drives::FixedDriveServices>(OneDrive())), 0);
-    ASSERT_NE(Form1, nullptr);
-    ASSERT_NE(Form2, nullptr);
-    EXPECT_EQ(Application->MainForm(), Form1);
+    EXPECT_TRUE(bothWindowsUp);
     EXPECT_EQ(DriveCount, 1);
     EXPECT_TRUE(Boxes.empty());
+    EXPECT_EQ(Form1, nullptr) << "the windows are gone when the entry function returns";
+    EXPECT_EQ(Form2, nullptr);
 }
 
 // Notes, at each drive service call, what the windows looked like then.
