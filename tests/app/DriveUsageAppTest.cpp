@@ -162,10 +162,18 @@ TEST_F(DriveUsageAppTest, ScanBeforeTheFirstShowAndFirstPaintAfterTheDialogExist
         EXPECT_EQ(log[i], "query, dialog exists, chart at 28,24");
 }
 
-// A drive whose volume query throws, as a provider fault would.
+// A provider fault: the drive scan or the volume query throws.
 class ThrowingDriveServices final : public drives::DriveServices {
 public:
-    std::uint32_t GetLogicalDrives() override { return 1u << 2; }
+    enum class Fault { Scan, VolumeQuery };
+    explicit ThrowingDriveServices(Fault fault) : Where(fault) {}
+
+    std::uint32_t GetLogicalDrives() override
+    {
+        if (Where == Fault::Scan)
+            throw std::runtime_error("no drive table");
+        return 1u << 2;
+    }
     bool GetVolumeInformationA(std::string_view, std::span<char>, std::uint32_t&, std::uint32_t&, std::uint32_t&,
                                std::span<char>) override
     {
@@ -180,6 +188,9 @@ public:
     {
         return false;
     }
+
+private:
+    const Fault Where;
 };
 
 TEST_F(DriveUsageAppTest, AFailingPaintShowsTheErrorBoxAndTheProgramGoesOn)
@@ -189,10 +200,23 @@ TEST_F(DriveUsageAppTest, AFailingPaintShowsTheErrorBoxAndTheProgramGoesOn)
         // The user dismisses the box and closes the window, which still answers.
         Later([] { Form1->Close(); });
     };
-    EXPECT_EQ(RunDriveUsage(std::make_unique<ThrowingDriveServices>()), 0);
+    EXPECT_EQ(RunDriveUsage(std::make_unique<ThrowingDriveServices>(ThrowingDriveServices::Fault::VolumeQuery)), 0);
     ASSERT_FALSE(Boxes.empty());
     EXPECT_EQ(Boxes.front().Message, "ドライブを読めません");
     EXPECT_EQ(Boxes.front().Title, "app_tests");
+}
+
+TEST_F(DriveUsageAppTest, AFailedScanShowsAnEmptyErrorBoxAndAnEmptyList)
+{
+    bool shownEmpty = false;
+    Later([&shownEmpty] {
+        shownEmpty = Form1->Visible() && Form1->ListBox1->Items()->Count() == 0 && Form2 != nullptr;
+        Form1->Close();
+    });
+    EXPECT_EQ(RunDriveUsage(std::make_unique<ThrowingDriveServices>(ThrowingDriveServices::Fault::Scan)), 0);
+    EXPECT_TRUE(shownEmpty) << "the main window is still built and shown";
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Message, "");
 }
 
 } // namespace
