@@ -11,8 +11,19 @@ TTabSheet::TTabSheet(TComponent* Owner, TPageControl* PageControl)
 {
     auto* widget = new TContainerWidget();
     widget->OnResized = [this] { AlignControls(); };
+    // A page shows its own colour, the form's face, not the style's lighter tab pane.
+    widget->setAutoFillBackground(true);
     SetWidget(widget);
+    SetColor(FColor);
     FPageControl->AddPage(this);
+}
+
+void TTabSheet::SetColor(TColor Value)
+{
+    FColor = Value;
+    QPalette palette = Widget()->palette();
+    palette.setColor(QPalette::Window, ToQColor(Value));
+    Widget()->setPalette(palette);
 }
 
 TTabSheet::~TTabSheet()

@@ -11,6 +11,7 @@ public:
     ~TTabSheet() override;
 
     void SetCaption(const std::string& Value) override;
+    void SetColor(TColor Value) override;
     TPageControl* PageControl() const;
     int PageIndex() const;
 
