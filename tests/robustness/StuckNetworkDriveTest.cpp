@@ -1,0 +1,155 @@
+// A network drive whose server stops answering, seen through the windows: the chart still
+// paints, the drive shows as unreadable, and repaints do not pile up waiting threads.
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+#include "report/DriveReport.h"
+
+#include "platform/drives/host/HostDriveServices.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TCanvasOperation.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QWidget>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Answers at once for every mount but the network one, which hangs until released.
+class HangingNetworkProbe final : public drives::VolumeProbe {
+public:
+    drives::DeviceFacts Device(const drives::MountEntry&) override { return {}; }
+
+    std::optional<drives::VolumeFacts> Probe(const drives::MountEntry& mount,
+                                             const std::optional<drives::MountIdentity>&,
+                                             drives::ProbeDepth) override
+    {
+        if (mount.FileSystemType != "nfs4") {
+            drives::VolumeFacts facts;
+            facts.Space = drives::SpaceFacts{.FragmentSize = 4096, .Blocks = 1000, .BlocksFree = 250,
+                                             .BlocksAvailable = 250};
+            facts.Label = "ROOT";
+            return facts;
+        }
+        std::unique_lock lock(mutex_);
+        ++networkProbes_;
+        released_.wait(lock, [this] { return released; });
+        return std::nullopt;
+    }
+
+    int NetworkProbes()
+    {
+        std::lock_guard lock(mutex_);
+        return networkProbes_;
+    }
+
+    void Release()
+    {
+        std::lock_guard lock(mutex_);
+        released = true;
+        released_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool released = false;
+    int networkProbes_ = 0;
+};
+
+class StuckNetworkDrive : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/driveusage-stuck-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        Folder = folder;
+        std::ofstream(Folder / "mountinfo") << "21 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
+                                               "40 21 0:50 / /mnt/nas rw,relatime - nfs4 nas:/export rw\n";
+        Probe = std::make_shared<HangingNetworkProbe>();
+        drives::UseDriveServices(std::make_unique<drives::HostDriveServices>(drives::HostDriveOptions{
+            .MountInfo = Folder / "mountinfo", .Probe = Probe, .Wait = std::chrono::milliseconds(100)}));
+
+        Application->Initialize();
+        Application->SetExceptionPresenter([this](const std::string&, const std::string& message) {
+            Shown.push_back(message);
+        });
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
+        Form1->Show();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        Application->ReleaseForms();
+        Form1 = nullptr;
+        Form2 = nullptr;
+        Application->SetExceptionPresenter({});
+        Probe->Release();
+        drives::UseDriveServices(nullptr);
+        std::filesystem::remove_all(Folder);
+    }
+
+    std::filesystem::path Folder;
+    std::shared_ptr<HangingNetworkProbe> Probe;
+    std::vector<std::string> Shown;
+};
+
+TEST_F(StuckNetworkDrive, ChartPaintsTheNetworkDriveAsUnreadableWithoutPilingUpProbes)
+{
+    ASSERT_EQ(DriveCount, 2);
+    for (int paint = 0; paint < 5; ++paint) {
+        Form1->PaintBox1->Canvas()->StartRecording();
+        Form1->PaintBox1->Widget()->repaint();
+        const auto operations = Form1->PaintBox1->Canvas()->TakeRecording();
+
+        int rectangles = 0;
+        bool networkNameShown = false;
+        for (const TCanvasOperation& operation : operations) {
+            if (operation.Kind == TCanvasOperationKind::Rectangle)
+                ++rectangles;
+            if (operation.Kind == TCanvasOperationKind::TextOut && operation.Text == "D:")
+                networkNameShown = true;
+        }
+        EXPECT_EQ(rectangles, 2) << "only C: has a bar";
+        EXPECT_TRUE(networkNameShown);
+    }
+    // The scan's probe is still hanging; no paint started another one for the same mount.
+    EXPECT_EQ(Probe->NetworkProbes(), 1);
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(StuckNetworkDrive, AClickOnTheStuckDriveOpensNoDialog)
+{
+    bool opened = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            opened = Application->ModalForm() != nullptr;
+            if (opened)
+                Form2->Close();
+        },
+        Qt::QueuedConnection);
+    Form1->ListBox1->SetItemIndex(1);
+    Form1->ListBox1Click(Form1->ListBox1);
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(DriveReport.VolumeValid);
+    EXPECT_TRUE(Shown.empty());
+}
+
+} // namespace
