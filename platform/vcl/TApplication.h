@@ -10,6 +10,7 @@
 #include <vector>
 
 class TForm;
+class QEventLoop;
 
 // The one application object: owns the forms, runs the event loop and shows failures.
 class TApplication : public TComponent {
@@ -87,7 +88,7 @@ private:
     bool FTerminated = false;
     std::string FTitle;
     TExceptionPresenter FPresenter;
-    class QEventLoop* FRunLoop = nullptr;
+    QEventLoop* FRunLoop = nullptr;
 };
 
 extern TApplication* Application;

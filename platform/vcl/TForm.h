@@ -6,6 +6,7 @@
 #include <string>
 
 class TApplication;
+class QEventLoop;
 
 // A top-level window built with all its controls from a form description. Left, Top, Width and
 // Height are the outer frame where the platform reports one; ClientWidth and ClientHeight the inside.
@@ -75,5 +76,5 @@ private:
     bool FModal = false;
     bool FEverActivated = false;
     bool FShowAfterCreate = false;
-    class QEventLoop* FModalLoop = nullptr;
+    QEventLoop* FModalLoop = nullptr;
 };

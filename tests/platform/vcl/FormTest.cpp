@@ -5,6 +5,7 @@
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPaintBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TTabSheet.h"
 
@@ -227,6 +228,64 @@ TEST_F(Forms, TheTopLineBevelIsOneSunkenLine)
     EXPECT_EQ(image.pixel(10, 1), ToQColor(clBtnHighlight).rgb());
     EXPECT_EQ(image.pixel(10, 2), QColor(Qt::green).rgb());
     EXPECT_NE(ToQColor(clBtnShadow), ToQColor(clBtnHighlight));
+}
+
+}
+
+namespace {
+
+// A paint box under a label, and a lowered panel: the pieces of the two forms that draw themselves.
+TFormDescription LayeredDescription()
+{
+    return {.Name = "Layered", .ClientWidth = 200, .ClientHeight = 120, .Font = FormFont, .Visible = true,
+            .Controls = {
+                {.Name = "PaintBox1", .Kind = TControlKind::PaintBox, .Left = 0, .Top = 0, .Width = 100, .Height = 100},
+                {.Name = "Label1", .Kind = TControlKind::Label, .Left = 10, .Top = 10, .Width = 80, .Height = 12,
+                 .Caption = "使用領域", .Font = {.Color = clFuchsia}},
+                {.Name = "Panel2", .Kind = TControlKind::Panel, .Left = 120, .Top = 10, .Width = 20, .Height = 20,
+                 .Color = clBlue, .BevelInner = bvLowered, .BevelOuter = bvLowered},
+            }};
+}
+
+class TLayeredForm : public TForm {
+public:
+    explicit TLayeredForm(TComponent* Owner) : TForm(Owner, LayeredDescription())
+    {
+        FindComponent<TPaintBox>("PaintBox1")->OnPaint = [this](TObject*) {
+            TCanvas* canvas = FindComponent<TPaintBox>("PaintBox1")->Canvas();
+            canvas->Brush->Color = clBlue;
+            canvas->Pen->Color = clBlue;
+            canvas->Rectangle(0, 0, 100, 100);
+        };
+    }
+};
+
+TEST_F(Forms, LabelsAreTransparentOverThePaintBoxAndPanelsShowTheirBevels)
+{
+    TLayeredForm* form = nullptr;
+    Application->CreateForm(form);
+    QImage image = form->Widget()->grab().toImage();
+    const QRgb blue = qRgb(0, 0, 255);
+    // Within the label's box, both the paint box and the fuchsia text show.
+    int paintBoxPixels = 0;
+    int textPixels = 0;
+    for (int x = 10; x < 90; ++x)
+        for (int y = 10; y < 22; ++y) {
+            paintBoxPixels += image.pixel(x, y) == blue;
+            textPixels += qRed(image.pixel(x, y)) > 0;
+        }
+    EXPECT_GT(paintBoxPixels, 400);
+    EXPECT_GT(textPixels, 20);
+    EXPECT_EQ(image.pixel(60, 60), blue);
+
+    const QRgb shadow = ToQColor(clBtnShadow).rgb();
+    const QRgb highlight = ToQColor(clBtnHighlight).rgb();
+    EXPECT_EQ(image.pixel(120, 10), shadow);
+    EXPECT_EQ(image.pixel(121, 11), shadow);
+    EXPECT_EQ(image.pixel(139, 29), highlight);
+    EXPECT_EQ(image.pixel(138, 28), highlight);
+    EXPECT_EQ(image.pixel(130, 20), blue);
+    EXPECT_EQ(image.pixel(150, 60), ToQColor(clBtnFace).rgb());
 }
 
 }
