@@ -12,6 +12,7 @@ import subprocess
 import tempfile
 import time
 import zlib
+from pathlib import Path
 
 # ctest reads this exit status as "skipped".
 SKIP = 77
@@ -111,6 +112,27 @@ class XServer:
         self.display = ":" + number
         self.env = {key: value for key, value in os.environ.items() if not key.startswith(("QT_", "WAYLAND"))}
         self.env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8")
+        # libxkbcommon-x11, which only a real X server brings in, hands strndup a buffer that is not
+        # NUL-terminated but long enough; AddressSanitizer's strict string checks read past it.
+        if "ASAN_OPTIONS" in self.env:
+            self.env["ASAN_OPTIONS"] = self.env["ASAN_OPTIONS"].replace("strict_string_checks=1",
+                                                                        "strict_string_checks=0")
+        if "LSAN_OPTIONS" in self.env:
+            self._suppressions = self._with_x11_suppressions(self.env["LSAN_OPTIONS"])
+            self.env["LSAN_OPTIONS"] = self._suppressions[0]
+
+    @staticmethod
+    def _with_x11_suppressions(options):
+        """LSAN_OPTIONS whose suppression file also holds those of the X libraries; LeakSanitizer reads one file."""
+        ours = Path(__file__).resolve().parent / "lsan-x11.supp"
+        parts = options.split(":")
+        given = [part for part in parts if part.startswith("suppressions=")]
+        text = "".join(Path(part.split("=", 1)[1]).read_text() + "\n" for part in given) + ours.read_text()
+        combined = tempfile.NamedTemporaryFile("w", suffix=".supp")
+        combined.write(text)
+        combined.flush()
+        rest = [part for part in parts if not part.startswith("suppressions=")]
+        return ":".join(rest + [f"suppressions={combined.name}"]), combined
 
     def __enter__(self):
         return self
