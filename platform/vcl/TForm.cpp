@@ -89,6 +89,9 @@ QSize FrameExtra(const QWidget* widget)
 
 TForm::TForm(TComponent* Owner, const TFormDescription& Description) : TWinControl(Owner, nullptr)
 {
+    // Qt aborts the process when a window is built before the windowing system; a failure can be shown.
+    if (!Application || !Application->Initialized())
+        throw Exception("The application has not been initialised");
     auto* widget = new TFormWidget(this);
     SetWidget(widget);
     widget->OnResized = [this] { AlignControls(); };

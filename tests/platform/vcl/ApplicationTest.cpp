@@ -130,6 +130,22 @@ TEST(NoDisplay, InitializeSaysSoOnOneLineAndEndsWithStatusZero)
         ::testing::ExitedWithCode(0), "^vcl_tests: no display available \\(DISPLAY is not set\\); [^\n]*\n$");
 }
 
+TEST(Uninitialized, AFormBuiltBeforeInitializeFailsWithAnException)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            try {
+                TForm form(Application, ButtonFormDescription(false));
+            } catch (const Exception& e) {
+                std::fprintf(stderr, "%s\n", e.Message().c_str());
+                std::_Exit(0);
+            }
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(0), "not been initialised");
+}
+
 TEST(NoDisplay, AnyOfTheThreeVariablesOffersAWindowSystem)
 {
     struct Case {
