@@ -80,5 +80,8 @@ void TLabel::AdjustBounds()
     if (!FAutoSize)
         return;
     QFontMetrics metrics(ToQFont(FFont));
-    Widget()->resize(metrics.horizontalAdvance(ToQString(FCaption)), metrics.height());
+    int width = metrics.horizontalAdvance(ToQString(FCaption));
+    // A right-justified label grows to the left: its right edge is where the text is anchored.
+    int left = FAlignment == taRightJustify ? Widget()->x() + Widget()->width() - width : Widget()->x();
+    Widget()->setGeometry(left, Widget()->y(), width, metrics.height());
 }

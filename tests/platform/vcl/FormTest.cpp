@@ -39,6 +39,8 @@ TFormDescription TabbedDialogDescription()
                 {.Name = "TabSheet3", .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = "使用状況"},
                 {.Name = "Label20", .Kind = TControlKind::Label, .Parent = "TabSheet3", .Left = 140, .Top = 12,
                  .Width = 160, .Height = 12, .Caption = "Label20", .Alignment = taRightJustify},
+                {.Name = "Label21", .Kind = TControlKind::Label, .Parent = "TabSheet3", .Left = 140, .Top = 40,
+                 .Width = 160, .Height = 12, .Caption = "Label21", .Alignment = taRightJustify, .AutoSize = true},
                 {.Name = "Bevel1", .Kind = TControlKind::Bevel, .Parent = "TabSheet3", .Left = 20, .Top = 70,
                  .Width = 345, .Height = 5, .Shape = bsTopLine},
             }};
@@ -153,6 +155,13 @@ TEST_F(Forms, AnAutoSizedLabelFollowsItsTextAndAFixedOneKeepsItsBox)
     EXPECT_EQ(fixed->Width(), 160);
     EXPECT_EQ(fixed->Height(), 12);
     EXPECT_EQ(fixed->Caption(), "123,456,789,012");
+
+    // Right-justified and sized to its text: it keeps its right edge.
+    auto* rightJustified = dialog->FindComponent<TLabel>("Label21");
+    for (const char* text : {"1", "84,015,185,920", ""}) {
+        rightJustified->SetCaption(text);
+        EXPECT_EQ(rightJustified->Left() + rightJustified->Width(), 300) << text;
+    }
 }
 
 TEST_F(Forms, ThePageInFrontStaysThereFromOneShowToTheNext)
