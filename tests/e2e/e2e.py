@@ -115,7 +115,7 @@ class Dialog:
 
         try:
             # The disc may still be on its way to the screen when the dialog first shows.
-            wait_until(shows_share, "the disc", patience=10)
+            wait_until(shows_share, "the disc")
         except Failure:
             raise Failure(f"usage disc of {what} (share {share:.3f}): " + "; ".join(failures)) from None
         passed(f"usage disc of {what} shows the share {share:.3f}")
@@ -366,7 +366,7 @@ def demo_sample_machine(server, program_path):
         main.click_item(SAMPLE_CDROM)
         dialog = Dialog(server)
         dialog.check_disc(1.0, "the CD-ROM of the sample machine")
-        check(dialog.shows_cdfs_note(), "the dialog of a CDFS drive shows no CDFS note")
+        wait_until(dialog.shows_cdfs_note, "the CDFS note in the dialog of the CD-ROM")
         passed("the CDFS note shows for the CD-ROM only")
         dialog.press_back()
         main.check_placed("after the dialogs closed")

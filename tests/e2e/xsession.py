@@ -167,7 +167,7 @@ class XServer:
     def wait_geometry(self, window, wanted, what):
         """Waits for the window to settle where the program puts it; returns where it ended up."""
         try:
-            wait_until(lambda: self.geometry(window) == wanted, what, patience=10)
+            wait_until(lambda: self.geometry(window) == wanted, what)
         except Failure:
             pass
         return self.geometry(window)
