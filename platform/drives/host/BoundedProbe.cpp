@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <set>
 #include <system_error>
-#include <thread>
 
 namespace drives {
 
-// Shared with the probe threads, which may outlive the provider while a mount hangs.
+// Shared with the workers, which may outlive the provider while a mount hangs. One lock guards
+// everything here and in every worker.
 struct BoundedProbe::State {
     std::mutex Mutex;
     std::condition_variable Done;
-    std::set<int> Busy; // mount IDs with a probe thread still running
 };
 
 struct BoundedProbe::Answer {
@@ -21,40 +19,85 @@ struct BoundedProbe::Answer {
     std::optional<VolumeFacts> Facts;
 };
 
+struct BoundedProbe::Worker {
+    struct Job {
+        MountEntry Mount;
+        std::optional<MountIdentity> Expected;
+        ProbeDepth Depth;
+        std::shared_ptr<Answer> Reply;
+    };
+
+    std::condition_variable Wake;
+    std::optional<Job> Next;
+    bool Running = false; // inside the probe, where it may block for as long as the file system does
+    bool Stop = false;
+
+    bool Busy() const { return Next || Running; }
+};
+
+void BoundedProbe::Serve(const std::shared_ptr<State>& state, const std::shared_ptr<VolumeProbe>& probe,
+                         const std::shared_ptr<Worker>& worker)
+{
+    std::unique_lock lock(state->Mutex);
+    for (;;) {
+        worker->Wake.wait(lock, [&] { return worker->Next || worker->Stop; });
+        if (worker->Stop)
+            return;
+        auto job = std::move(*worker->Next);
+        worker->Next.reset();
+        worker->Running = true;
+        lock.unlock();
+        std::optional<VolumeFacts> facts;
+        try {
+            facts = probe->Probe(job.Mount, job.Expected, job.Depth);
+        } catch (...) {
+            // A probe that throws has not read the volume.
+        }
+        lock.lock();
+        worker->Running = false;
+        job.Reply->Facts = std::move(facts);
+        job.Reply->Ready = true;
+        state->Done.notify_all();
+    }
+}
+
 BoundedProbe::BoundedProbe(std::shared_ptr<VolumeProbe> probe, std::chrono::milliseconds wait)
     : probe_(std::move(probe)), wait_(wait), state_(std::make_shared<State>())
 {
 }
 
-BoundedProbe::~BoundedProbe() = default;
+BoundedProbe::~BoundedProbe()
+{
+    KeepWorkersOf({});
+}
 
-// Called with the state locked. Null when the mount is still busy or no thread can be had.
+// Called with the state locked. Null when no thread can be had.
+BoundedProbe::Slot* BoundedProbe::WorkerFor(int mountId)
+{
+    const auto found = workers_.find(mountId);
+    if (found != workers_.end())
+        return &found->second;
+    auto worker = std::make_shared<Worker>();
+    try {
+        std::thread thread(
+            [state = state_, probe = probe_, worker] { Serve(state, probe, worker); });
+        return &workers_.emplace(mountId, Slot{std::move(worker), std::move(thread)}).first->second;
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+}
+
+// Called with the state locked. Null when the mount is still busy or has no worker.
 std::shared_ptr<BoundedProbe::Answer> BoundedProbe::Start(const MountEntry& mount,
                                                           const std::optional<MountIdentity>& expected,
                                                           ProbeDepth depth)
 {
-    if (state_->Busy.contains(mount.Id))
+    Slot* slot = WorkerFor(mount.Id);
+    if (!slot || slot->Shared->Busy())
         return nullptr;
     auto answer = std::make_shared<Answer>();
-    state_->Busy.insert(mount.Id);
-    try {
-        std::thread([state = state_, probe = probe_, mount, expected, depth, answer] {
-            std::optional<VolumeFacts> facts;
-            try {
-                facts = probe->Probe(mount, expected, depth);
-            } catch (...) {
-                // A probe that throws has not read the volume.
-            }
-            std::lock_guard guard(state->Mutex);
-            answer->Facts = std::move(facts);
-            answer->Ready = true;
-            state->Busy.erase(mount.Id);
-            state->Done.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        state_->Busy.erase(mount.Id);
-        return nullptr;
-    }
+    slot->Shared->Next = Worker::Job{mount, expected, depth, answer};
+    slot->Shared->Wake.notify_one();
     return answer;
 }
 
@@ -81,6 +124,34 @@ std::vector<std::optional<VolumeFacts>> BoundedProbe::RunAll(const std::vector<M
     for (const auto& answer : answers)
         facts.push_back(answer && answer->Ready ? std::move(answer->Facts) : std::nullopt);
     return facts;
+}
+
+// A worker waiting for work is joined. One still inside a probe may be blocked in the kernel by a
+// server that never answers, and no signal gets it out, so joining could hang the program at exit:
+// it is detached instead. It holds its own share of the state and the probe, finishes the probe
+// whenever the kernel lets it, sees that it is to stop and ends; its answer is thrown away.
+void BoundedProbe::KeepWorkersOf(const std::set<int>& mountIds)
+{
+    std::vector<std::thread> idle;
+    {
+        std::lock_guard lock(state_->Mutex);
+        for (auto slot = workers_.begin(); slot != workers_.end();) {
+            if (mountIds.contains(slot->first)) {
+                ++slot;
+                continue;
+            }
+            Worker& worker = *slot->second.Shared;
+            worker.Stop = true;
+            worker.Wake.notify_one();
+            if (worker.Running)
+                slot->second.Thread.detach();
+            else
+                idle.push_back(std::move(slot->second.Thread));
+            slot = workers_.erase(slot);
+        }
+    }
+    for (std::thread& thread : idle)
+        thread.join();
 }
 
 } // namespace drives

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -30,8 +32,12 @@ public:
     std::optional<VolumeFacts> Probe(const MountEntry& mount, const std::optional<MountIdentity>& expected,
                                      ProbeDepth) override
     {
+        // Counts on the thread itself: a thread made for one probe never gets past one.
+        thread_local int probesOnThisThread = 0;
+        ++probesOnThisThread;
         std::unique_lock lock(mutex_);
         ++calls_[mount.Target];
+        mostOnOneThread_[mount.Target] = std::max(mostOnOneThread_[mount.Target], probesOnThisThread);
         expected_[mount.Target] = expected;
         ++running_;
         changed_.notify_all();
@@ -77,6 +83,13 @@ public:
         return calls_[target];
     }
 
+    // The most probes of target that one thread has run, counting that thread's other probes too.
+    int MostOnOneThread(const std::string& target)
+    {
+        std::lock_guard lock(mutex_);
+        return mostOnOneThread_[target];
+    }
+
     std::optional<MountIdentity> Expected(const std::string& target)
     {
         std::lock_guard lock(mutex_);
@@ -88,6 +101,7 @@ private:
     std::condition_variable changed_;
     std::set<std::string> stuck_;
     std::map<std::string, int> calls_;
+    std::map<std::string, int> mostOnOneThread_;
     std::map<std::string, std::optional<MountIdentity>> expected_;
     int running_ = 0;
 };
@@ -228,12 +242,22 @@ TEST_F(HostDriveServicesTest, AVanishedMountIsUnreadable)
     EXPECT_EQ(services.GetDriveTypeA("F:\\"), DRIVE_FIXED); // the letter stays
 }
 
+TEST_F(HostDriveServicesTest, AMountIsAskedByOneWorkerThatStaysForTheNextQuery)
+{
+    auto services = Services();
+    for (int paint = 0; paint < 3; ++paint) {
+        ASSERT_TRUE(ReadVolume(services, "C:\\").Read);
+        std::uint64_t available = 0, total = 0, totalFree = 0;
+        ASSERT_TRUE(services.GetDiskFreeSpaceExA("C:\\", available, total, totalFree));
+    }
+    // The scan's probe and the six above, all on the thread that took the first.
+    EXPECT_EQ(probe_->MostOnOneThread("/"), 7);
+}
+
 TEST_F(HostDriveServicesTest, AStuckMountAnswersUnreadableAndGetsNoSecondThread)
 {
     auto services = Services(std::chrono::milliseconds(300));
-    // Until every thread of the scan has handed its answer back, a mount may still count as busy.
-    while (!ReadVolume(services, "E:\\").Read)
-        std::this_thread::yield();
+    ASSERT_TRUE(ReadVolume(services, "E:\\").Read);
     const int callsBefore = probe_->Calls("/net/projects");
 
     probe_->Hang("/net/projects");
@@ -243,14 +267,50 @@ TEST_F(HostDriveServicesTest, AStuckMountAnswersUnreadableAndGetsNoSecondThread)
     EXPECT_FALSE(ReadVolume(services, "E:\\").Read);
     probe_->WaitForCalls("/net/projects", callsBefore + 1);
     EXPECT_EQ(probe_->Calls("/net/projects"), callsBefore + 1);
+    // The stuck worker holds up nobody else.
+    EXPECT_TRUE(ReadVolume(services, "C:\\").Read);
+    EXPECT_TRUE(services.GetDiskFreeSpaceExA("D:\\", available, total, totalFree));
 
     probe_->Release("/net/projects");
     probe_->WaitUntilIdle();
     Volume volume;
+    // The released worker may not have handed back its late answer yet; until then the mount is busy.
     while (!(volume = ReadVolume(services, "E:\\")).Read)
         std::this_thread::yield();
     EXPECT_EQ(volume.FileSystem, "nfs4");
     EXPECT_GE(probe_->Calls("/net/projects"), callsBefore + 2);
+    EXPECT_EQ(probe_->MostOnOneThread("/net/projects"), probe_->Calls("/net/projects"));
+}
+
+TEST_F(HostDriveServicesTest, AMountStuckAtTheScanStaysADriveAndIsNotAskedAgainWhileStuck)
+{
+    probe_->Hang("/net/projects");
+    probe_->Hang("/mnt/gone");
+    auto services = Services(std::chrono::milliseconds(300));
+    EXPECT_EQ(services.GetLogicalDrives(), 0b111100u);
+    EXPECT_FALSE(ReadVolume(services, "E:\\").Read);
+    EXPECT_FALSE(ReadVolume(services, "F:\\").Read);
+    EXPECT_TRUE(ReadVolume(services, "D:\\").Read);
+    EXPECT_EQ(probe_->Calls("/net/projects"), 1);
+    EXPECT_EQ(probe_->Calls("/mnt/gone"), 1);
+    probe_->Release("/net/projects");
+    probe_->Release("/mnt/gone");
+}
+
+TEST_F(HostDriveServicesTest, GoingAwayDoesNotWaitForAStuckMount)
+{
+    auto services = std::make_unique<HostDriveServices>(HostDriveOptions{mountInfo_, probe_, std::chrono::milliseconds(300)});
+    services->GetLogicalDrives();
+    probe_->Hang("/net/projects");
+    EXPECT_FALSE(ReadVolume(*services, "E:\\").Read);
+
+    // Joining the stuck worker would block until the mount is released, which happens only below;
+    // the bound only keeps a failure from hanging the test run.
+    auto destroyed = std::async(std::launch::async, [&] { services.reset(); });
+    const bool returned = destroyed.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    probe_->Release("/net/projects");
+    destroyed.wait();
+    EXPECT_TRUE(returned);
 }
 
 } // namespace
