@@ -45,6 +45,8 @@ public:
         setItemDelegate(new TItemHeightDelegate(ListBox, this));
         setUniformItemSizes(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // A narrow list clips its item texts at the edge; shortened to "…" a drive name is lost.
+        setTextElideMode(Qt::ElideNone);
         setFocusPolicy(Qt::StrongFocus);
     }
 
