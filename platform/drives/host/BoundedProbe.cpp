@@ -2,49 +2,91 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
+#include <iterator>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 namespace drives {
 
-// Shared with the workers, which may outlive the provider while a mount hangs. One lock guards
-// everything here and in every worker.
-struct BoundedProbe::State {
-    std::mutex Mutex;
-    std::condition_variable Done;
-};
+namespace {
+
+// How long a scan waits without any answer before it takes a queued probe to be stuck behind a
+// hanging one and adds a worker. Healthy probes answer in microseconds; a slow machine only makes
+// one more worker than needed.
+constexpr std::chrono::milliseconds StallBeforeNewWorker{10};
+
+} // namespace
 
 struct BoundedProbe::Answer {
     bool Ready = false;
     std::optional<VolumeFacts> Facts;
 };
 
-struct BoundedProbe::Worker {
-    struct Job {
-        MountEntry Mount;
-        std::optional<MountIdentity> Expected;
-        ProbeDepth Depth;
-        std::shared_ptr<Answer> Reply;
-    };
-
-    std::condition_variable Wake;
-    std::optional<Job> Next;
-    bool Running = false; // inside the probe, where it may block for as long as the file system does
-    bool Stop = false;
-
-    bool Busy() const { return Next || Running; }
+struct BoundedProbe::Job {
+    MountEntry Mount;
+    std::optional<MountIdentity> Expected;
+    ProbeDepth Depth;
+    std::shared_ptr<Answer> Reply;
 };
+
+struct BoundedProbe::Worker {
+    bool Running = false; // inside the probe, where it may block for as long as the file system does
+};
+
+// Shared with the workers, which may outlive the provider while a mount hangs. One lock guards
+// everything here and in every worker.
+struct BoundedProbe::State {
+    std::mutex Mutex;
+    std::condition_variable Work;
+    std::condition_variable Done;
+    std::deque<Job> Queued;
+    std::set<int> Busy; // mount IDs with a probe queued or running
+    std::size_t Idle = 0;
+    bool Stop = false;
+};
+
+BoundedProbe::BoundedProbe(std::shared_ptr<VolumeProbe> probe, std::chrono::milliseconds wait)
+    : probe_(std::move(probe)), wait_(wait), state_(std::make_shared<State>())
+{
+}
+
+// An idle worker is joined. One still inside a probe may be blocked in the kernel by a server that
+// never answers, and no signal gets it out, so joining could hang the program at exit: it is
+// detached instead. It holds its own share of the state and the probe, finishes the probe whenever
+// the kernel lets it, sees that it is to stop and ends; its answer is thrown away.
+BoundedProbe::~BoundedProbe()
+{
+    std::vector<std::thread> idle;
+    {
+        std::lock_guard lock(state_->Mutex);
+        state_->Stop = true;
+        state_->Work.notify_all();
+        for (Slot& slot : workers_) {
+            if (slot.Shared->Running)
+                slot.Thread.detach();
+            else
+                idle.push_back(std::move(slot.Thread));
+        }
+        workers_.clear();
+    }
+    for (std::thread& thread : idle)
+        thread.join();
+}
 
 void BoundedProbe::Serve(const std::shared_ptr<State>& state, const std::shared_ptr<VolumeProbe>& probe,
                          const std::shared_ptr<Worker>& worker)
 {
     std::unique_lock lock(state->Mutex);
     for (;;) {
-        worker->Wake.wait(lock, [&] { return worker->Next || worker->Stop; });
-        if (worker->Stop)
+        ++state->Idle;
+        state->Work.wait(lock, [&] { return state->Stop || !state->Queued.empty(); });
+        --state->Idle;
+        if (state->Stop)
             return;
-        auto job = std::move(*worker->Next);
-        worker->Next.reset();
+        Job job = std::move(state->Queued.front());
+        state->Queued.pop_front();
         worker->Running = true;
         lock.unlock();
         std::optional<VolumeFacts> facts;
@@ -55,49 +97,36 @@ void BoundedProbe::Serve(const std::shared_ptr<State>& state, const std::shared_
         }
         lock.lock();
         worker->Running = false;
+        state->Busy.erase(job.Mount.Id);
         job.Reply->Facts = std::move(facts);
         job.Reply->Ready = true;
         state->Done.notify_all();
     }
 }
 
-BoundedProbe::BoundedProbe(std::shared_ptr<VolumeProbe> probe, std::chrono::milliseconds wait)
-    : probe_(std::move(probe)), wait_(wait), state_(std::make_shared<State>())
+// Called with the state locked.
+bool BoundedProbe::AddWorker()
 {
-}
-
-BoundedProbe::~BoundedProbe()
-{
-    KeepWorkersOf({});
-}
-
-// Called with the state locked. Null when no thread can be had.
-BoundedProbe::Slot* BoundedProbe::WorkerFor(int mountId)
-{
-    const auto found = workers_.find(mountId);
-    if (found != workers_.end())
-        return &found->second;
     auto worker = std::make_shared<Worker>();
     try {
-        std::thread thread(
-            [state = state_, probe = probe_, worker] { Serve(state, probe, worker); });
-        return &workers_.emplace(mountId, Slot{std::move(worker), std::move(thread)}).first->second;
+        std::thread thread([state = state_, probe = probe_, worker] { Serve(state, probe, worker); });
+        workers_.push_back(Slot{std::move(worker), std::move(thread)});
+        return true;
     } catch (const std::system_error&) {
-        return nullptr;
+        return false;
     }
 }
 
-// Called with the state locked. Null when the mount is still busy or has no worker.
-std::shared_ptr<BoundedProbe::Answer> BoundedProbe::Start(const MountEntry& mount,
+// Called with the state locked. Null when the mount is still busy.
+std::shared_ptr<BoundedProbe::Answer> BoundedProbe::Queue(const MountEntry& mount,
                                                           const std::optional<MountIdentity>& expected,
                                                           ProbeDepth depth)
 {
-    Slot* slot = WorkerFor(mount.Id);
-    if (!slot || slot->Shared->Busy())
+    if (!state_->Busy.insert(mount.Id).second)
         return nullptr;
     auto answer = std::make_shared<Answer>();
-    slot->Shared->Next = Worker::Job{mount, expected, depth, answer};
-    slot->Shared->Wake.notify_one();
+    state_->Queued.push_back(Job{mount, expected, depth, answer});
+    state_->Work.notify_one();
     return answer;
 }
 
@@ -105,8 +134,16 @@ std::optional<VolumeFacts> BoundedProbe::Run(const MountEntry& mount, const std:
                                              ProbeDepth depth)
 {
     std::unique_lock lock(state_->Mutex);
-    const auto answer = Start(mount, expected, depth);
-    if (!answer || !state_->Done.wait_for(lock, wait_, [&] { return answer->Ready; }))
+    const auto answer = Queue(mount, expected, depth);
+    if (!answer)
+        return std::nullopt;
+    // The queue holds only this probe unless a scan left some behind a stuck worker.
+    if (state_->Queued.size() > state_->Idle && !AddWorker() && state_->Idle == 0) {
+        state_->Queued.pop_back();
+        state_->Busy.erase(mount.Id);
+        return std::nullopt;
+    }
+    if (!state_->Done.wait_for(lock, wait_, [&] { return answer->Ready; }))
         return std::nullopt;
     return std::move(answer->Facts);
 }
@@ -116,42 +153,28 @@ std::vector<std::optional<VolumeFacts>> BoundedProbe::RunAll(const std::vector<M
     std::unique_lock lock(state_->Mutex);
     std::vector<std::shared_ptr<Answer>> answers;
     for (const MountEntry& mount : mounts)
-        answers.push_back(Start(mount, std::nullopt, depth));
-    state_->Done.wait_for(lock, wait_, [&] {
-        return std::all_of(answers.begin(), answers.end(), [](const auto& answer) { return !answer || answer->Ready; });
-    });
+        answers.push_back(Queue(mount, std::nullopt, depth));
+    const auto answered = [&] {
+        return std::count_if(answers.begin(), answers.end(), [](const auto& answer) { return !answer || answer->Ready; });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + wait_;
+    // One worker takes the probes in turn; another is added only while the queue stands still.
+    if (state_->Idle == 0)
+        AddWorker();
+    for (auto before = answered(); before < std::ssize(answers);) {
+        const auto until = std::min(deadline, std::chrono::steady_clock::now() + StallBeforeNewWorker);
+        state_->Done.wait_until(lock, until, [&] { return answered() == std::ssize(answers); });
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        const auto now = answered();
+        if (now == before && !state_->Queued.empty() && state_->Idle == 0)
+            AddWorker();
+        before = now;
+    }
     std::vector<std::optional<VolumeFacts>> facts;
     for (const auto& answer : answers)
         facts.push_back(answer && answer->Ready ? std::move(answer->Facts) : std::nullopt);
     return facts;
-}
-
-// A worker waiting for work is joined. One still inside a probe may be blocked in the kernel by a
-// server that never answers, and no signal gets it out, so joining could hang the program at exit:
-// it is detached instead. It holds its own share of the state and the probe, finishes the probe
-// whenever the kernel lets it, sees that it is to stop and ends; its answer is thrown away.
-void BoundedProbe::KeepWorkersOf(const std::set<int>& mountIds)
-{
-    std::vector<std::thread> idle;
-    {
-        std::lock_guard lock(state_->Mutex);
-        for (auto slot = workers_.begin(); slot != workers_.end();) {
-            if (mountIds.contains(slot->first)) {
-                ++slot;
-                continue;
-            }
-            Worker& worker = *slot->second.Shared;
-            worker.Stop = true;
-            worker.Wake.notify_one();
-            if (worker.Running)
-                slot->second.Thread.detach();
-            else
-                idle.push_back(std::move(slot->second.Thread));
-            slot = workers_.erase(slot);
-        }
-    }
-    for (std::thread& thread : idle)
-        thread.join();
 }
 
 } // namespace drives

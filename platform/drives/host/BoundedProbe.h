@@ -3,20 +3,18 @@
 #include "platform/drives/host/VolumeProbe.h"
 
 #include <chrono>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <thread>
 #include <vector>
 
 namespace drives {
 
-// Asks each mount on a worker thread of its own and waits a bounded time for the answer, so a file
-// system that does not answer (a lost network server) cannot freeze the caller. A mount's worker
-// lives as long as the mount is asked, so handing it a probe costs a wake-up, not a new thread. A
-// mount whose probe is still running counts as unreadable at once: its one worker stays blocked,
-// and no other thread is sent after it.
+// Asks the mounts on worker threads and waits a bounded time for each answer, so a file system that
+// does not answer (a lost network server) cannot freeze the caller. The workers stay for the next
+// probe, so handing one over costs a wake-up, not a new thread; a new worker is made only when every
+// worker is busy, which in practice means stuck. A mount whose probe is still queued or running counts
+// as unreadable at once: the one worker stuck with it stays blocked, and no other is sent after it.
 class BoundedProbe {
 public:
     BoundedProbe(std::shared_ptr<VolumeProbe> probe, std::chrono::milliseconds wait);
@@ -35,11 +33,9 @@ public:
     // scan that meets several stuck servers waits once, not once per server.
     std::vector<std::optional<VolumeFacts>> RunAll(const std::vector<MountEntry>& mounts, ProbeDepth depth);
 
-    // Ends the workers of every mount not in mountIds, once they are no longer needed.
-    void KeepWorkersOf(const std::set<int>& mountIds);
-
 private:
     struct Answer;
+    struct Job;
     struct Worker;
     struct State;
     struct Slot {
@@ -47,17 +43,17 @@ private:
         std::thread Thread;
     };
 
-    // A worker's life: takes one probe at a time until told to stop.
+    // A worker's life: takes the queued probes one at a time until told to stop.
     static void Serve(const std::shared_ptr<State>& state, const std::shared_ptr<VolumeProbe>& probe,
                       const std::shared_ptr<Worker>& worker);
-    std::shared_ptr<Answer> Start(const MountEntry& mount, const std::optional<MountIdentity>& expected,
+    std::shared_ptr<Answer> Queue(const MountEntry& mount, const std::optional<MountIdentity>& expected,
                                   ProbeDepth depth);
-    Slot* WorkerFor(int mountId);
+    bool AddWorker();
 
     std::shared_ptr<VolumeProbe> probe_;
     std::chrono::milliseconds wait_;
     std::shared_ptr<State> state_;
-    std::map<int, Slot> workers_; // by mount ID; touched only by the owner's thread, under the state's lock
+    std::vector<Slot> workers_; // changed only under the state's lock
 };
 
 } // namespace drives

@@ -58,14 +58,10 @@ void HostDriveServices::Scan()
     }
     std::vector<HostDrive> drives =
         SelectDrives(mounts, [&](const MountEntry& mount) { return empty.contains(mount.Id); });
-    std::set<int> driveMounts;
     for (HostDrive& drive : drives) {
         drive.Device = probe_->Probe().Device(drive.Mount);
         drive.Type = DriveTypeFor(drive.Mount, drive.Device);
-        driveMounts.insert(drive.Mount.Id);
     }
-    // Only the drives are asked again; the other candidates' workers would just idle.
-    probe_->KeepWorkersOf(driveMounts);
     drives_ = std::move(drives);
 }
 
