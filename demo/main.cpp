@@ -6,7 +6,6 @@
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/TApplication.h"
 
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -44,10 +43,7 @@ int main(int argc, char** argv)
             return BadDriveTableStatus;
         Application->Initialize();
         Application->ShowException(Exception(problem));
-        // Ends without the exit-time teardown of the windowing system, which with no form ever
-        // created can fault after the box is closed; there is nothing left to save or release.
-        std::cerr.flush();
-        std::quick_exit(BadDriveTableStatus);
+        return BadDriveTableStatus;
     }
     return RunDriveUsage(std::make_unique<drives::FixedDriveServices>(*table));
 }
