@@ -90,6 +90,19 @@ std::optional<VolumeFacts> HostDriveServices::Ask(const HostDrive& drive, ProbeD
                        identity == identities_.end() ? std::nullopt : std::optional(identity->second), depth);
 }
 
+// A drive's report asks its volume and then both space figures in a row, each its own kernel
+// question; one answer serves all three. Each space query takes it once, and only right after the
+// volume query, so the next report of the drive asks the kernel again.
+std::optional<VolumeFacts> HostDriveServices::AskSpace(const HostDrive& drive, bool RecentAnswer::*served)
+{
+    if (recent_ && recent_->MountId == drive.Mount.Id && !((*recent_).*served) &&
+        std::chrono::steady_clock::now() - recent_->Taken < options_.ShareAnswerFor) {
+        (*recent_).*served = true;
+        return recent_->Facts;
+    }
+    return Ask(drive, ProbeDepth::Space);
+}
+
 std::uint32_t HostDriveServices::GetLogicalDrives()
 {
     std::uint32_t mask = 0;
@@ -106,9 +119,11 @@ bool HostDriveServices::GetVolumeInformationA(std::string_view rootPathName, std
     const HostDrive* drive = DriveAt(rootPathName);
     if (!drive)
         return false;
+    recent_.reset();
     const auto facts = Ask(*drive, ProbeDepth::Volume);
     if (!facts)
         return false;
+    recent_ = RecentAnswer{drive->Mount.Id, *facts, std::chrono::steady_clock::now()};
     const std::string_view type = drive->Mount.FileSystemType;
     CopyToBuffer(facts->Label, volumeNameBuffer);
     volumeSerialNumber = facts->Serial;
@@ -131,7 +146,7 @@ bool HostDriveServices::GetDiskFreeSpaceA(std::string_view rootPathName, std::ui
     const HostDrive* drive = DriveAt(rootPathName);
     if (!drive)
         return false;
-    const auto facts = Ask(*drive, ProbeDepth::Space);
+    const auto facts = AskSpace(*drive, &RecentAnswer::ServedFreeSpace);
     if (!facts)
         return false;
     const DiskGeometry geometry = GeometryFor(facts->Space, drive->Device.LogicalBlockSize);
@@ -148,7 +163,7 @@ bool HostDriveServices::GetDiskFreeSpaceExA(std::string_view rootPathName, std::
     const HostDrive* drive = DriveAt(rootPathName);
     if (!drive)
         return false;
-    const auto facts = Ask(*drive, ProbeDepth::Space);
+    const auto facts = AskSpace(*drive, &RecentAnswer::ServedFreeSpaceEx);
     if (!facts)
         return false;
     const DiskGeometry geometry = GeometryFor(facts->Space, drive->Device.LogicalBlockSize);

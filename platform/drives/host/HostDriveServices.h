@@ -20,6 +20,7 @@ struct HostDriveOptions {
     std::filesystem::path MountInfo = "/proc/self/mountinfo";
     std::shared_ptr<VolumeProbe> Probe;             // null: the kernel itself
     std::chrono::milliseconds Wait{2000};           // how long a query waits for a mount to answer
+    std::chrono::milliseconds ShareAnswerFor{50};   // how long a volume answer may serve the space queries after it
 };
 
 // The drive services over the host's mounted file systems: "/" is C:, the other mounts that hold
@@ -50,12 +51,24 @@ public:
 private:
     void Scan();
     const HostDrive* DriveAt(std::string_view rootPathName);
+    // The answer of the last volume query, which the space queries of the same drive right after
+    // it may take instead of asking the kernel again, each once.
+    struct RecentAnswer {
+        int MountId = 0;
+        VolumeFacts Facts;
+        std::chrono::steady_clock::time_point Taken;
+        bool ServedFreeSpace = false;
+        bool ServedFreeSpaceEx = false;
+    };
+
     std::optional<VolumeFacts> Ask(const HostDrive& drive, ProbeDepth depth);
+    std::optional<VolumeFacts> AskSpace(const HostDrive& drive, bool RecentAnswer::*served);
 
     HostDriveOptions options_;
     std::unique_ptr<BoundedProbe> probe_;
     std::optional<std::vector<HostDrive>> drives_;
     std::map<int, MountIdentity> identities_; // by mount ID, as first seen
+    std::optional<RecentAnswer> recent_;
 };
 
 } // namespace drives

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace drives {
 namespace {
@@ -240,6 +241,43 @@ TEST_F(HostDriveServicesTest, AVanishedMountIsUnreadable)
     probe_->Volumes.erase("/mnt/gone");
     EXPECT_FALSE(ReadVolume(services, "F:\\").Read);
     EXPECT_EQ(services.GetDriveTypeA("F:\\"), DRIVE_FIXED); // the letter stays
+}
+
+TEST_F(HostDriveServicesTest, OneProbeServesTheVolumeAndSpaceQueriesOfOneDriveReport)
+{
+    constexpr auto Long = std::chrono::hours(1);
+    constexpr auto None = std::chrono::milliseconds(0);
+    // V: volume, S: free space, X: free space in bytes; each step names its drive.
+    const struct {
+        std::vector<std::string> Steps;
+        std::chrono::milliseconds ShareFor;
+        int ProbesOfC;
+    } cases[] = {
+        {{"C:V", "C:S", "C:X"}, Long, 1},
+        {{"C:V", "C:S", "C:X", "C:X"}, Long, 2},
+        {{"C:V", "C:S", "C:S"}, Long, 2},
+        {{"C:V", "C:V", "C:X"}, Long, 2},
+        {{"C:S", "C:X"}, Long, 2},
+        {{"C:V", "D:V", "C:S", "C:X"}, Long, 3},
+        {{"C:V", "C:S", "C:X"}, None, 3},
+    };
+    for (const auto& c : cases) {
+        HostDriveServices services(HostDriveOptions{mountInfo_, probe_, std::chrono::milliseconds(2000), c.ShareFor});
+        services.GetLogicalDrives();
+        const int scanProbes = probe_->Calls("/");
+        for (const std::string& step : c.Steps) {
+            const std::string root = step.substr(0, 2) + "\\";
+            std::uint32_t sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
+            std::uint64_t available = 0, total = 0, totalFree = 0;
+            if (step[2] == 'V')
+                EXPECT_TRUE(ReadVolume(services, root).Read);
+            else if (step[2] == 'S')
+                EXPECT_TRUE(services.GetDiskFreeSpaceA(root, sectors, bytes, freeClusters, clusters));
+            else
+                EXPECT_TRUE(services.GetDiskFreeSpaceExA(root, available, total, totalFree));
+        }
+        EXPECT_EQ(probe_->Calls("/") - scanProbes, c.ProbesOfC) << ::testing::PrintToString(c.Steps);
+    }
 }
 
 TEST_F(HostDriveServicesTest, ProbesReuseTheWorkerThreads)
