@@ -8,10 +8,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,9 +42,35 @@ private:
         if (std::getenv("DRIVEUSAGE_BENCH_VERBOSE")) {
             for (const auto& [name, count] : painted_)
                 std::fprintf(stderr, "painted %dx %s\n", count, name.c_str());
+            PrintResidentByMapping();
         }
         QApplication::closeAllWindows();
         QCoreApplication::quit();
+    }
+
+    // Where the resident set lies at this moment, by mapped file (heap and anonymous memory as such).
+    static void PrintResidentByMapping()
+    {
+        std::ifstream smaps("/proc/self/smaps");
+        std::map<std::string, long> residentKb;
+        std::string line;
+        std::string current;
+        while (std::getline(smaps, line)) {
+            if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
+                const auto path = line.find_first_of('/', 20);
+                const auto bracket = line.find('[', 20);
+                current = path != std::string::npos ? line.substr(path)
+                          : bracket != std::string::npos ? line.substr(bracket) : "[anonymous]";
+            } else if (line.rfind("Rss:", 0) == 0) {
+                residentKb[current] += std::stol(line.substr(4));
+            }
+        }
+        std::vector<std::pair<long, std::string>> sorted;
+        for (const auto& [name, kb] : residentKb)
+            sorted.emplace_back(kb, name);
+        std::sort(sorted.rbegin(), sorted.rend());
+        for (std::size_t i = 0; i < sorted.size() && i < 15; ++i)
+            std::fprintf(stderr, "%8ld kB  %s\n", sorted[i].first, sorted[i].second.c_str());
     }
 
     std::map<std::string, int> painted_;
