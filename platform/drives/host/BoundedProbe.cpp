@@ -135,15 +135,13 @@ std::optional<VolumeFacts> BoundedProbe::Run(const MountEntry& mount, const std:
 {
     std::unique_lock lock(state_->Mutex);
     const auto answer = Queue(mount, expected, depth);
-    if (!answer)
-        return std::nullopt;
-    // The queue holds only this probe unless a scan left some behind a stuck worker.
-    if (state_->Queued.size() > state_->Idle && !AddWorker() && state_->Idle == 0) {
+    // More probes than idle workers: the others are stuck, or a scan left probes queued behind them.
+    if (state_->Queued.size() > state_->Idle && !AddWorker() && answer && state_->Idle == 0) {
         state_->Queued.pop_back();
         state_->Busy.erase(mount.Id);
         return std::nullopt;
     }
-    if (!state_->Done.wait_for(lock, wait_, [&] { return answer->Ready; }))
+    if (!answer || !state_->Done.wait_for(lock, wait_, [&] { return answer->Ready; }))
         return std::nullopt;
     return std::move(answer->Facts);
 }
@@ -159,7 +157,7 @@ std::vector<std::optional<VolumeFacts>> BoundedProbe::RunAll(const std::vector<M
     };
     const auto deadline = std::chrono::steady_clock::now() + wait_;
     // One worker takes the probes in turn; another is added only while the queue stands still.
-    if (state_->Idle == 0)
+    if (!state_->Queued.empty() && state_->Idle == 0)
         AddWorker();
     for (auto before = answered(); before < std::ssize(answers);) {
         const auto until = std::min(deadline, std::chrono::steady_clock::now() + StallBeforeNewWorker);
