@@ -22,7 +22,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import windows as w  # noqa: E402
 from windows import Window  # noqa: E402
-from xsession import SKIP, Failure, Program, Skip, XServer, wait_until  # noqa: E402
+from xsession import SKIP, Failure, Program, Skip, XServer, die_with_test, wait_until  # noqa: E402
 
 
 def check(condition, message):
@@ -225,7 +225,8 @@ def run_host(program_path):
         host_prerequisites()
         env = dict(os.environ, DRIVEUSAGE_E2E_NAMESPACE="1")
         return subprocess.run(["unshare", "--mount", "--propagation", "private", sys.executable,
-                               os.path.abspath(__file__), "host", program_path], env=env).returncode
+                               os.path.abspath(__file__), "host", program_path], env=env,
+                              preexec_fn=die_with_test).returncode
 
     base = tempfile.mkdtemp(prefix="driveusage-e2e-")
     try:

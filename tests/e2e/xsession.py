@@ -7,6 +7,7 @@ import ctypes
 import ctypes.util
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import tempfile
@@ -19,6 +20,13 @@ SKIP = 77
 
 # Long enough for a loaded machine; reaching it is a failure, never a pass.
 PATIENCE_SECONDS = 60.0
+
+
+def die_with_test():
+    """In a child before exec: end when the test ends, even when ctest kills it at its time-out."""
+    PR_SET_PDEATHSIG = 1
+    libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
 
 
 class Skip(Exception):
@@ -101,7 +109,7 @@ class XServer:
         read_end, write_end = os.pipe()
         self._process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=self._log, stderr=self._log)
+            pass_fds=(write_end,), stdout=self._log, stderr=self._log, preexec_fn=die_with_test)
         os.close(write_end)
         with os.fdopen(read_end) as answer:
             number = answer.readline().strip()
@@ -154,7 +162,18 @@ class XServer:
         return [int(line) for line in out.split()]
 
     def find_window(self, name):
-        return wait_until(lambda: (self.visible_windows(name) or [None])[0], f'a window titled "{name}"')
+        try:
+            return wait_until(lambda: (self.visible_windows(name) or [None])[0], f'a window titled "{name}"')
+        except Failure:
+            self.check_alive()
+            raise
+
+    def check_alive(self):
+        """Fails with the server's own words when the X server has gone, which no window check would say."""
+        if self._process.poll() is not None:
+            self._log.seek(0)
+            log = self._log.read().decode(errors="replace").strip()[-400:]
+            raise Failure(f"the X server {self.display} ended with status {self._process.returncode}: {log}")
 
     def wait_gone(self, name):
         wait_until(lambda: not self.visible_windows(name), f'the window "{name}" to close')
@@ -243,7 +262,7 @@ class Program:
         self.argv = argv
         self._output = tempfile.TemporaryFile()
         self.process = subprocess.Popen(argv, env=server.env, stdin=subprocess.DEVNULL,
-                                        stdout=self._output, stderr=subprocess.STDOUT)
+                                        stdout=self._output, stderr=subprocess.STDOUT, preexec_fn=die_with_test)
 
     def output(self):
         self._output.seek(0)
