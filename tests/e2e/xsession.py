@@ -108,7 +108,10 @@ class XServer:
         self._log = tempfile.TemporaryFile()
         read_end, write_end = os.pipe()
         self._process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            # -noreset: the server otherwise starts over whenever its last client leaves, and a program
+            # started in that moment cannot connect.
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_end,), stdout=self._log, stderr=self._log, preexec_fn=die_with_test)
         os.close(write_end)
         with os.fdopen(read_end) as answer:
