@@ -43,7 +43,8 @@ struct BoundedProbe::State {
     std::condition_variable Done;
     std::deque<Job> Queued;
     std::set<int> Busy; // mount IDs with a probe queued or running
-    std::size_t Idle = 0;
+    std::size_t Idle = 0;     // waiting for a probe
+    std::size_t Starting = 0; // made, but not yet waiting: on a loaded machine that can take a while
     bool Stop = false;
 };
 
@@ -79,6 +80,7 @@ void BoundedProbe::Serve(const std::shared_ptr<State>& state, const std::shared_
                          const std::shared_ptr<Worker>& worker)
 {
     std::unique_lock lock(state->Mutex);
+    --state->Starting;
     for (;;) {
         ++state->Idle;
         state->Work.wait(lock, [&] { return state->Stop || !state->Queued.empty(); });
@@ -111,6 +113,7 @@ bool BoundedProbe::AddWorker()
     try {
         std::thread thread([state = state_, probe = probe_, worker] { Serve(state, probe, worker); });
         workers_.push_back(Slot{std::move(worker), std::move(thread)});
+        ++state_->Starting;
         return true;
     } catch (const std::system_error&) {
         return false;
@@ -136,7 +139,8 @@ std::optional<VolumeFacts> BoundedProbe::Run(const MountEntry& mount, const std:
     std::unique_lock lock(state_->Mutex);
     const auto answer = Queue(mount, expected, depth);
     // More probes than idle workers: the others are stuck, or a scan left probes queued behind them.
-    if (state_->Queued.size() > state_->Idle && !AddWorker() && answer && state_->Idle == 0) {
+    if (state_->Queued.size() > state_->Idle + state_->Starting && !AddWorker() && answer &&
+        state_->Idle + state_->Starting == 0) {
         state_->Queued.pop_back();
         state_->Busy.erase(mount.Id);
         return std::nullopt;
@@ -157,7 +161,7 @@ std::vector<std::optional<VolumeFacts>> BoundedProbe::RunAll(const std::vector<M
     };
     const auto deadline = std::chrono::steady_clock::now() + wait_;
     // One worker takes the probes in turn; another is added only while the queue stands still.
-    if (!state_->Queued.empty() && state_->Idle == 0)
+    if (!state_->Queued.empty() && state_->Idle + state_->Starting == 0)
         AddWorker();
     for (auto before = answered(); before < std::ssize(answers);) {
         const auto until = std::min(deadline, std::chrono::steady_clock::now() + StallBeforeNewWorker);
@@ -165,7 +169,7 @@ std::vector<std::optional<VolumeFacts>> BoundedProbe::RunAll(const std::vector<M
         if (std::chrono::steady_clock::now() >= deadline)
             break;
         const auto now = answered();
-        if (now == before && !state_->Queued.empty() && state_->Idle == 0)
+        if (now == before && !state_->Queued.empty() && state_->Idle + state_->Starting == 0)
             AddWorker();
         before = now;
     }

@@ -20,7 +20,7 @@ struct HostDriveOptions {
     std::filesystem::path MountInfo = "/proc/self/mountinfo";
     std::shared_ptr<VolumeProbe> Probe;             // null: the kernel itself
     std::chrono::milliseconds Wait{2000};           // how long a query waits for a mount to answer
-    std::chrono::milliseconds ShareAnswerFor{50};   // how long a volume answer may serve the space queries after it
+    std::chrono::milliseconds ShareAnswerFor{50};   // how long a volume answer may serve the space queries
 };
 
 // The drive services over the host's mounted file systems: "/" is C:, the other mounts that hold
