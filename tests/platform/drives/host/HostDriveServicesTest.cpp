@@ -153,11 +153,9 @@ protected:
         std::remove(mountInfo_.c_str());
     }
 
-    // A short wait keeps the stuck case quick; nothing asserts how long anything took.
-    HostDriveServices Services(std::chrono::milliseconds wait = std::chrono::milliseconds(2000))
-    {
-        return HostDriveServices(HostDriveOptions{mountInfo_, probe_, wait});
-    }
+    // The full wait, so that a healthy mount asked beside a stuck one cannot miss it on a slow
+    // machine; nothing asserts how long anything took.
+    HostDriveServices Services() { return HostDriveServices(HostDriveOptions{mountInfo_, probe_}); }
 
     std::string mountInfo_;
     std::shared_ptr<FakeProbe> probe_;
@@ -294,7 +292,7 @@ TEST_F(HostDriveServicesTest, ProbesReuseTheWorkerThreads)
 
 TEST_F(HostDriveServicesTest, AStuckMountAnswersUnreadableAndGetsNoSecondThread)
 {
-    auto services = Services(std::chrono::milliseconds(300));
+    auto services = Services();
     ASSERT_TRUE(ReadVolume(services, "E:\\").Read);
     const int callsBefore = probe_->Calls("/net/projects");
 
@@ -323,7 +321,8 @@ TEST_F(HostDriveServicesTest, AMountStuckAtTheScanStaysADriveAndIsNotAskedAgainW
 {
     probe_->Hang("/net/projects");
     probe_->Hang("/mnt/gone");
-    auto services = Services(std::chrono::milliseconds(300));
+    auto services = Services();
+    // /mnt/empty, asked after the stuck /net/projects, still answers and is dropped as empty.
     EXPECT_EQ(services.GetLogicalDrives(), 0b111100u);
     EXPECT_FALSE(ReadVolume(services, "E:\\").Read);
     EXPECT_FALSE(ReadVolume(services, "F:\\").Read);
@@ -336,7 +335,9 @@ TEST_F(HostDriveServicesTest, AMountStuckAtTheScanStaysADriveAndIsNotAskedAgainW
 
 TEST_F(HostDriveServicesTest, GoingAwayDoesNotWaitForAStuckMount)
 {
-    auto services = std::make_unique<HostDriveServices>(HostDriveOptions{mountInfo_, probe_, std::chrono::milliseconds(300)});
+    // A short wait: nothing healthy is asked here.
+    auto services =
+        std::make_unique<HostDriveServices>(HostDriveOptions{mountInfo_, probe_, std::chrono::milliseconds(300)});
     services->GetLogicalDrives();
     probe_->Hang("/net/projects");
     EXPECT_FALSE(ReadVolume(*services, "E:\\").Read);
