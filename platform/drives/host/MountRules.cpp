@@ -300,7 +300,8 @@ std::string LabelText(std::string_view bytes)
     text.reserve(bytes.size());
     while (!bytes.empty()) {
         const std::size_t length = ValidSequenceLength(bytes);
-        if (length == 0) {
+        const auto lead = static_cast<unsigned char>(bytes.front());
+        if (length == 0 || lead < 0x20 || lead == 0x7F) {
             text += "\xEF\xBF\xBD";
             bytes.remove_prefix(1);
         } else {

@@ -70,8 +70,9 @@ std::uint32_t MaxComponentLengthFor(std::string_view fileSystemType, std::uint64
 // Decodes the "\xNN" escapes of the udev database (ID_FS_LABEL_ENC).
 std::string DecodeUdevEscapes(std::string_view text);
 
-// Host bytes as valid UTF-8: every byte that starts no valid sequence becomes U+FFFD; a trailing
-// run of NULs (fixed-size label fields) is dropped.
+// Host bytes as valid UTF-8: every byte that starts no valid sequence, and every control character,
+// becomes U+FFFD, so a label always shows on one line; a trailing run of NULs (fixed-size label
+// fields) is dropped.
 std::string LabelText(std::string_view bytes);
 
 // The serial number from a file-system UUID as blkid and udev write it: the first 32 bits, except

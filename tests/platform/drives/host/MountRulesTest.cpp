@@ -273,7 +273,7 @@ TEST(DecodeUdevEscapes, DecodesHexEscapesAndKeepsTheRest)
     EXPECT_EQ(DecodeUdevEscapes("bad\\xZZ end\\x4"), "bad\\xZZ end\\x4");
 }
 
-TEST(LabelText, KeepsValidUtf8ReplacesTheRest)
+TEST(LabelText, KeepsPrintableUtf8ReplacesTheRest)
 {
     struct Case {
         std::string Bytes;
@@ -289,6 +289,7 @@ TEST(LabelText, KeepsValidUtf8ReplacesTheRest)
         {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},             // overlong
         {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // surrogate
         {"\xE3\x83", "\xEF\xBF\xBD\xEF\xBF\xBD"},             // cut short
+        {"A\nB\tC\x7F", "A\xEF\xBF\xBD" "B\xEF\xBF\xBD" "C\xEF\xBF\xBD"}, // control characters
     };
     for (const Case& c : cases)
         EXPECT_EQ(LabelText(c.Bytes), c.Text) << c.Bytes;
