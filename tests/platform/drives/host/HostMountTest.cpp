@@ -149,7 +149,7 @@ TEST_F(HostMountTest, Ext4ImageAnswersItsLabelSerialAndFigures)
     EXPECT_EQ(DriveReport.TotalBytes, std::uint64_t{expected.f_blocks} * expected.f_frsize);
 }
 
-TEST_F(HostMountTest, FatImageIsNamedAsTheOriginalPlatformNamesIt)
+TEST_F(HostMountTest, FatImageIsNamedFatOrFat32ByItsClusterCount)
 {
     std::ifstream fileSystems("/proc/filesystems");
     const std::string known((std::istreambuf_iterator<char>(fileSystems)), std::istreambuf_iterator<char>());
