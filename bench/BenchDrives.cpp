@@ -1,6 +1,7 @@
 #include "BenchDrives.h"
 
 #include <cstdint>
+#include <string>
 
 namespace bench {
 

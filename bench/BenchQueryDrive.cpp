@@ -1,6 +1,7 @@
 // QueryDrive of one drive: what every bar of the chart costs on each paint.
 #include "BenchDrives.h"
 
+#include "report/DiscardedOutput.h"
 #include "report/QueryDrive.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +19,7 @@ namespace {
 void QueryDriveFixed(benchmark::State& state)
 {
     auto previous = drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(bench::TwentySixDrives()));
-    bench::DroppedOutput output;
+    DiscardedOutput output;
     for (auto _ : state)
         QueryDrive("C:", output);
     drives::UseDriveServices(std::move(previous));
@@ -30,7 +31,7 @@ BENCHMARK(QueryDriveFixed);
 void QueryDriveHost(benchmark::State& state)
 {
     auto previous = drives::UseDriveServices(std::make_unique<drives::HostDriveServices>());
-    bench::DroppedOutput output;
+    DiscardedOutput output;
     QueryDrive("C:", output);
     for (auto _ : state)
         QueryDrive("C:", output);
@@ -42,7 +43,7 @@ BENCHMARK(QueryDriveHost);
 void QueryEveryDriveHost(benchmark::State& state)
 {
     auto previous = drives::UseDriveServices(std::make_unique<drives::HostDriveServices>());
-    bench::DroppedOutput output;
+    DiscardedOutput output;
     const std::uint32_t letters = drives::GetLogicalDrives();
     int count = 0;
     for (auto _ : state) {

@@ -2,28 +2,14 @@
 // throws DriveTableError; any other exception, a crash or a hang is a fault. A table that reads
 // is then queried drive by drive, so extreme figures also go through the report's number texts.
 #include "platform/drives/DriveTableFile.h"
+#include "report/DiscardedOutput.h"
 #include "report/QueryDrive.h"
-#include "report/ReportOutput.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-
-namespace {
-
-class DroppedOutput final : public ReportOutput {
-public:
-    void ShowDriveType(const std::string&) override {}
-    void ShowUsedBytes(const std::string&) override {}
-    void ShowFreeBytes(const std::string&) override {}
-    void ShowTotalBytes(const std::string&) override {}
-    void ShowDriveCaption(const std::string&) override {}
-    void FocusDriveList() override {}
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -36,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(std::move(table)));
     const std::uint32_t letters = drives::GetLogicalDrives();
-    DroppedOutput output;
+    DiscardedOutput output;
     for (int index = 0; index < 26; ++index) {
         if (letters & (1u << index))
             QueryDrive(std::string(1, static_cast<char>('A' + index)) + ":", output);
