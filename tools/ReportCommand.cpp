@@ -4,11 +4,12 @@
 
 #include "platform/drives/DriveTableFile.h"
 #include "platform/drives/FixedDriveServices.h"
-#include "platform/drives/host/HostDriveServices.h"
+#include "platform/drives/HostProvider.h"
 
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -73,13 +74,13 @@ int RunReportCommand(const std::vector<std::string>& arguments, std::ostream& ou
 
     if (options.DriveTable) {
         try {
-            drives::UseDriveServices(
-                std::make_unique<drives::FixedDriveServices>(drives::LoadDriveTable(*options.DriveTable)));
+            drives::DriveTable table = drives::LoadDriveTable(drives::PathFromUtf8(*options.DriveTable));
+            drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(std::move(table)));
         } catch (const std::exception& error) {
             return Refuse(err, std::string("cannot use drive table: ") + error.what());
         }
     } else {
-        drives::UseDriveServices(std::make_unique<drives::HostDriveServices>());
+        drives::UseDriveServices(drives::MakeHostDriveServices());
     }
 
     const std::vector<DriveRow> rows = CollectDriveRows();

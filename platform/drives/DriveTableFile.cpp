@@ -163,16 +163,24 @@ DriveTable ParseDriveTable(std::string_view text, const std::string& sourceName)
     return table;
 }
 
+std::filesystem::path PathFromUtf8(std::string_view name)
+{
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 DriveTable LoadDriveTable(const std::filesystem::path& file)
 {
+    // Messages are UTF-8 like every other text; string() would give the ANSI code page on Windows.
+    const std::u8string utf8Name = file.u8string();
+    const std::string name(utf8Name.begin(), utf8Name.end());
     std::ifstream stream(file, std::ios::binary);
     if (!stream)
-        throw DriveTableError(file.string() + ": cannot be read");
+        throw DriveTableError(name + ": cannot be read");
     std::ostringstream text;
     text << stream.rdbuf();
     if (stream.bad())
-        throw DriveTableError(file.string() + ": cannot be read");
-    return ParseDriveTable(text.str(), file.string());
+        throw DriveTableError(name + ": cannot be read");
+    return ParseDriveTable(text.str(), name);
 }
 
 } // namespace drives

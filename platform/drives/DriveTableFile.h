@@ -23,6 +23,10 @@ public:
 // "volume", "geometry" or "space" null or left out make that service fail for the drive.
 DriveTable LoadDriveTable(const std::filesystem::path& file);
 
+// A file name given as UTF-8 text, such as an argument. Built from char8_t: MinGW's library reads
+// the bytes of a plain std::string as Latin-1, so 表.json would name another file there.
+std::filesystem::path PathFromUtf8(std::string_view name);
+
 // The same from text already read; sourceName stands for the file in messages.
 DriveTable ParseDriveTable(std::string_view text, const std::string& sourceName);
 

@@ -1,0 +1,140 @@
+#include "StandardStreamBuffer.h"
+
+#include "platform/windows/Utf16.h"
+
+#include "platform/windows/WindowsApi.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+// Kept short: older consoles refuse a single write above 64 KiB.
+constexpr std::size_t ConsoleChunk = 8192;
+// Text is held until a flush, or until this much has gathered.
+constexpr std::size_t FlushAt = 64 * 1024;
+
+void SetErrnoFromLastError()
+{
+    switch (GetLastError()) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+        errno = EPIPE;
+        break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        errno = ENOSPC;
+        break;
+    case ERROR_INVALID_HANDLE:
+        errno = EBADF;
+        break;
+    default:
+        errno = EIO;
+        break;
+    }
+}
+
+} // namespace
+
+std::size_t WholeUtf8Length(std::string_view text)
+{
+    // A character is at most four bytes, so only the last three can start one that is cut short.
+    const std::size_t size = text.size();
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, size); ++back) {
+        const auto byte = static_cast<unsigned char>(text[size - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back for its lead
+        std::size_t needed = 1;
+        if (byte >= 0xF0 && byte <= 0xF4)
+            needed = 4;
+        else if (byte >= 0xE0 && byte <= 0xEF)
+            needed = 3;
+        else if (byte >= 0xC2 && byte <= 0xDF)
+            needed = 2;
+        return needed > back ? size - back : size;
+    }
+    return size;
+}
+
+StandardStreamBuffer::StandardStreamBuffer(void* handle) : handle_(handle)
+{
+    DWORD mode = 0;
+    console_ = handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && GetConsoleMode(handle_, &mode);
+}
+
+StandardStreamBuffer::~StandardStreamBuffer()
+{
+    WritePending(Ending::Final);
+}
+
+StandardStreamBuffer::int_type StandardStreamBuffer::overflow(int_type character)
+{
+    if (traits_type::eq_int_type(character, traits_type::eof()))
+        return sync() == 0 ? traits_type::not_eof(character) : traits_type::eof();
+    pending_.push_back(traits_type::to_char_type(character));
+    if (pending_.size() >= FlushAt && !WritePending())
+        return traits_type::eof();
+    return character;
+}
+
+std::streamsize StandardStreamBuffer::xsputn(const char* text, std::streamsize count)
+{
+    pending_.append(text, static_cast<std::size_t>(count));
+    if (pending_.size() >= FlushAt && !WritePending())
+        return 0;
+    return count;
+}
+
+int StandardStreamBuffer::sync()
+{
+    return WritePending() ? 0 : -1;
+}
+
+bool StandardStreamBuffer::WritePending(Ending ending)
+{
+    if (pending_.empty())
+        return true;
+    if (!console_) {
+        const bool written = WriteBytes(pending_);
+        pending_.clear();
+        return written;
+    }
+    // A character cut short waits for its other bytes, unless nothing more will come.
+    const std::size_t whole = ending == Ending::Final ? pending_.size() : WholeUtf8Length(pending_);
+    const bool written = WriteToConsole(std::string_view(pending_).substr(0, whole));
+    pending_.erase(0, whole);
+    return written;
+}
+
+bool StandardStreamBuffer::WriteToConsole(std::string_view text)
+{
+    const std::wstring wide = windows::Utf16FromUtf8(text);
+    for (std::size_t start = 0; start < wide.size();) {
+        std::size_t count = std::min(ConsoleChunk, wide.size() - start);
+        // Never end a chunk between the two halves of a surrogate pair.
+        if (count < wide.size() - start && wide[start + count - 1] >= 0xD800 && wide[start + count - 1] <= 0xDBFF)
+            --count;
+        DWORD written = 0;
+        if (!WriteConsoleW(handle_, wide.data() + start, static_cast<DWORD>(count), &written, nullptr) ||
+            written == 0) {
+            SetErrnoFromLastError();
+            return false;
+        }
+        start += written;
+    }
+    return true;
+}
+
+bool StandardStreamBuffer::WriteBytes(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const DWORD count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        if (!WriteFile(handle_, bytes.data(), count, &written, nullptr) || written == 0) {
+            SetErrnoFromLastError();
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}

@@ -1,0 +1,25 @@
+#include "tools/ReportCommand.h"
+#include "tools/windows/StandardStreamBuffer.h"
+
+#include "platform/windows/Utf16.h"
+
+#include "platform/windows/WindowsApi.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The arguments arrive as UTF-16, so a file name outside the ANSI code page (表.json under a
+// Western locale) reaches the report whole, as UTF-8 like every other text.
+int wmain(int argc, wchar_t** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(windows::Utf8FromUtf16(argv[i]));
+
+    StandardStreamBuffer outBuffer(GetStdHandle(STD_OUTPUT_HANDLE));
+    StandardStreamBuffer errBuffer(GetStdHandle(STD_ERROR_HANDLE));
+    std::ostream out(&outBuffer);
+    std::ostream err(&errBuffer);
+    return RunReportCommand(arguments, out, err);
+}
