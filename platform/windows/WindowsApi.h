@@ -3,8 +3,8 @@
 // The one place that includes <windows.h>. It defines macros with the names the project uses for
 // its own constants (the drive type codes, the font character sets, a canvas operation); left
 // defined they break the build or, worse, quietly turn the project's names into the system's
-// values. Include this header only in .cpp files of the Windows code, after the project headers;
-// no project header includes it.
+// values. Include this header only in .cpp files of the Windows code; no project header includes
+// it, and with the macros gone the order of the includes does not matter.
 
 #ifndef NOMINMAX
 #define NOMINMAX

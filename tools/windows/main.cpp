@@ -21,5 +21,7 @@ int wmain(int argc, wchar_t** argv)
     StandardStreamBuffer errBuffer(GetStdHandle(STD_ERROR_HANDLE));
     std::ostream out(&outBuffer);
     std::ostream err(&errBuffer);
+    // As std::cerr: a message is out before anything else happens.
+    err.setf(std::ios::unitbuf);
     return RunReportCommand(arguments, out, err);
 }

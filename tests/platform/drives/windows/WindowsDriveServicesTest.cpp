@@ -6,6 +6,14 @@
 
 #include <gtest/gtest.h>
 
+// Left defined, these would break the build where the project names its own constants so, or
+// quietly give them the system's values.
+#if defined(DRIVE_UNKNOWN) || defined(DRIVE_NO_ROOT_DIR) || defined(DRIVE_REMOVABLE) || defined(DRIVE_FIXED) || \
+    defined(DRIVE_REMOTE) || defined(DRIVE_CDROM) || defined(DRIVE_RAMDISK) || defined(DEFAULT_CHARSET) ||     \
+    defined(SHIFTJIS_CHARSET) || defined(TextOut)
+#error "platform/windows/WindowsApi.h left a macro defined that clashes with a name of the project"
+#endif
+
 #include <array>
 #include <condition_variable>
 #include <map>
