@@ -1,5 +1,7 @@
 #include "DriveTableFile.h"
 
+#include "platform/text/Utf8.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -128,12 +130,13 @@ public:
     {
     }
 
+    // The file's name and an unknown key come from outside and end up on a terminal.
     [[noreturn]] void Fail(const std::string& key, const std::string& problem) const
     {
         std::string place = drive_.empty() ? "" : "drive " + drive_;
         if (!key.empty())
-            place += (place.empty() ? "" : ", ") + ("key \"" + key + "\"");
-        throw DriveTableError(sourceName_ + (place.empty() ? "" : ": " + place) + ": " + problem);
+            place += (place.empty() ? "" : ", ") + ("key \"" + utf8::PrintableText(key) + "\"");
+        throw DriveTableError(utf8::PrintableText(sourceName_) + (place.empty() ? "" : ": " + place) + ": " + problem);
     }
 
     void EnterDrive(std::string drive) { drive_ = std::move(drive); }
@@ -292,13 +295,14 @@ DriveTable ParseDriveTable(std::string_view text, const std::string& sourceName)
 
 DriveTable LoadDriveTable(const std::filesystem::path& file)
 {
+    const std::string name = utf8::PrintableText(file.string());
     const auto unreadable = [&](int error) {
-        return DriveTableError(file.string() + ": cannot be read: " + std::strerror(error != 0 ? error : EIO));
+        return DriveTableError(name + ": cannot be read: " + std::strerror(error != 0 ? error : EIO));
     };
     // A folder opens as a stream on Linux and fails only when read, with no reason given.
     std::error_code status;
     if (std::filesystem::is_directory(file, status))
-        throw DriveTableError(file.string() + ": is a directory");
+        throw DriveTableError(name + ": is a directory");
     errno = 0;
     std::ifstream stream(file, std::ios::binary);
     if (!stream)

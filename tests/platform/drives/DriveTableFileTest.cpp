@@ -59,6 +59,8 @@ TEST(DriveTableFile, BadTablesNameTheFileTheDriveAndTheKey)
          "t.json: drive D:, key \"type\": must be written as a whole number, without a decimal point or exponent"},
         {R"({"drives": [{"letter": "D", "type": "3"}]})", "t.json: drive D:, key \"type\": must be a whole number from 0 to 6"},
         {R"({"drives": [{"letter": "D", "type": 3, "colour": 1}]})", "t.json: drive D:, key \"colour\": unknown key"},
+        {R"({"drives": [{"letter": "D", "type": 3, "\u001b]0;x\u0007\u009b2J": 1}]})",
+         "t.json: drive D:, key \"\uFFFD]0;x\uFFFD\uFFFD" "2J\": unknown key"}, // a key must not drive the terminal
         {R"({"drives": [{"letter": "D", "type": 3, "volume": 5}]})", "t.json: drive D:, key \"volume\": must be an object or null"},
         {R"({"drives": [{"letter": "E", "type": 3, "volume": {"label": "", "serial": 1, "fileSystem": "FAT"}}]})",
          "t.json: drive E:, key \"volume.maxComponentLength\": missing"},
@@ -100,6 +102,7 @@ TEST(DriveTableFile, AFileThatCannotBeReadIsNamedWithTheReason)
         {"/nonexistent/drives.json", "/nonexistent/drives.json: cannot be read: No such file or directory"},
         {folder, std::string(folder) + ": is a directory"},
         {"/dev/null/drives.json", "/dev/null/drives.json: cannot be read: Not a directory"},
+        {"/nonexistent/\x1b[2J.json", "/nonexistent/\uFFFD[2J.json: cannot be read: No such file or directory"},
     };
     // Root reads any file whatever its permissions.
     if (geteuid() != 0)
