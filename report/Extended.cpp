@@ -1,6 +1,8 @@
 #include "Extended.h"
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -238,14 +240,31 @@ Reduced ReducedByHalfPi(double x)
     return {remainder, static_cast<int>(static_cast<long long>(k) & 3)};
 }
 
+// 1 / (m (m + 1)) for the factors of the series below, each rounded once.
+struct SeriesFactors {
+    std::array<TExtended, 24> Reciprocal;
+
+    SeriesFactors()
+    {
+        for (std::size_t m = 1; m < Reciprocal.size(); ++m)
+            Reciprocal[m] = TExtended::Of(1) / TExtended::Of(static_cast<double>(m * (m + 1)));
+    }
+};
+
+const SeriesFactors& Factors()
+{
+    static const SeriesFactors factors;
+    return factors;
+}
+
 // cos r and sin r for |r| up to pi/4 from their series, summed from the smallest term: eleven terms
-// leave an error below 2^-76.
+// leave an error below 2^-76, the roundings a unit or two of the 64-bit significand.
 TExtended SeriesCosine(TExtended r)
 {
     const TExtended square = r * r;
     TExtended sum = TExtended::Of(1);
-    for (int n = 11; n >= 1; --n)
-        sum = TExtended::Of(1) - square * sum / TExtended::Of((2.0 * n - 1) * (2.0 * n));
+    for (std::size_t n = 11; n >= 1; --n)
+        sum = TExtended::Of(1) - square * sum * Factors().Reciprocal[2 * n - 1];
     return sum;
 }
 
@@ -253,8 +272,8 @@ TExtended SeriesSine(TExtended r)
 {
     const TExtended square = r * r;
     TExtended sum = TExtended::Of(1);
-    for (int n = 11; n >= 1; --n)
-        sum = TExtended::Of(1) - square * sum / TExtended::Of((2.0 * n) * (2.0 * n + 1));
+    for (std::size_t n = 11; n >= 1; --n)
+        sum = TExtended::Of(1) - square * sum * Factors().Reciprocal[2 * n];
     return r * sum;
 }
 
