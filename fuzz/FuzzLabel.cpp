@@ -1,6 +1,7 @@
 // Labels and UUIDs come from the file system and the udev database, written by whoever made the
 // medium. Whatever the bytes, the text that reaches the windows is valid UTF-8 without the padding
-// NULs, and it fits the 256-byte label buffer cut at a character boundary.
+// NULs or any control character (C0, DEL, C1), and it fits the 256-byte label buffer cut at a
+// character boundary.
 #include "Utf8.h"
 
 #include "platform/drives/DriveServices.h"
@@ -18,7 +19,7 @@ namespace {
 
 void CheckLabel(const std::string& label)
 {
-    if (!fuzz::IsValidUtf8(label) || (!label.empty() && label.back() == '\0'))
+    if (!fuzz::IsValidUtf8(label) || fuzz::HasControl(label, false))
         std::abort();
 
     std::array<char, 256> buffer;

@@ -1,7 +1,10 @@
 // driveusage-report writes texts that come from the drives (labels, file-system names) to a
-// terminal and into JSON. Whatever bytes they hold: the table carries no control character but
-// its own line breaks (a label must not drive the terminal), widths stay in bounds, and the JSON
-// reads back as JSON.
+// terminal and into JSON. Whatever bytes they hold: the table is valid UTF-8 and carries no control
+// character (C0, DEL or C1) but its own line breaks, so a label cannot drive the terminal; widths
+// stay in bounds; the JSON carries none either, reads back as JSON, and gives back a label that was
+// valid UTF-8 unchanged.
+#include "Utf8.h"
+
 #include "tools/ReportTable.h"
 
 #include <nlohmann/json.hpp>
@@ -28,13 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     row.Serial = "1";
     const std::vector<DriveRow> rows{row, DriveRow{.Drive = "D:", .Readable = false}};
 
-    for (const char c : TableText(rows)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\n') || byte == 0x7F)
-            std::abort();
-    }
-    const auto document = nlohmann::json::parse(JsonText(rows), nullptr, false);
+    const std::string table = TableText(rows);
+    if (!fuzz::IsValidUtf8(table) || fuzz::HasControl(table, true))
+        std::abort();
+    const std::string json = JsonText(rows);
+    if (!fuzz::IsValidUtf8(json) || fuzz::HasControl(json, true))
+        std::abort();
+    const auto document = nlohmann::json::parse(json, nullptr, false);
     if (document.is_discarded() || document["drives"].size() != 2)
+        std::abort();
+    if (fuzz::IsValidUtf8(row.Label) && document["drives"][0]["label"] != row.Label)
         std::abort();
     return 0;
 }

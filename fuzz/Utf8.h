@@ -40,4 +40,21 @@ inline bool IsValidUtf8(std::string_view text)
     return true;
 }
 
+// Whether valid UTF-8 text holds a control character, C0 (but a line break where allowed), DEL or
+// C1, decoded here on its own so that the oracle does not share the code it judges.
+inline bool HasControl(std::string_view text, bool lineBreaksAllowed)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n' && lineBreaksAllowed)
+            continue;
+        if (byte < 0x20 || byte == 0x7F)
+            return true;
+        // U+0080 to U+009F are C2 80 to C2 9F; 0x80 to 0x9F never lead a sequence of their own.
+        if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
 } // namespace fuzz

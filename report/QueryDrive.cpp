@@ -6,6 +6,7 @@
 #include "SizeUnitText.h"
 
 #include "platform/drives/DriveServices.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -61,9 +62,11 @@ void QueryDrive(const std::string& driveName, ReportOutput& output)
         return;
     }
     DriveReport.VolumeValid = true;
-    DriveReport.VolumeLabelText = TextOf(labelBuffer);
+    // The label and the file-system name are whatever the volume's maker wrote; both windows and
+    // the terminal report show them, and a control character must not act on any of them.
+    DriveReport.VolumeLabelText = utf8::PrintableText(TextOf(labelBuffer));
     DriveReport.SerialText = std::to_string(static_cast<std::int32_t>(serialNumber));
-    DriveReport.FileSystemText = TextOf(fileSystemBuffer);
+    DriveReport.FileSystemText = utf8::PrintableText(TextOf(fileSystemBuffer));
     DriveReport.LongNameText = (DriveReport.FileSystemText == "FAT" && maximumComponentLength != 255)
                                    ? LongNamesUnusable
                                    : LongNamesUsable;

@@ -1,17 +1,16 @@
 #include "SizeUnitText.h"
 
+#include "Extended.h"
 #include "NumberText.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
-
-static_assert(LDBL_MANT_DIG == 64, "the unit texts need the 80-bit extended long double");
 
 namespace {
 
 // The double nearest to 0.974, just below it. The product with it is truncated from a 64-bit
-// significand; rounded to double first, every multiple of 500 KB would come out one higher.
+// significand, where it is exact for every count of kilobytes of the MB case; rounded to double
+// first, every multiple of 500 KB would come out one higher.
 constexpr double MegabyteScale = 0.974;
 
 // Only the first five characters of an MB or GB figure are shown, the comma counted.
@@ -32,7 +31,8 @@ std::string SizeUnitText(double size)
         return GroupDigits(whole >> 10) + "KB";
     if (digitCount <= 9) {
         const std::uint32_t kilobytes = whole / 1024;
-        const auto megabytes = static_cast<std::uint32_t>(kilobytes * static_cast<long double>(MegabyteScale));
+        const auto megabytes =
+            static_cast<std::uint32_t>((TExtended::Of(kilobytes) * TExtended::Of(MegabyteScale)).Truncated());
         return FirstFive(GroupDigits(megabytes)) + "MB";
     }
     // Sizes from 10^15 bytes on would overflow 32 bits here; the figure is kept in 64 bits, and

@@ -30,7 +30,8 @@ Options:
   --drives FILE   the drives of a drive table file instead of the host's
   --help          this text
 
-Exit status: 0, or 2 when an option or the drive table cannot be used.
+Exit status: 0; 1 when the report cannot be written (a full disk); 2 when an
+option or the drive table cannot be used.
 )";
 
 struct Options {
@@ -77,7 +78,9 @@ int RunReportCommand(const std::vector<std::string>& arguments, std::ostream& ou
             drives::DriveTable table = drives::LoadDriveTable(drives::PathFromUtf8(*options.DriveTable));
             drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(std::move(table)));
         } catch (const std::exception& error) {
-            return Refuse(err, std::string("cannot use drive table: ") + error.what());
+            // The message says what to mend in the file; the hint about the options would not help.
+            err << ProgramName << ": cannot use drive table: " << error.what() << "\n";
+            return 2;
         }
     } else {
         drives::UseDriveServices(drives::MakeHostDriveServices());

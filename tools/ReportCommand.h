@@ -5,5 +5,6 @@
 #include <vector>
 
 // Runs driveusage-report with its arguments (without the program name) and answers the exit
-// status: 0, or 2 for a command line or drive table that cannot be used.
+// status: 0, or 2 for a command line or drive table that cannot be used. Whether out could take
+// the report is for its owner to find out (WriteAndClose).
 int RunReportCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

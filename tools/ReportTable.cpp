@@ -1,6 +1,7 @@
 #include "ReportTable.h"
 
 #include "platform/drives/DriveServices.h"
+#include "platform/text/Utf8.h"
 #include "report/DriveReport.h"
 #include "report/QueryDrive.h"
 #include "report/ReportOutput.h"
@@ -69,18 +70,28 @@ std::string PadLeft(const std::string& text, std::size_t width)
     return std::string(width > used ? width - used : 0, ' ') + text;
 }
 
-// A label is the host's text; a control character in it would break the lines of the table.
-std::string Printable(const std::string& text)
+// The JSON library escapes C0 controls only. DEL and the C1 controls (U+0080 to U+009F, among them
+// the one-character CSI) get the same \u escape, so that the JSON printed to a terminal cannot drive
+// it either; the text read back is unchanged.
+std::string EscapeOtherControls(const std::string& json)
 {
-    std::string shown;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            shown += "\xEF\xBF\xBD";
-        else
-            shown.push_back(c);
+    constexpr char Hex[] = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(json.size());
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(json[i]);
+        // The dump is valid UTF-8, so 0xC2 here leads a two-byte character.
+        const bool c1 = byte == 0xC2 && i + 1 < json.size() && static_cast<unsigned char>(json[i + 1]) <= 0x9F;
+        if (byte != 0x7F && !c1) {
+            escaped.push_back(json[i]);
+            continue;
+        }
+        const unsigned code = c1 ? static_cast<unsigned char>(json[++i]) : byte;
+        escaped += "\\u00";
+        escaped.push_back(Hex[code >> 4]);
+        escaped.push_back(Hex[code & 0xF]);
     }
-    return shown;
+    return escaped;
 }
 
 } // namespace
@@ -174,7 +185,7 @@ std::string JsonText(const std::vector<DriveRow>& rows)
     }
     Json document;
     document["drives"] = std::move(list);
-    return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return EscapeOtherControls(document.dump(2, ' ', false, Json::error_handler_t::replace)) + "\n";
 }
 
 std::string TableText(const std::vector<DriveRow>& rows)
@@ -205,9 +216,9 @@ std::string TableText(const std::vector<DriveRow>& rows)
         line(SectorsPerClusterCaption, row.SectorsPerCluster);
         line(BytesPerSectorCaption, row.BytesPerSector);
         line(ClustersCaption, row.Clusters);
-        line(LabelCaption, Printable(row.Label));
+        line(LabelCaption, utf8::PrintableText(row.Label));
         line(SerialCaption, row.Serial);
-        line(FileSystemCaption, Printable(row.FileSystem));
+        line(FileSystemCaption, utf8::PrintableText(row.FileSystem));
         line(LongNamesCaption, row.LongNames);
 
         // Byte counts and sizes right-justified, as the usage tab shows them.

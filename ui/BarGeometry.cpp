@@ -1,9 +1,6 @@
 #include "BarGeometry.h"
 
-#include <cfloat>
-#include <cmath>
-
-static_assert(LDBL_MANT_DIG == 64, "the chart's truncations need the 80-bit extended type");
+#include "report/Extended.h"
 
 double UsedRatioOf(bool volumeValid, double usedSize, double totalSize)
 {
@@ -22,8 +19,7 @@ int UsedWidthOf(double usedRatio)
         return 0;
     if (usedRatio > 1.0)
         return BarLength;
-    return static_cast<int>(static_cast<long double>(static_cast<float>(BarLength)) *
-                            static_cast<long double>(usedRatio));
+    return static_cast<int>((TExtended::Of(static_cast<float>(BarLength)) * TExtended::Of(usedRatio)).Truncated());
 }
 
 TBarPlace BarPlaceOf(int chartLeft, int chartTop, std::uint32_t slot, double usedRatio)

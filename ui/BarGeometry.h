@@ -20,8 +20,8 @@ inline constexpr int RowPitch = 25;
 // readable volume of no bytes as empty, so the share is always from 0 to 1.
 double UsedRatioOf(bool volumeValid, double usedSize, double totalSize);
 
-// 200 times the share, formed with a 64-bit significand and truncated without rounding to double
-// first, so the double nearest to 0.015 gives 2.
+// 200 times the share, formed with a 64-bit significand (where it is exact) and truncated without
+// rounding to double first, so the double nearest to 0.015 gives 2.
 int UsedWidthOf(double usedRatio);
 
 // Slots run down the first column of 13 rows, then down the second.

@@ -1,19 +1,15 @@
 #include "DiscGeometry.h"
 
-#include <cfloat>
-#include <cmath>
-
-static_assert(LDBL_MANT_DIG == 64, "the disc's angle and truncations need the 80-bit extended type");
+#include "report/Extended.h"
 
 double DiscAngleOf(double usedSize, double totalSize)
 {
     // Without bytes there is no share to show; dividing would put NaN into the integer conversions.
     if (!(totalSize > 0.0))
         return DiscPi;
-    const long double angle = static_cast<long double>(usedSize) * static_cast<long double>(DiscTwoPi) /
-                                  static_cast<long double>(totalSize) +
-                              static_cast<long double>(DiscPi);
-    return static_cast<double>(angle);
+    const TExtended angle =
+        TExtended::Of(usedSize) * TExtended::Of(DiscTwoPi) / TExtended::Of(totalSize) + TExtended::Of(DiscPi);
+    return angle.ToDouble();
 }
 
 TDiscPlan DiscPlanOf(int width, int height, double usedSize, double totalSize, double freeSize)
@@ -23,11 +19,13 @@ TDiscPlan DiscPlanOf(int width, int height, double usedSize, double totalSize, d
     plan.H = height / 2;
     plan.Theta = DiscAngleOf(usedSize, totalSize);
 
-    const long double theta = plan.Theta;
-    plan.RawStartX = static_cast<int>(std::cos(theta) * static_cast<long double>(plan.W - DiscMargin) +
-                                      static_cast<long double>(plan.W));
-    plan.RawStartY = static_cast<int>(std::sin(theta) * static_cast<long double>(plan.H - 20) +
-                                      static_cast<long double>(plan.H - RimDepth));
+    // The point on the face's ellipse at the double angle; cosine and sine keep 64 bits as well, so
+    // that a value just short of 1 still truncates to the pixel before the edge.
+    const auto onEllipse = [](TExtended unit, int radius, int centre) {
+        return static_cast<int>((unit * TExtended::Of(radius) + TExtended::Of(centre)).Truncated());
+    };
+    plan.RawStartX = onEllipse(CosineOf(plan.Theta), plan.W - DiscMargin, plan.W);
+    plan.RawStartY = onEllipse(SineOf(plan.Theta), plan.H - 20, plan.H - RimDepth);
 
     plan.StartX = plan.RawStartX;
     plan.StartY = plan.RawStartY;

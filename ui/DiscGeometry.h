@@ -31,7 +31,8 @@ inline constexpr int DiscMargin = 5;
 inline constexpr int RimDepth = 15;
 
 // The angle of the start point: from pi for an empty drive to 3 pi for a full one, formed with a
-// 64-bit significand and rounded to double once at the end. A volume of no bytes counts as empty.
+// 64-bit significand (TExtended) and rounded to double once at the end. A volume of no bytes counts
+// as empty.
 double DiscAngleOf(double usedSize, double totalSize);
 
 TDiscPlan DiscPlanOf(int width, int height, double usedSize, double totalSize, double freeSize);

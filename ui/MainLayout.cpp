@@ -1,12 +1,10 @@
 #include "MainLayout.h"
 
-#include <cfloat>
-
-static_assert(LDBL_MANT_DIG == 64, "the widened width needs the 80-bit extended type");
+#include "report/Extended.h"
 
 int WidenedWidthOf(int width)
 {
-    return static_cast<int>(static_cast<long double>(width) * static_cast<long double>(1.88));
+    return static_cast<int>((TExtended::Of(width) * TExtended::Of(1.88)).Truncated());
 }
 
 std::vector<std::string> DriveNamesOf(std::uint32_t mask)

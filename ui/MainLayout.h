@@ -16,7 +16,8 @@ inline constexpr int WidePaintBoxWidth = 738;
 inline constexpr int WideListBoxLeft = 768;
 
 // The width times the double nearest to 1.88, which lies a little below 1.88. The product is
-// formed with a 64-bit significand and truncated, so 450 gives 845, not 846.
+// formed with a 64-bit significand (exact for every int width) and truncated, so 450 gives 845,
+// not 846.
 int WidenedWidthOf(int width);
 
 // The drive names of a logical-drive mask in letter order: bit 0 is "A:", bit 25 "Z:". Bits 26 to

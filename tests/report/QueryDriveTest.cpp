@@ -233,6 +233,19 @@ TEST_F(QueryDriveTest, CdfsNoteWhenTheFileSystemNameBeginsWithCdfs)
     }
 }
 
+TEST_F(QueryDriveTest, ControlCharactersOfLabelAndFileSystemNameShowAsReplacementCharacters)
+{
+    // Whichever provider answers, a label or file-system name must not drive a terminal or show as
+    // boxes in the windows: C0, DEL and C1 (here the one-character CSI) alike.
+    FixedDrive drive = SystemDrive();
+    drive.Volume->Label = "A\x1b[2J\xC2\x9B" "31m\x7F";
+    drive.Volume->FileSystem = "fuse.\xC2\x85x";
+    Use({{'C', drive}});
+    QueryDrive("C:", output);
+    EXPECT_EQ(DriveReport.VolumeLabelText, "A\uFFFD[2J\uFFFD" "31m\uFFFD");
+    EXPECT_EQ(DriveReport.FileSystemText, "fuse.\uFFFDx");
+}
+
 TEST_F(QueryDriveTest, EmptyVolumeShowsZeroEverywhere)
 {
     FixedDrive drive = SystemDrive();

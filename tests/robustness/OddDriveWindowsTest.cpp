@@ -16,6 +16,7 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -66,6 +67,7 @@ struct OddDrive {
     char Letter;
     drives::FixedDrive Drive;
     int UsedWidth; // -1: not drawn (unreadable)
+    std::string ShownLabel = {}; // where it differs from the label: control characters and bad bytes as U+FFFD
 };
 
 std::vector<OddDrive> OddDrives()
@@ -79,8 +81,10 @@ std::vector<OddDrive> OddDrives()
         {'F', Drive(Max64, Max64), 0},                                      // the largest count, empty
         {'G', Drive(0, 0), 0},                                              // a file system of no bytes
         {'H', Drive(4096, 0, ThreeHundredByteLabel()), BarLength},
-        {'I', Drive(4096, 4096, "BAD\xFF\xFE\xC0\xAF" "UTF8"), 0},
-        {'J', Drive(4096, 2048, std::string("CTL\x01\x1b[31m\t\r", 11)), 100},
+        {'I', Drive(4096, 4096, "BAD\xFF\xFE\xC0\xAF" "UTF8"), 0,
+         "BAD\uFFFD\uFFFD\uFFFD\uFFFDUTF8"},
+        {'J', Drive(4096, 2048, std::string("CTL\x01\x1b[31m\t\r\xC2\x9B" "2J\x7F", 16)), 100,
+         "CTL\uFFFD\uFFFD[31m\uFFFD\uFFFD\uFFFD" "2J\uFFFD"}, // C0, C1 (the one-character CSI) and DEL
         {'K', unreadable, -1},
     };
 }
@@ -199,7 +203,9 @@ TEST_F(OddDriveWindows, DialogShowsEveryReadableOddDrive)
 
             const std::string label = Form2->Label13->Caption();
             EXPECT_LE(label.size(), 255u);
-            EXPECT_EQ(odd.Drive.Volume->Label.compare(0, label.size(), label), 0) << label;
+            const std::string& shown = odd.ShownLabel.empty() ? odd.Drive.Volume->Label : odd.ShownLabel;
+            EXPECT_EQ(shown.compare(0, label.size(), label), 0) << label;
+            EXPECT_EQ(label.size(), std::min<std::size_t>(shown.size(), 255)) << label;
             for (const TLabel* bytes : {Form2->Label20, Form2->Label21, Form2->Label22}) {
                 const std::string text = bytes->Caption();
                 EXPECT_EQ(text.find_first_of("eE-"), std::string::npos) << text; // every digit, never negative

@@ -61,6 +61,30 @@ TEST(DisplayWidth, CountsTerminalColumns)
         EXPECT_EQ(DisplayWidth(c.Text), c.Width) << c.Text;
 }
 
+TEST(ReportText, NoControlCharacterOfAHostTextReachesTheTerminal)
+{
+    // C0 (ESC), C1 (the one-character CSI, NEL), DEL and a byte that is not UTF-8; the no-break
+    // space just past C1 is an ordinary character.
+    DriveRow row;
+    row.Drive = "C:";
+    row.Readable = true;
+    row.Label = "A\x1b[2J\xC2\x9B" "31m\x7F\xC2\xA0";
+    row.FileSystem = "x\xC2\x85\x9B";
+    const std::vector<DriveRow> rows{row};
+
+    const auto lines = Lines(TableText(rows));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "          ボリュームラベル：  A\uFFFD[2J\uFFFD" "31m\uFFFD\u00A0"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "          ファイルシステム：  x\uFFFD\uFFFD"), lines.end());
+
+    // The JSON keeps the text, every control character escaped, and reads back unchanged.
+    const std::string json = JsonText(rows);
+    EXPECT_NE(json.find(R"("label": "A\u001b[2J\u009b31m\u007f)" "\u00A0\""), std::string::npos) << json;
+    EXPECT_EQ(json.find("\xC2\x9B"), std::string::npos);
+    EXPECT_EQ(json.find("\xC2\x85"), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(json)["drives"][0]["label"], row.Label);
+}
+
 TEST(ReportCommand, JsonHasExactlyTheKeysAndTheWindowsTexts)
 {
     const Result result = RunReport({"--json", "--drives", Fixtures + "/three-drives.json"});

@@ -5,7 +5,10 @@
 
 #include "platform/windows/WindowsApi.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,5 +26,16 @@ int wmain(int argc, wchar_t** argv)
     std::ostream err(&errBuffer);
     // As std::cerr: a message is out before anything else happens.
     err.setf(std::ios::unitbuf);
-    return RunReportCommand(arguments, out, err);
+    // Written in one piece after the report is complete, as on Linux, so that a failed write ends
+    // with a failing status instead of a cut-off report behind a success.
+    std::ostringstream text;
+    const int status = RunReportCommand(arguments, text, err);
+    errno = 0;
+    out << text.view() << std::flush;
+    if (out)
+        return status;
+    const int problem = errno != 0 ? errno : EIO;
+    if (problem != EPIPE)
+        err << "driveusage-report: write error: " << std::strerror(problem) << "\n";
+    return 1;
 }

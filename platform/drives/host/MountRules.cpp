@@ -1,6 +1,7 @@
 #include "MountRules.h"
 
 #include "platform/drives/DriveServices.h"
+#include "platform/text/Utf8.h"
 
 #include <libmount.h>
 
@@ -77,41 +78,6 @@ int HexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-// Length of the valid UTF-8 sequence at the start of bytes, 0 when there is none.
-std::size_t ValidSequenceLength(std::string_view bytes)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0; // overlong
-        if (lead == 0xED)
-            high = 0x9F; // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90; // overlong
-        if (lead == 0xF4)
-            high = 0x8F; // above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-    return length;
 }
 
 } // namespace
@@ -261,7 +227,8 @@ std::string FileSystemNameFor(std::string_view fileSystemType, std::uint64_t clu
         return "NTFS";
     if (fileSystemType == "exfat")
         return "exFAT";
-    return std::string(fileSystemType);
+    // Any other name is the kernel's, and a FUSE file system chooses the part after "fuse.".
+    return utf8::PrintableText(fileSystemType);
 }
 
 std::uint32_t MaxComponentLengthFor(std::string_view fileSystemType, std::uint64_t nameMax)
@@ -295,21 +262,7 @@ std::string DecodeUdevEscapes(std::string_view text)
 
 std::string LabelText(std::string_view bytes)
 {
-    bytes = bytes.substr(0, bytes.find('\0'));
-    std::string text;
-    text.reserve(bytes.size());
-    while (!bytes.empty()) {
-        const std::size_t length = ValidSequenceLength(bytes);
-        const auto lead = static_cast<unsigned char>(bytes.front());
-        if (length == 0 || lead < 0x20 || lead == 0x7F) {
-            text += "\xEF\xBF\xBD";
-            bytes.remove_prefix(1);
-        } else {
-            text.append(bytes.substr(0, length));
-            bytes.remove_prefix(length);
-        }
-    }
-    return text;
+    return utf8::PrintableText(bytes.substr(0, bytes.find('\0')));
 }
 
 std::uint32_t SerialFromUuid(std::string_view fileSystemType, std::string_view uuid)

@@ -61,7 +61,8 @@ std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
 // The drive type code for a mount.
 std::uint32_t DriveTypeFor(const MountEntry& mount, const DeviceFacts& device);
 
-// The file-system name as the drive services answer it. clusterCount tells FAT32 from FAT12/16.
+// The file-system name as the drive services answer it, printable. clusterCount tells FAT32 from
+// FAT12/16.
 std::string FileSystemNameFor(std::string_view fileSystemType, std::uint64_t clusterCount);
 
 // The longest name component, from statvfs's f_namemax.
@@ -70,9 +71,8 @@ std::uint32_t MaxComponentLengthFor(std::string_view fileSystemType, std::uint64
 // Decodes the "\xNN" escapes of the udev database (ID_FS_LABEL_ENC).
 std::string DecodeUdevEscapes(std::string_view text);
 
-// Host bytes as valid UTF-8: every byte that starts no valid sequence, and every control character,
-// becomes U+FFFD, so a label always shows on one line; a trailing run of NULs (fixed-size label
-// fields) is dropped.
+// Label bytes as they may be shown (utf8::PrintableText: invalid bytes and control characters, C1
+// included, become U+FFFD), up to the first NUL: fixed-size label fields are padded with NULs.
 std::string LabelText(std::string_view bytes);
 
 // The serial number from a file-system UUID as blkid and udev write it: the first 32 bits, except

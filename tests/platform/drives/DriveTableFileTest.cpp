@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -31,53 +38,98 @@ TEST(DriveTableFile, BadTablesNameTheFileTheDriveAndTheKey)
         const char* message;
     };
     const Case cases[] = {
-        {"{", "t.json: not valid JSON"},
-        {"[]", "t.json: not a drive table"},
-        {R"({"drives": {}})", "t.json: key \"drives\": not a list"},
+        {"{", "t.json: not valid JSON (line 1, column 2)"},
+        {"{\"drives\": [\n  {\"letter\": \"C\",, }\n]}", "t.json: not valid JSON (line 2, column 18)"},
+        {"{\"drives\": [{\"letter\": \"\xFF\"}]}", "t.json: not valid JSON (line 1, column 25)"},
+        {R"({"drives": [{"letter": "C", "type": 1e500}]})", "t.json: not valid JSON (a number too large to be read)"},
+        {"[]", "t.json: not a drive table (an object with the key \"drives\")"},
+        {R"({"drives": {}})", "t.json: key \"drives\": must be a list"},
         {R"({"drives": [], "extra": 1})", "t.json: key \"extra\": unknown key"},
-        {R"({"drives": [{"type": 3}]})", "t.json: drive #1: key \"letter\": missing"},
-        {R"({"drives": [{"letter": "c", "type": 3}]})", "t.json: drive #1: key \"letter\": not a drive letter"},
-        {R"({"drives": [{"letter": "CD", "type": 3}]})", "t.json: drive #1: key \"letter\": not a drive letter"},
+        {R"({"drives": [{"letter": "C", "type": 3}], "drives": []})", "t.json: key \"drives\": given twice"},
+        {R"({"drives": [3]})", "t.json: drive #1: must be an object"},
+        {R"({"drives": [{"type": 3}]})", "t.json: drive #1, key \"letter\": missing"},
+        {R"({"drives": [{"letter": "c", "type": 3}]})", "t.json: drive #1, key \"letter\": must be a drive letter from A to Z"},
+        {R"({"drives": [{"letter": "CD", "type": 3}]})", "t.json: drive #1, key \"letter\": must be a drive letter from A to Z"},
+        {R"({"drives": [{"letter": "C", "letter": "D", "type": 3}]})", "t.json: drive #1, key \"letter\": given twice"},
         {R"({"drives": [{"letter": "C", "type": 3}, {"letter": "C", "type": 3}]})",
-         "t.json: drive C:: key \"letter\": drive listed twice"},
-        {R"({"drives": [{"letter": "D", "type": -1}]})", "t.json: drive D:: key \"type\": number out of range"},
-        {R"({"drives": [{"letter": "D", "type": 4294967296}]})", "t.json: drive D:: key \"type\": number out of range"},
-        {R"({"drives": [{"letter": "D", "type": 3.5}]})", "t.json: drive D:: key \"type\": number out of range"},
-        {R"({"drives": [{"letter": "D", "type": "3"}]})", "t.json: drive D:: key \"type\": not a whole number"},
-        {R"({"drives": [{"letter": "D", "type": 3, "colour": 1}]})", "t.json: drive D:: key \"colour\": unknown key"},
-        {R"({"drives": [{"letter": "D", "type": 3, "volume": 5}]})", "t.json: drive D:: key \"volume\": not an object"},
+         "t.json: drive C:, key \"letter\": drive listed twice"},
+        {R"({"drives": [{"letter": "D", "type": -1}]})", "t.json: drive D:, key \"type\": number out of range (0 to 6)"},
+        {R"({"drives": [{"letter": "D", "type": 7}]})", "t.json: drive D:, key \"type\": number out of range (0 to 6)"},
+        {R"({"drives": [{"letter": "D", "type": 4294967296}]})", "t.json: drive D:, key \"type\": number out of range (0 to 6)"},
+        {R"({"drives": [{"letter": "D", "type": 1.5}]})", "t.json: drive D:, key \"type\": must be a whole number from 0 to 6"},
+        {R"({"drives": [{"letter": "D", "type": 3.0}]})",
+         "t.json: drive D:, key \"type\": must be written as a whole number, without a decimal point or exponent"},
+        {R"({"drives": [{"letter": "D", "type": "3"}]})", "t.json: drive D:, key \"type\": must be a whole number from 0 to 6"},
+        {R"({"drives": [{"letter": "D", "type": 3, "colour": 1}]})", "t.json: drive D:, key \"colour\": unknown key"},
+        {R"({"drives": [{"letter": "D", "type": 3, "\u001b]0;x\u0007\u009b2J": 1}]})",
+         "t.json: drive D:, key \"\uFFFD]0;x\uFFFD\uFFFD" "2J\": unknown key"}, // a key must not drive the terminal
+        {R"({"drives": [{"letter": "D", "type": 3, "volume": 5}]})", "t.json: drive D:, key \"volume\": must be an object or null"},
         {R"({"drives": [{"letter": "E", "type": 3, "volume": {"label": "", "serial": 1, "fileSystem": "FAT"}}]})",
-         "t.json: drive E:: key \"volume.maxComponentLength\": missing"},
+         "t.json: drive E:, key \"volume.maxComponentLength\": missing"},
+        {R"({"drives": [{"letter": "E", "type": 3, "volume": {"label": 5, "serial": 1, "maxComponentLength": 255, "fileSystem": "FAT"}}]})",
+         "t.json: drive E:, key \"volume.label\": must be a text"},
+        {R"({"drives": [{"letter": "C", "type": 3}, {"letter": "E", "type": 3,
+              "volume": {"label": "A", "serial": 1, "maxComponentLength": 255, "fileSystem": "FAT", "label": "B"}}]})",
+         "t.json: drive E:, key \"volume.label\": given twice"},
         {R"({"drives": [{"letter": "E", "type": 3, "space": {"freeBytesAvailable": 1, "totalBytes": 18446744073709551616, "totalFreeBytes": 0}}]})",
-         "t.json: drive E:: key \"space.totalBytes\": number out of range"},
+         "t.json: drive E:, key \"space.totalBytes\": number out of range (0 to 18446744073709551615)"},
+        {R"({"drives": [{"letter": "E", "type": 3, "space": {"freeBytesAvailable": 1e3, "totalBytes": 0, "totalFreeBytes": 0}}]})",
+         "t.json: drive E:, key \"space.freeBytesAvailable\": must be written as a whole number, without a decimal point or exponent"},
         {R"({"drives": [{"letter": "E", "type": 3, "geometry": {"sectorsPerCluster": 1, "bytesPerSector": 512, "freeClusters": 0, "totalClusters": 0, "x": 0}}]})",
-         "t.json: drive E:: key \"geometry.x\": unknown key"},
+         "t.json: drive E:, key \"geometry.x\": unknown key"},
     };
     for (const auto& c : cases) {
         try {
             ParseDriveTable(c.json, "t.json");
             ADD_FAILURE() << "accepted: " << c.json;
         } catch (const DriveTableError& error) {
-            EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
+            EXPECT_EQ(std::string(error.what()), c.message) << c.json;
         }
     }
 }
 
-TEST(DriveTableFile, UnreadableFileIsNamed)
+// The paths and reasons below are a POSIX system's.
+#ifndef _WIN32
+TEST(DriveTableFile, AFileThatCannotBeReadIsNamedWithTheReason)
 {
-    try {
-        LoadDriveTable("/nonexistent/drives.json");
-        ADD_FAILURE() << "no error";
-    } catch (const DriveTableError& error) {
-        EXPECT_EQ(std::string(error.what()), "/nonexistent/drives.json: cannot be read");
+    char folder[] = "/tmp/driveusage-table-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path unreadable = std::filesystem::path(folder) / "locked.json";
+    std::ofstream(unreadable) << R"({"drives": []})";
+    std::filesystem::permissions(unreadable, std::filesystem::perms::none);
+
+    struct Case {
+        std::string Path;
+        std::string Message;
+    };
+    std::vector<Case> cases{
+        {"/nonexistent/drives.json", "/nonexistent/drives.json: cannot be read: No such file or directory"},
+        {folder, std::string(folder) + ": is a directory"},
+        {"/dev/null/drives.json", "/dev/null/drives.json: cannot be read: Not a directory"},
+        {"/nonexistent/\x1b[2J.json", "/nonexistent/\uFFFD[2J.json: cannot be read: No such file or directory"},
+    };
+    // Root reads any file whatever its permissions.
+    if (geteuid() != 0)
+        cases.push_back({unreadable.string(), unreadable.string() + ": cannot be read: Permission denied"});
+    for (const Case& c : cases) {
+        try {
+            LoadDriveTable(c.Path);
+            ADD_FAILURE() << "no error for " << c.Path;
+        } catch (const DriveTableError& error) {
+            EXPECT_EQ(std::string(error.what()), c.Message);
+        }
     }
+    std::filesystem::remove_all(folder);
 }
+#endif
 
 TEST(DriveTableFile, LargestValuesOfEachTypeAreAccepted)
 {
-    const DriveTable table = ParseDriveTable(R"({"drives": [{"letter": "Z", "type": 4294967295,
+    const DriveTable table = ParseDriveTable(R"({"drives": [{"letter": "Z", "type": 6,
+        "volume": {"label": "", "serial": 4294967295, "maxComponentLength": 4294967295, "fileSystem": ""},
         "space": {"freeBytesAvailable": 18446744073709551615, "totalBytes": 0, "totalFreeBytes": 0}}]})", "t.json");
-    EXPECT_EQ(table[25]->Type, 4294967295u);
+    EXPECT_EQ(table[25]->Type, 6u);
+    EXPECT_EQ(table[25]->Volume->Serial, 4294967295u);
     EXPECT_EQ(table[25]->Space->FreeBytesAvailable, 18446744073709551615u);
 }
 

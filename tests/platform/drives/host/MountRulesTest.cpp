@@ -226,6 +226,8 @@ TEST(FileSystemNameFor, NamesAsTheOriginalPlatformWhereItKnowsThem)
         {"vfat", 65524, "FAT"},  {"vfat", 65525, "FAT32"}, {"msdos", 100000, "FAT"}, {"iso9660", 0, "CDFS"},
         {"udf", 0, "UDF"},       {"ntfs", 0, "NTFS"},      {"ntfs3", 0, "NTFS"},     {"exfat", 0, "exFAT"},
         {"ext4", 0, "ext4"},     {"nfs4", 0, "nfs4"},      {"fuse.sshfs", 0, "fuse.sshfs"},
+        // A FUSE daemon names its own subtype; a control character in it shows as U+FFFD.
+        {"fuse.\x1b]0;x\a\xC2\x9B" "2J", 0, "fuse.\uFFFD]0;x\uFFFD\uFFFD" "2J"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileSystemNameFor(c.Type, c.Clusters), c.Name) << c.Type << " " << c.Clusters;
@@ -290,6 +292,7 @@ TEST(LabelText, KeepsPrintableUtf8ReplacesTheRest)
         {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // surrogate
         {"\xE3\x83", "\xEF\xBF\xBD\xEF\xBF\xBD"},             // cut short
         {"A\nB\tC\x7F", "A\xEF\xBF\xBD" "B\xEF\xBF\xBD" "C\xEF\xBF\xBD"}, // control characters
+        {"\xC2\x9B" "31m\xC2\x85\xC2\xA0", "\xEF\xBF\xBD" "31m\xEF\xBF\xBD\xC2\xA0"}, // C1 (CSI, NEL); no-break space stays
     };
     for (const Case& c : cases)
         EXPECT_EQ(LabelText(c.Bytes), c.Text) << c.Bytes;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// UTF-8 as the program meets it in texts from the host: strict decoding, and the one rule for what
+// may be shown of such a text.
+namespace utf8 {
+
+// The length of the well-formed UTF-8 sequence at the start of bytes (1 to 4), or 0 when the first
+// byte starts none: no overlong forms, no surrogates, nothing above U+10FFFF.
+std::size_t SequenceLength(std::string_view bytes);
+
+// The code point of the well-formed sequence at the start of bytes; only for a SequenceLength above 0.
+char32_t DecodeSequence(std::string_view bytes, std::size_t length);
+
+// Control characters: C0 (U+0000 to U+001F), DEL (U+007F) and C1 (U+0080 to U+009F). Written to a
+// terminal they move the cursor, recolour or retitle it, or end a line; a window shows them as boxes.
+bool IsControl(char32_t c);
+
+// What may be shown of a host text (a volume label, a mount path, a file-system name): valid UTF-8
+// in which every byte that starts no valid sequence, and every control character, is U+FFFD.
+std::string PrintableText(std::string_view bytes);
+
+inline constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
+
+} // namespace utf8

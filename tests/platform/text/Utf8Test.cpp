@@ -1,0 +1,43 @@
+#include "platform/text/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(IsControl, CoversC0DelAndC1Only)
+{
+    for (char32_t c : {0x00, 0x09, 0x0A, 0x1B, 0x1F, 0x7F, 0x80, 0x85, 0x9B, 0x9F})
+        EXPECT_TRUE(utf8::IsControl(c)) << std::hex << static_cast<unsigned>(c);
+    for (char32_t c : {0x20, 0x7E, 0xA0, 0xFF, 0x3000, 0xFFFD, 0x10FFFF})
+        EXPECT_FALSE(utf8::IsControl(c)) << std::hex << static_cast<unsigned>(c);
+}
+
+TEST(PrintableText, KeepsWhatShowsAndReplacesEachControlAndBrokenByte)
+{
+    struct Case {
+        std::string Bytes;
+        std::string Shown;
+    };
+    const std::string R = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"", ""},
+        {"SYSTEM", "SYSTEM"},
+        {"データ 漢字 \xF0\x9F\x92\xBE", "データ 漢字 \xF0\x9F\x92\xBE"}, // up to four bytes a character
+        {"\xC2\xA0\xC2\xA9", "\xC2\xA0\xC2\xA9"},                       // U+00A0, U+00A9: just past C1
+        {"a\x1b[2Jb", "a" + R + "[2Jb"},                                // C0
+        {"a\x7F" "b", "a" + R + "b"},                                   // DEL
+        {"\xC2\x80\xC2\x9B" "2J\xC2\x9F", R + R + "2J" + R},            // C1 as characters: one U+FFFD each
+        {"\x9B" "2J", R + "2J"},                                        // C1 as a lone byte: not UTF-8
+        {std::string("a\0b", 3), "a" + R + "b"},
+        {"\xC0\xAF", R + R},                                            // overlong
+        {"\xED\xA0\x80", R + R + R},                                    // surrogate
+        {"\xF4\x90\x80\x80", R + R + R + R},                            // above U+10FFFF
+        {"\xE3\x83" "A", R + R + "A"},                                  // cut short, then read afresh
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8::PrintableText(c.Bytes), c.Shown) << c.Bytes;
+}
+
+} // namespace
