@@ -173,4 +173,11 @@ bool HostDriveServices::GetDiskFreeSpaceExA(std::string_view rootPathName, std::
     return true;
 }
 
+std::string HostDriveServices::GetDriveMountPoint(std::string_view rootPathName)
+{
+    const HostDrive* drive = DriveAt(rootPathName);
+    // A mount point may hold any byte but "/" and NUL; a newline in it would break a line.
+    return drive ? LabelText(drive->Mount.Target) : std::string();
+}
+
 } // namespace drives
