@@ -13,7 +13,7 @@ inline constexpr const char* DetailsCaption = "ドライブの詳細";
 // The longest place, in characters, that a title or a hint shows whole. A window frame cuts a
 // long title at its end, which is where paths differ most; a hint as wide as a long path would
 // run off the screen.
-inline constexpr std::size_t TitlePlaceLength = 32;
+inline constexpr std::size_t TitlePlaceLength = 28;
 inline constexpr std::size_t HintPlaceLength = 80;
 
 // "ドライブの詳細 - D: (/home)"; without a place "ドライブの詳細 - D:".

@@ -7,7 +7,7 @@ import sys
 CDROM, REMOVABLE = 5, 2
 ALL_TYPES = range(0, 7)
 # The longest place the dialog's title shows whole.
-TITLE_PLACE = 32
+TITLE_PLACE = 28
 
 
 def cases(drives):

@@ -56,7 +56,7 @@ TEST_F(DrivePlaceWindowsTest, DialogTitleNamesTheDriveAndItsPlace)
         {0, "ドライブの詳細 - C: (/)"},
         {1, "ドライブの詳細 - D: (/home)"},
         {2, "ドライブの詳細 - E: (E:\\)"},
-        {3, "ドライブの詳細 - F: (/run/media… LABEL OF A USB STICK)"},
+        {3, "ドライブの詳細 - F: (/run/medi…BEL OF A USB STICK)"},
     };
     for (const auto& [index, title] : cases) {
         std::string shown;
