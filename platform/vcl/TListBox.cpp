@@ -4,10 +4,10 @@
 #include "platform/vcl/QtConversion.h"
 #include "platform/vcl/TApplication.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QHelpEvent>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
