@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 const std::string Replacement = "\xEF\xBF\xBD";
@@ -40,7 +42,9 @@ std::vector<std::string> Lines(const std::string& text)
 
 TEST(ReportMountPoint, OddNamesStayOnTheDrivesLineAndReadBackFromJson)
 {
-    const std::string mountInfo = ::testing::TempDir() + "report-mount-point.mountinfo";
+    // Named for this process: other builds may run the same test at the same time.
+    const std::string mountInfo =
+        ::testing::TempDir() + "report-mount-point-" + std::to_string(getpid()) + ".mountinfo";
     std::ofstream(mountInfo, std::ios::binary) << "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
                                                   "2 1 8:17 / /media/user/My\\040Disk rw - vfat /dev/sdb1 rw\n"
                                                   "3 1 0:41 / /mnt/new\\012line rw - tmpfs tmpfs rw\n"

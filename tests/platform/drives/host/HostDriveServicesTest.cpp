@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace drives {
 namespace {
 
@@ -396,10 +398,13 @@ TEST_F(HostDriveServicesTest, MountPointIsTheOneThatStandsForTheDrive)
          "4 1 0:42 / /mnt/caf\xE9\\011 rw - tmpfs tmpfs rw\n",
          {"/", "/mnt/My Disk", "/mnt/new\xEF\xBF\xBDline", "/mnt/caf\xEF\xBF\xBD\xEF\xBF\xBD"}},
     };
+    // A table of its own: the other tests of this fixture, and other builds, may be reading theirs
+    // at the same time.
+    const std::string mountInfo = ::testing::TempDir() + "mount-point-cases-" + std::to_string(getpid()) + ".mountinfo";
     for (const MountPointCase& c : cases) {
         SCOPED_TRACE(c.What);
-        std::ofstream(mountInfo_, std::ios::binary | std::ios::trunc) << c.MountInfo;
-        HostDriveServices services(HostDriveOptions{mountInfo_, std::make_shared<FakeProbe>()});
+        std::ofstream(mountInfo, std::ios::binary | std::ios::trunc) << c.MountInfo;
+        HostDriveServices services(HostDriveOptions{mountInfo, std::make_shared<FakeProbe>()});
         std::vector<std::string> mountPoints;
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
             const std::string mountPoint = services.GetDriveMountPoint(std::string(1, letter) + ":\\");
@@ -410,6 +415,7 @@ TEST_F(HostDriveServicesTest, MountPointIsTheOneThatStandsForTheDrive)
         EXPECT_EQ(mountPoints, c.MountPoints);
         EXPECT_EQ(services.GetDriveMountPoint("C:"), "");
     }
+    std::remove(mountInfo.c_str());
 }
 
 } // namespace
