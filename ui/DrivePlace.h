@@ -10,9 +10,10 @@
 // The details dialog's title until it first shows a drive, and the start of every title after.
 inline constexpr const char* DetailsCaption = "ドライブの詳細";
 
-// The longest place, in characters, that a title or a hint shows whole. A window frame may cut a
-// long title at its end, which is where paths differ most, and 28 fit the dialog's title bar
-// under common window managers; a hint as wide as a long path would run off the screen.
+// The longest place, in characters, that a title or a hint shows whole. A window frame cuts a
+// title too long for it at the end, which is where paths differ most; 28 characters are about
+// what the dialog's narrow title bar holds beside the drive's name. A hint as wide as a long path
+// would run off the screen.
 inline constexpr std::size_t TitlePlaceLength = 28;
 inline constexpr std::size_t HintPlaceLength = 80;
 
