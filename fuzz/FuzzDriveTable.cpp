@@ -1,12 +1,14 @@
 // A drive table file comes from the user: whatever it holds, reading it either gives a table or
 // throws DriveTableError; any other exception, a crash or a hang is a fault. A table that reads
-// is then queried drive by drive, so extreme figures also go through the report's number texts.
+// is then queried drive by drive, so extreme figures also go through the report's number texts,
+// and asked where each drive lives.
 #include "platform/drives/DriveTableFile.h"
 #include "report/DiscardedOutput.h"
 #include "report/QueryDrive.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,8 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t letters = drives::GetLogicalDrives();
     DiscardedOutput output;
     for (int index = 0; index < 26; ++index) {
-        if (letters & (1u << index))
-            QueryDrive(std::string(1, static_cast<char>('A' + index)) + ":", output);
+        if (!(letters & (1u << index)))
+            continue;
+        const std::string drive = std::string(1, static_cast<char>('A' + index)) + ":";
+        QueryDrive(drive, output);
+        // Every drive that is listed lives somewhere, if only at its root path.
+        if (drives::GetDriveMountPoint(drive + "\\").empty())
+            std::abort();
     }
     return 0;
 }

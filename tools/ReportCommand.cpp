@@ -17,13 +17,14 @@ constexpr const char* ProgramName = "driveusage-report";
 
 constexpr const char* HelpText = R"(Usage: driveusage-report [--json] [--drives FILE]
 
-Shows, for every drive in letter order, what the driveusage windows show of it:
-drive type, volume label, serial number, file system, long names, geometry,
-used, free and total bytes, the sizes with their units, the caption and the
-CDFS note. A drive whose volume cannot be read is listed as such.
+Shows, for every drive in letter order, where it lives and what the driveusage
+windows show of it: drive type, volume label, serial number, file system, long
+names, geometry, used, free and total bytes, the sizes with their units, the
+caption and the CDFS note. A drive whose volume cannot be read is listed as
+such, with its place.
 
 On Linux the drives are the mounted file systems: "/" is C:, the others follow
-from D: in mount order.
+from D: in mount order; each one's place is its mount point.
 
 Options:
   --json          one JSON object {"drives": [...]} instead of the table

@@ -129,6 +129,7 @@ std::vector<DriveRow> CollectDriveRows()
             continue;
         DriveRow row;
         row.Drive = std::string(1, static_cast<char>('A' + index)) + ":";
+        row.MountPoint = drives::GetDriveMountPoint(row.Drive + "\\");
         CapturedLabels labels;
         QueryDrive(row.Drive, labels);
         row.Readable = DriveReport.VolumeValid;
@@ -163,6 +164,7 @@ std::string JsonText(const std::vector<DriveRow>& rows)
         Json drive;
         drive["drive"] = row.Drive;
         drive["readable"] = row.Readable;
+        drive["mountPoint"] = row.MountPoint;
         if (row.Readable) {
             drive["type"] = row.Type;
             drive["label"] = row.Label;
@@ -201,11 +203,14 @@ std::string TableText(const std::vector<DriveRow>& rows)
     for (const DriveRow& row : rows) {
         if (!text.empty())
             text += "\n";
+        // The place follows on the first line: a drive that cannot be read is the one whose place
+        // its user needs most.
+        const std::string place = row.MountPoint.empty() ? "" : std::string(Gap, ' ') + utf8::PrintableText(row.MountPoint);
         if (!row.Readable) {
-            text += row.Drive + std::string(Gap, ' ') + UnreadableText + "\n";
+            text += row.Drive + std::string(Gap, ' ') + UnreadableText + place + "\n";
             continue;
         }
-        text += row.Drive + std::string(Gap, ' ') + row.Caption + "\n";
+        text += row.Drive + std::string(Gap, ' ') + row.Caption + place + "\n";
         const auto line = [&](const char* caption, const std::string& value) {
             text += std::string(Indent, ' ') + PadLeft(caption, captionWidth);
             if (!value.empty())

@@ -9,6 +9,7 @@
 struct DriveRow {
     std::string Drive; // "C:"
     bool Readable = false;
+    std::string MountPoint; // where the drive lives, for a drive that cannot be read too
     std::string Type;
     std::string Label;
     std::string Serial;
@@ -33,7 +34,8 @@ inline constexpr const char* UnreadableText = "ボリュームを読み取れま
 // Queries every drive of the drive services in force, in letter order.
 std::vector<DriveRow> CollectDriveRows();
 
-// {"drives": [...]}, one object per drive; an unreadable drive has only "drive" and "readable".
+// {"drives": [...]}, one object per drive; an unreadable drive has only "drive", "readable" and
+// "mountPoint".
 std::string JsonText(const std::vector<DriveRow>& rows);
 
 // A block per drive with the captions of the details dialog, aligned for a terminal.

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "BarGeometry.h"
+#include "DrivePlace.h"
 #include "MainLayout.h"
 #include "Unit2.h"
 
@@ -87,6 +88,9 @@ TForm1::TForm1(TComponent* Owner)
     PaintBox1->OnPaint = [this](TObject* Sender) { PaintBox1Paint(Sender); };
     ListBox1->OnClick = [this](TObject* Sender) { ListBox1Click(Sender); };
     ListBox1->OnKeyPress = [this](TObject* Sender, char32_t& Key) { ListBox1KeyPress(Sender, Key); };
+    ListBox1->OnItemHint = [this](TObject* Sender, int Index, std::string& HintStr) {
+        ListBox1ItemHint(Sender, Index, HintStr);
+    };
 }
 
 void TForm1::FormCreate(TObject*)
@@ -148,10 +152,19 @@ void TForm1::ShowDetails()
     const int index = ListBox1->ItemIndex();
     if (index < 0)
         return;
-    QueryDrive(ListBox1->Items()->Strings(index), *this);
-    if (DriveReport.VolumeValid)
+    const std::string driveName = ListBox1->Items()->Strings(index);
+    QueryDrive(driveName, *this);
+    if (DriveReport.VolumeValid) {
+        Form2->SetCaption(DetailsCaptionOf(driveName, drives::GetDriveMountPoint(driveName + "\\")));
         Form2->ShowModal();
+    }
     ListBox1->SetFocus();
+}
+
+// Letters are the program's own on Linux; the place tells which disk a letter stands for.
+void TForm1::ListBox1ItemHint(TObject*, int Index, std::string& HintStr)
+{
+    HintStr = PlaceHintOf(HintStr, drives::GetDriveMountPoint(ListBox1->Items()->Strings(Index) + "\\"));
 }
 
 void TForm1::PaintBox1Paint(TObject*)

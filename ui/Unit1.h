@@ -30,6 +30,7 @@ public:
     void FormActivate(TObject* Sender);
     void ListBox1KeyPress(TObject* Sender, char32_t& Key);
     void ListBox1Click(TObject* Sender);
+    void ListBox1ItemHint(TObject* Sender, int Index, std::string& HintStr);
     void ShowDetails();
 
     void PlaceBar(std::uint32_t slot);

@@ -1,13 +1,13 @@
 #include "Unit2.h"
 
 #include "DiscGeometry.h"
+#include "DrivePlace.h"
 
 #include "report/DriveReport.h"
 
 namespace {
 
 const std::string FormFontName = "ＭＳ Ｐゴシック";
-const std::string DialogCaption = "ドライブの詳細";
 
 // Caption labels stand right-justified in fixed boxes; value labels follow their text.
 TControlDescription CaptionLabel(const char* name, const char* parent, int left, int top, int width,
@@ -55,7 +55,7 @@ const TFormDescription TFORM2{
     .Font = {.Name = FormFontName, .Charset = SHIFTJIS_CHARSET, .Height = -12, .Color = clWindowText,
              .Style = TFontStyles{}},
     .Visible = false,
-    .Caption = DialogCaption,
+    .Caption = DetailsCaption,
     .Controls =
         {
             {.Name = "Panel1", .Kind = TControlKind::Panel, .Left = 0, .Top = 292, .Width = 401, .Height = 41,

@@ -63,6 +63,21 @@ bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytes
                                                       totalNumberOfBytes, totalNumberOfFreeBytes);
 }
 
+std::string GetDriveMountPoint(std::string_view rootPathName)
+{
+    return CurrentDriveServices().GetDriveMountPoint(rootPathName);
+}
+
+std::string DriveServices::GetDriveMountPoint(std::string_view rootPathName)
+{
+    const int index = DriveIndexOfRootPath(rootPathName);
+    if (index < 0 || !(GetLogicalDrives() & (1u << index)))
+        return {};
+    std::string root(rootPathName);
+    root[0] = static_cast<char>('A' + index);
+    return root;
+}
+
 void CopyToBuffer(std::string_view text, std::span<char> buffer)
 {
     if (buffer.empty())

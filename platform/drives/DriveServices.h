@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace drives {
@@ -44,6 +45,15 @@ public:
 
     virtual bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
                                      std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes) = 0;
+
+    // Where the drive lives in the host's own namespace, so a user can tell which disk a letter
+    // is: on Linux the mount point of its file system ("/home"); on Windows the root path itself
+    // ("D:\"), or the folder the volume is mounted on where it has one. UTF-8, never cut however
+    // long; host bytes come decoded by the printable rule of labels. Empty when the root path
+    // names no drive. Answered from what the provider already knows of the drive, without asking
+    // the volume, so it cannot block on a drive that does not answer. The root path itself
+    // unless a provider knows better.
+    virtual std::string GetDriveMountPoint(std::string_view rootPathName);
 };
 
 // The provider that the free functions below reach. Programs choose it once at start-up; tests
@@ -63,6 +73,7 @@ bool GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerC
                        std::uint32_t& totalNumberOfClusters);
 bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
                          std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes);
+std::string GetDriveMountPoint(std::string_view rootPathName);
 
 // Copies text into a NUL-terminated buffer, cutting it at a UTF-8 character boundary when it does
 // not fit, so a long label never ends in half a character. An empty buffer receives nothing.

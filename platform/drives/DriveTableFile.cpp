@@ -211,9 +211,11 @@ private:
 
 FixedDrive ReadDrive(const TableReader& reader, const Json& entry)
 {
-    reader.CheckKeys(entry, "", {"letter", "type", "volume", "geometry", "space"});
+    reader.CheckKeys(entry, "", {"letter", "type", "mountPoint", "volume", "geometry", "space"});
     FixedDrive drive;
     drive.Type = reader.ReadNumber<std::uint32_t>(entry, "", "type", DRIVE_RAMDISK);
+    if (entry.contains("mountPoint"))
+        drive.MountPoint = reader.ReadText(entry, "", "mountPoint");
 
     if (const Json* volume = reader.Section(entry, "volume")) {
         reader.CheckKeys(*volume, "volume.", {"label", "serial", "maxComponentLength", "fileSystem"});

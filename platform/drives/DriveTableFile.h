@@ -16,11 +16,12 @@ public:
 };
 
 // Reads a drive table in JSON:
-//   { "drives": [ { "letter": "C", "type": 3,
+//   { "drives": [ { "letter": "C", "type": 3, "mountPoint": "/",
 //       "volume":   { "label": "...", "serial": 0, "maxComponentLength": 255, "fileSystem": "NTFS" },
 //       "geometry": { "sectorsPerCluster": 8, "bytesPerSector": 512, "freeClusters": 0, "totalClusters": 0 },
 //       "space":    { "freeBytesAvailable": 0, "totalBytes": 0, "totalFreeBytes": 0 } } ] }
-// "volume", "geometry" or "space" null or left out make that service fail for the drive.
+// "volume", "geometry" or "space" null or left out make that service fail for the drive;
+// "mountPoint" left out answers the drive's root path, C:\ for C:.
 DriveTable LoadDriveTable(const std::filesystem::path& file);
 
 // A file name given as UTF-8 text, such as an argument. Built from char8_t: MinGW's library reads

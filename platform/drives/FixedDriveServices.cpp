@@ -79,4 +79,12 @@ bool FixedDriveServices::GetDiskFreeSpaceExA(std::string_view rootPathName,
     return true;
 }
 
+std::string FixedDriveServices::GetDriveMountPoint(std::string_view rootPathName)
+{
+    const FixedDrive* drive = DriveAt(rootPathName);
+    if (drive && !drive->MountPoint.empty())
+        return drive->MountPoint;
+    return DriveServices::GetDriveMountPoint(rootPathName);
+}
+
 } // namespace drives

@@ -35,6 +35,7 @@ struct FixedDrive {
     std::optional<FixedVolume> Volume;
     std::optional<FixedGeometry> Geometry;
     std::optional<FixedSpace> Space;
+    std::string MountPoint{}; // empty: the drive's root path, as on Windows
 };
 
 // One row per drive letter, A to Z; an empty row is a letter with no drive.
@@ -58,6 +59,7 @@ public:
                            std::uint32_t& totalNumberOfClusters) override;
     bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
                              std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes) override;
+    std::string GetDriveMountPoint(std::string_view rootPathName) override;
 
 private:
     const FixedDrive* DriveAt(std::string_view rootPathName) const;

@@ -144,9 +144,15 @@ std::string TControl::Hint() const
     return FHint;
 }
 
+bool TControl::ShowHint() const
+{
+    return FShowHint;
+}
+
 void TControl::SetHint(const std::string& Hint, bool ShowHint)
 {
     FHint = Hint;
+    FShowHint = ShowHint;
     FWidget->setToolTip(ShowHint ? ToQString(Hint) : QString());
 }
 

@@ -37,6 +37,7 @@ public:
     TAlign Align() const;
     void SetAlign(TAlign Value);
     std::string Hint() const;
+    bool ShowHint() const;
     void SetHint(const std::string& Hint, bool ShowHint);
 
     TWinControl* Parent() const;
@@ -58,4 +59,5 @@ private:
     QWidget* FWidget = nullptr;
     TAlign FAlign = alNone;
     std::string FHint;
+    bool FShowHint = false;
 };

@@ -4,10 +4,12 @@
 #include "platform/vcl/QtConversion.h"
 #include "platform/vcl/TApplication.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 #include <vector>
@@ -94,6 +96,22 @@ protected:
         QListWidget::keyPressEvent(Event);
         if (State() != before)
             RaiseClick();
+    }
+
+    // The tip stays only while the mouse is over its item, so moving to the next item asks again.
+    bool viewportEvent(QEvent* Event) override
+    {
+        if (Event->type() == QEvent::ToolTip && FListBox->ShowHint() && FListBox->OnItemHint) {
+            auto* help = static_cast<QHelpEvent*>(Event);
+            if (QListWidgetItem* item = itemAt(help->pos())) {
+                std::string hint = FListBox->Hint();
+                const int index = row(item);
+                CallHandler(FListBox, [this, index, &hint] { FListBox->OnItemHint(FListBox, index, hint); });
+                QToolTip::showText(help->globalPos(), ToQString(hint), viewport(), visualItemRect(item));
+                return true;
+            }
+        }
+        return QListWidget::viewportEvent(Event);
     }
 
 private:

@@ -3,7 +3,13 @@
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/TWinControl.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+
+// Index is the item under the mouse; HintStr comes in as the control's Hint and goes out as the
+// hint to show.
+using TItemHintEvent = std::function<void(TObject* Sender, int Index, std::string& HintStr)>;
 
 class TListBox : public TWinControl {
 public:
@@ -27,6 +33,9 @@ public:
     TNotifyEvent OnClick;
     // Raised for each typed character before the list handles it; setting Key to 0 swallows it.
     TKeyPressEvent OnKeyPress;
+    // Raised each time the hint is about to show over an item, while ShowHint is on, so the hint
+    // can speak of that item. Away from the items the list's Hint shows as it is.
+    TItemHintEvent OnItemHint;
 
 private:
     class TListBoxStrings;

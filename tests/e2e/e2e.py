@@ -22,7 +22,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import windows as w  # noqa: E402
 from windows import Window  # noqa: E402
-from xsession import SKIP, Failure, Program, Skip, XServer, die_with_test, wait_until  # noqa: E402
+from xsession import SKIP, Failure, Program, Skip, XServer, die_with_test, ere_escape, wait_until  # noqa: E402
 
 
 def check(condition, message):
@@ -86,9 +86,17 @@ class MainWindow:
 
 
 class Dialog:
-    def __init__(self, server):
+    def __init__(self, server, drive, place):
+        """The dialog as it opens for drive, whose title names the drive and its place: whole where
+        it fits, else shortened in the middle with its end kept."""
         self.server = server
-        self.id = server.find_window(w.DIALOG_CAPTION)
+        self.title = f"{w.DIALOG_CAPTION} - {drive} ({place})"
+        self.pattern = None
+        if len(place) > w.TITLE_PLACE:
+            start, end = ere_escape(f"{w.DIALOG_CAPTION} - {drive} ("), ere_escape(place[-8:] + ")")
+            self.pattern = f"^{start}.+….*{end}$"
+        self.id = server.find_window(self.title, self.pattern)
+        self.shown = server.xdotool("getwindowname", self.id).strip()
         left, top, width, height = server.wait_geometry(
             self.id, self.expected_geometry(), "the dialog in the middle of the screen")
         check((width, height) == (w.DIALOG_WIDTH, w.DIALOG_HEIGHT),
@@ -96,8 +104,8 @@ class Dialog:
         check((left, top) == self.expected_geometry()[:2],
               f"dialog at ({left}, {top}), not centred at {self.expected_geometry()[:2]}")
         self.left, self.top = left, top
-        check_icon(server, self.id, w.DIALOG_CAPTION)
-        passed(f'"{w.DIALOG_CAPTION}" {width} x {height} at ({left}, {top})')
+        check_icon(server, self.id, self.shown)
+        passed(f'"{self.shown}" {width} x {height} at ({left}, {top})')
 
     def expected_geometry(self):
         return ((self.server.width - w.DIALOG_WIDTH) // 2, (self.server.height - w.DIALOG_HEIGHT) // 2,
@@ -128,7 +136,7 @@ class Dialog:
     def press_back(self):
         x, y, width, height = w.BACK_BUTTON
         self.server.click(self.left + x + width // 2, self.top + y + height // 2)
-        self.server.wait_gone(w.DIALOG_CAPTION)
+        self.server.wait_gone(self.title, self.pattern)
 
 
 ICON = w.program_icon(Path(__file__).resolve().parent.parent.parent / "packaging" / "driveusage.xpm")
@@ -271,7 +279,7 @@ def host_checks(server, program, points):
     # The first item is the root file system, '/', always readable.
     main.move_away()
     main.click_item(0)
-    dialog = Dialog(server)
+    dialog = Dialog(server, "C:", "/")
     used, total = share_of("/")
     dialog.check_disc(used / total, "/")
     dialog.press_back()
@@ -279,7 +287,7 @@ def host_checks(server, program, points):
 
     # The list keeps the focus: End selects the last drive, which opens its dialog as a click does.
     server.key("End")
-    dialog = Dialog(server)
+    dialog = Dialog(server, f"{chr(ord('C') + len(in_use) - 1)}:", points[-1])
     used, total = share_of(points[-1])
     dialog.check_disc(used / total, points[-1])
     dialog.press_back()
@@ -335,7 +343,9 @@ def demo_known_shares(server, program_path, table):
         for item, share in enumerate(SHARES):
             main.move_away()
             main.click_item(item)
-            dialog = Dialog(server)
+            # The table places its drives nowhere, so each lives at its root path.
+            letter = chr(ord("C") + item)
+            dialog = Dialog(server, f"{letter}:", f"{letter}:\\")
             dialog.check_disc(share, f"item {item}")
             dialog.press_back()
             main.check_placed(f"after the dialog for item {item} closed")
@@ -359,13 +369,13 @@ def demo_sample_machine(server, program_path):
         # A drive without a medium opens nothing, so the next click reaches the list and opens C:.
         main.click_item(SAMPLE_NO_MEDIUM)
         main.click_item(SAMPLE_SYSTEM)
-        dialog = Dialog(server)
+        dialog = Dialog(server, "C:", "/")
         dialog.check_disc(SAMPLE_SYSTEM_SHARE, "C: of the sample machine")
         check(not dialog.shows_cdfs_note(), "the dialog of an NTFS drive shows the CDFS note")
         dialog.press_back()
 
         main.click_item(SAMPLE_CDROM)
-        dialog = Dialog(server)
+        dialog = Dialog(server, "E:", "/media/user/DRIVEUSAGE_10")
         dialog.check_disc(1.0, "the CD-ROM of the sample machine")
         wait_until(dialog.shows_cdfs_note, "the CDFS note in the dialog of the CD-ROM")
         passed("the CDFS note shows for the CD-ROM only")

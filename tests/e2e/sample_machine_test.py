@@ -6,6 +6,8 @@ import sys
 
 CDROM, REMOVABLE = 5, 2
 ALL_TYPES = range(0, 7)
+# The longest place the dialog's title shows whole.
+TITLE_PLACE = 28
 
 
 def cases(drives):
@@ -22,6 +24,8 @@ def cases(drives):
     yield "a full drive that is not a CD", any(d["type"] != CDROM and share(d) == 1 for d in readable)
     yield "an empty drive", any(share(d) == 0 for d in readable)
     yield "a drive of more than 10 TB", any(d["space"]["totalBytes"] > 10 * 10**12 for d in readable)
+    yield "a mount point for every drive", all(d.get("mountPoint") for d in drives)
+    yield "a mount point too long for the dialog's title", any(len(d.get("mountPoint", "")) > TITLE_PLACE for d in drives)
     for code in ALL_TYPES:
         yield f"a readable drive of type {code}", any(d["type"] == code for d in readable)
 

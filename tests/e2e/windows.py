@@ -4,6 +4,7 @@ import math
 
 MAIN_CAPTION = "ドライブ使用状況"
 DIALOG_CAPTION = "ドライブの詳細"
+TITLE_PLACE = 28                 # the longest place the dialog's title shows whole
 
 MAIN_LEFT, MAIN_TOP = 201, 167
 MAIN_HEIGHT = 450

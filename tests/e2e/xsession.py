@@ -6,6 +6,7 @@ windows and input, ImageMagick's import for screenshots, libX11 through ctypes f
 import ctypes
 import ctypes.util
 import os
+import re
 import shutil
 import signal
 import struct
@@ -27,6 +28,11 @@ def die_with_test():
     PR_SET_PDEATHSIG = 1
     libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
     libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+
+
+def ere_escape(text):
+    """text as an extended regular expression (xdotool's) that matches it literally."""
+    return re.sub(r"([][.()*+?{}|^$\\])", r"\\\1", text)
 
 
 class Skip(Exception):
@@ -159,14 +165,17 @@ class XServer:
             raise Failure(f"xdotool {' '.join(map(str, args))}: {result.stderr.strip()}")
         return result.stdout
 
-    def visible_windows(self, name):
-        """Ids of the mapped windows whose title is exactly name."""
-        out = self.xdotool("search", "--onlyvisible", "--name", f"^{name}$", check=False)
+    def visible_windows(self, name, pattern=None):
+        """Ids of the mapped windows whose title is exactly name, or matches the extended regular
+        expression pattern where one is given."""
+        pattern = pattern or "^" + ere_escape(name) + "$"
+        out = self.xdotool("search", "--onlyvisible", "--name", pattern, check=False)
         return [int(line) for line in out.split()]
 
-    def find_window(self, name):
+    def find_window(self, name, pattern=None):
         try:
-            return wait_until(lambda: (self.visible_windows(name) or [None])[0], f'a window titled "{name}"')
+            return wait_until(lambda: (self.visible_windows(name, pattern) or [None])[0],
+                              f'a window titled "{name}"')
         except Failure:
             self.check_alive()
             raise
@@ -178,8 +187,8 @@ class XServer:
             log = self._log.read().decode(errors="replace").strip()[-400:]
             raise Failure(f"the X server {self.display} ended with status {self._process.returncode}: {log}")
 
-    def wait_gone(self, name):
-        wait_until(lambda: not self.visible_windows(name), f'the window "{name}" to close')
+    def wait_gone(self, name, pattern=None):
+        wait_until(lambda: not self.visible_windows(name, pattern), f'the window "{name}" to close')
 
     def geometry(self, window):
         """(left, top, width, height) of the window on the screen."""

@@ -99,7 +99,7 @@ TEST(ReportCommand, JsonHasExactlyTheKeysAndTheWindowsTexts)
     for (const auto& [key, value] : drives[0].items())
         keys.push_back(key);
     const std::vector<std::string> expectedKeys{
-        "drive",    "readable",  "type",       "label",      "serial", "fileSystem", "longNames", "sectorsPerCluster",
+        "drive",    "readable",  "mountPoint", "type",       "label",      "serial", "fileSystem", "longNames", "sectorsPerCluster",
         "bytesPerSector", "clusters", "usedBytes", "freeBytes", "totalBytes", "used", "free", "total",
         "caption",  "cdfsNote"};
     EXPECT_EQ(keys, expectedKeys);
@@ -107,6 +107,7 @@ TEST(ReportCommand, JsonHasExactlyTheKeysAndTheWindowsTexts)
     const nlohmann::ordered_json c = drives[0];
     EXPECT_EQ(c["drive"], "C:");
     EXPECT_EQ(c["readable"], true);
+    EXPECT_EQ(c["mountPoint"], "/");
     EXPECT_EQ(c["type"], "固定ディスク");
     EXPECT_EQ(c["label"], "システム");
     EXPECT_EQ(c["serial"], "-1673651669");
@@ -125,8 +126,11 @@ TEST(ReportCommand, JsonHasExactlyTheKeysAndTheWindowsTexts)
     EXPECT_EQ(c["cdfsNote"], "");
 
     // Letter order, whatever the order of the table file.
-    EXPECT_EQ(drives[1], nlohmann::ordered_json::parse(R"({"drive": "D:", "readable": false})"));
+    // A drive that cannot be read still says where it lives; one the table places nowhere lives at its root.
+    EXPECT_EQ(drives[1], nlohmann::ordered_json::parse(
+                             R"({"drive": "D:", "readable": false, "mountPoint": "/media/user/SD CARD"})"));
     EXPECT_EQ(drives[2]["drive"], "Q:");
+    EXPECT_EQ(drives[2]["mountPoint"], "Q:\\");
     EXPECT_EQ(drives[2]["type"], "CD-ROM");
     EXPECT_EQ(drives[2]["total"], "648,2MB");
     EXPECT_EQ(drives[2]["free"], "0KB");
@@ -139,8 +143,9 @@ TEST(ReportCommand, TableAlignsTheValuesOfEveryDrive)
     ASSERT_EQ(result.Status, 0) << result.Err;
     const auto lines = Lines(result.Out);
 
-    EXPECT_EQ(lines.front(), "C:  ドラィブC");
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "D:  ボリュームを読み取れません"), lines.end());
+    EXPECT_EQ(lines.front(), "C:  ドラィブC  /");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "D:  ボリュームを読み取れません  /media/user/SD CARD"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Q:  ドラィブQ  Q:\\"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "  ファイルシステムCDFSの空きは表示できません"), lines.end());
 
     // Every caption ends in "：" at the same column, and the usage rows end at the same column.

@@ -3,6 +3,8 @@
 #include "BoundedProbe.h"
 #include "HostVolumeProbe.h"
 
+#include "platform/text/Utf8.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -171,6 +173,13 @@ bool HostDriveServices::GetDiskFreeSpaceExA(std::string_view rootPathName, std::
     totalNumberOfBytes = geometry.TotalBytes;
     totalNumberOfFreeBytes = geometry.TotalFreeBytes;
     return true;
+}
+
+std::string HostDriveServices::GetDriveMountPoint(std::string_view rootPathName)
+{
+    const HostDrive* drive = DriveAt(rootPathName);
+    // A mount point may hold any byte but "/" and NUL; a newline in it would break a line.
+    return drive ? utf8::PrintableText(drive->Mount.Target) : std::string();
 }
 
 } // namespace drives

@@ -47,6 +47,8 @@ public:
                            std::uint32_t& totalNumberOfClusters) override;
     bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
                              std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes) override;
+    // The mount point that stands for the drive's file system, as the scan chose it.
+    std::string GetDriveMountPoint(std::string_view rootPathName) override;
 
 private:
     void Scan();

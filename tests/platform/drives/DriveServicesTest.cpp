@@ -1,4 +1,5 @@
 #include "platform/drives/DriveServices.h"
+#include "platform/drives/DriveTableFile.h"
 #include "platform/drives/FixedDriveServices.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,31 @@ TEST(FixedDriveServices, AnswersPerLetterAndFailsWhereTheTableSaysSo)
     EXPECT_TRUE(GetDiskFreeSpaceExA("C:\\", available, total, totalFree));
     EXPECT_EQ(total, 20u);
     UseDriveServices(nullptr);
+}
+
+TEST(FixedDriveServices, MountPointIsTheTablesElseTheRootPath)
+{
+    UseDriveServices(std::make_unique<FixedDriveServices>(ParseDriveTable(R"({"drives": [
+        {"letter": "C", "type": 3, "mountPoint": "/"},
+        {"letter": "D", "type": 4, "mountPoint": "/net/my share"},
+        {"letter": "E", "type": 2}
+    ]})", "t.json")));
+    EXPECT_EQ(GetDriveMountPoint("C:\\"), "/");
+    EXPECT_EQ(GetDriveMountPoint("d:\\"), "/net/my share");
+    EXPECT_EQ(GetDriveMountPoint("E:\\"), "E:\\");
+    EXPECT_EQ(GetDriveMountPoint("e:\\"), "E:\\");
+    EXPECT_EQ(GetDriveMountPoint("F:\\"), "");
+    EXPECT_EQ(GetDriveMountPoint("E:"), "");
+    UseDriveServices(nullptr);
+
+    try {
+        ParseDriveTable(R"({"drives": [{"letter": "C", "type": 3, "mountPoint": 1}]})", "t.json");
+        ADD_FAILURE() << "a mount point that is not a text was accepted";
+    } catch (const DriveTableError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("C:"), std::string::npos) << message;
+        EXPECT_NE(message.find("mountPoint"), std::string::npos) << message;
+    }
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace drives {
 namespace {
 
@@ -349,6 +351,71 @@ TEST_F(HostDriveServicesTest, GoingAwayDoesNotWaitForAStuckMount)
     probe_->Release("/net/projects");
     destroyed.wait();
     EXPECT_TRUE(returned);
+}
+
+struct MountPointCase {
+    const char* What;
+    std::string MountInfo;
+    std::vector<std::string> MountPoints; // C:, D:, ... in letter order
+};
+
+TEST_F(HostDriveServicesTest, MountPointIsTheOneThatStandsForTheDrive)
+{
+    const MountPointCase cases[] = {
+        {"a bind of a folder of / stays with C:",
+         "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "2 1 8:1 /var/www /home/web rw - ext4 /dev/sda1 rw\n",
+         {"/"}},
+        {"/ wins even over a mount of the device's root",
+         "1 0 0:45 /@ / rw - btrfs /dev/sda1 rw\n"
+         "2 1 0:45 / /mnt/top rw - btrfs /dev/sda1 rw\n",
+         {"/"}},
+        {"subvolumes: the mount of the device's root",
+         "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "2 1 0:46 /@home /home rw - btrfs /dev/sdb1 rw\n"
+         "3 1 0:46 / /mnt/pool rw - btrfs /dev/sdb1 rw\n"
+         "4 1 0:46 /@data /srv/data rw - btrfs /dev/sdb1 rw\n",
+         {"/", "/mnt/pool"}},
+        {"subvolumes without the root mount: the shorter path",
+         "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "2 1 0:46 /@a /srv/longer/path rw - btrfs /dev/sdb1 rw\n"
+         "3 1 0:46 /@b /srv/b rw - btrfs /dev/sdb1 rw\n",
+         {"/", "/srv/b"}},
+        {"a device bound whole to a second place: the shorter path",
+         "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "2 1 8:17 / /media/user/USB\\040STICK rw - vfat /dev/sdb1 rw\n"
+         "3 1 8:17 / /mnt/usb rw - vfat /dev/sdb1 rw\n",
+         {"/", "/mnt/usb"}},
+        {"two shares of one server stay two drives",
+         "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "2 1 0:50 / /net/projects rw - nfs4 nas:/export/projects rw\n"
+         "3 1 0:50 / /net/music rw - nfs4 nas:/export/music rw\n",
+         {"/", "/net/projects", "/net/music"}},
+        {"a space, a newline and bytes that are not UTF-8 show on one line",
+         "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "2 1 0:40 / /mnt/My\\040Disk rw - tmpfs tmpfs rw\n"
+         "3 1 0:41 / /mnt/new\\012line rw - tmpfs tmpfs rw\n"
+         "4 1 0:42 / /mnt/caf\xE9\\011 rw - tmpfs tmpfs rw\n",
+         {"/", "/mnt/My Disk", "/mnt/new\xEF\xBF\xBDline", "/mnt/caf\xEF\xBF\xBD\xEF\xBF\xBD"}},
+    };
+    // A table of its own: the other tests of this fixture, and other builds, may be reading theirs
+    // at the same time.
+    const std::string mountInfo = ::testing::TempDir() + "mount-point-cases-" + std::to_string(getpid()) + ".mountinfo";
+    for (const MountPointCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::ofstream(mountInfo, std::ios::binary | std::ios::trunc) << c.MountInfo;
+        HostDriveServices services(HostDriveOptions{mountInfo, std::make_shared<FakeProbe>()});
+        std::vector<std::string> mountPoints;
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            const std::string mountPoint = services.GetDriveMountPoint(std::string(1, letter) + ":\\");
+            EXPECT_EQ(mountPoint.empty(), !(services.GetLogicalDrives() & (1u << (letter - 'A')))) << letter;
+            if (!mountPoint.empty())
+                mountPoints.push_back(mountPoint);
+        }
+        EXPECT_EQ(mountPoints, c.MountPoints);
+        EXPECT_EQ(services.GetDriveMountPoint("C:"), "");
+    }
+    std::remove(mountInfo.c_str());
 }
 
 } // namespace
