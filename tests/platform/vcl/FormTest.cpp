@@ -196,6 +196,57 @@ TEST_F(Forms, ModalCloseWithEscapeDoesNothingSpecial)
     EXPECT_TRUE(stillOpenAfterEscape);
 }
 
+// A key as the keyboard gives it: to the control that has the focus in the form's window.
+bool PressOnFocus(TForm* Form, Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+{
+    QWidget* focus = Form->Widget()->focusWidget();
+    if (!focus)
+        return false;
+    QTest::keyClick(focus, Key, Modifiers);
+    return true;
+}
+
+TEST_F(Forms, TheFocusedButtonTakesReturnKeypadEnterAndSpaceAsAClick)
+{
+    const struct {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } keys[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+        {"Space", Qt::Key_Space, Qt::NoModifier},
+    };
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    auto* button = dialog->FindComponent<TButton>("Button1");
+    auto* pages = dialog->FindComponent<TPageControl>("PageControl1");
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.Name);
+        bool openWhileTheTabsHadTheFocus = false;
+        bool buttonReachedByTab = false;
+        bool closedByTheKey = false;
+        dialog->WhileShown = [&](TTabbedDialog* d) {
+            // No button is the default one: the key does nothing where the focus is elsewhere.
+            pages->SetFocus();
+            EXPECT_TRUE(PressOnFocus(d, key.Key, key.Modifiers));
+            openWhileTheTabsHadTheFocus = d->ModalResult() == mrNone;
+            EXPECT_TRUE(PressOnFocus(d, Qt::Key_Tab));
+            buttonReachedByTab = button->Focused();
+            EXPECT_TRUE(PressOnFocus(d, key.Key, key.Modifiers));
+            closedByTheKey = d->ModalResult() == mrCancel;
+            if (!closedByTheKey)
+                d->Close();
+        };
+        EXPECT_EQ(dialog->ShowModal(), mrCancel);
+        EXPECT_TRUE(openWhileTheTabsHadTheFocus);
+        EXPECT_TRUE(buttonReachedByTab);
+        EXPECT_TRUE(closedByTheKey);
+        EXPECT_FALSE(dialog->Visible());
+    }
+    EXPECT_TRUE(Shown.empty());
+}
+
 TEST_F(Forms, FocusThatCannotBeTakenIsIgnoredQuietly)
 {
     TMainForm* form = nullptr;
