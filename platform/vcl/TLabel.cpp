@@ -4,8 +4,12 @@
 #include "platform/vcl/TWinControl.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,6 +42,28 @@ private:
 TLabel::TLabel(TComponent* Owner, TWinControl* Parent) : TControl(Owner, Parent)
 {
     SetWidget(new TLabelWidget(this, Parent ? Parent->ClientWidget() : nullptr));
+    FBoxLeft = Widget()->x();
+    FBoxWidth = Widget()->width();
+}
+
+// An auto-sized label's box is where it stands; a fixed one's is what code set, however wide it
+// stands now.
+void TLabel::SetLeft(int Value)
+{
+    if (FAutoSize)
+        FBoxWidth = Widget()->width();
+    FBoxLeft = Value;
+    TControl::SetLeft(Value);
+    AdjustBounds();
+}
+
+void TLabel::SetWidth(int Value)
+{
+    if (FAutoSize)
+        FBoxLeft = Widget()->x();
+    FBoxWidth = std::max(0, Value);
+    TControl::SetWidth(Value);
+    AdjustBounds();
 }
 
 void TLabel::SetCaption(const std::string& Value)
@@ -77,11 +103,23 @@ void TLabel::SetAlignment(TAlignment Value)
 
 void TLabel::AdjustBounds()
 {
-    if (!FAutoSize)
+    const QFont font = ToQFont(FFont);
+    // Rounded up, so that no fraction of the first or last glyph falls outside the box.
+    const int textWidth = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(ToQString(FCaption))));
+    QWidget* widget = Widget();
+    if (FAutoSize) {
+        // A right-justified label grows to the left: its right edge is where the text is anchored.
+        const int left = FAlignment == taRightJustify ? FBoxLeft + FBoxWidth - textWidth : FBoxLeft;
+        widget->setGeometry(left, widget->y(), textWidth, QFontMetrics(font).height());
         return;
-    QFontMetrics metrics(ToQFont(FFont));
-    int width = metrics.horizontalAdvance(ToQString(FCaption));
-    // A right-justified label grows to the left: its right edge is where the text is anchored.
-    int left = FAlignment == taRightJustify ? Widget()->x() + Widget()->width() - width : Widget()->x();
-    Widget()->setGeometry(left, Widget()->y(), width, metrics.height());
+    }
+    // A fixed box that cut its text would show a number without its leading digits: the box widens
+    // over the free space on the side away from its alignment, and its anchor stays where it was.
+    const int width = std::max(FBoxWidth, textWidth);
+    int left = FBoxLeft;
+    if (FAlignment == taRightJustify)
+        left = FBoxLeft + FBoxWidth - width;
+    else if (FAlignment == taCenter)
+        left = FBoxLeft - (width - FBoxWidth) / 2;
+    widget->setGeometry(left, widget->y(), width, widget->height());
 }

@@ -10,6 +10,7 @@
 #include "platform/vcl/TTabSheet.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMetaObject>
 #include <QWidget>
@@ -161,6 +162,37 @@ TEST_F(Forms, AnAutoSizedLabelFollowsItsTextAndAFixedOneKeepsItsBox)
     for (const char* text : {"1", "84,015,185,920", ""}) {
         rightJustified->SetCaption(text);
         EXPECT_EQ(rightJustified->Left() + rightJustified->Width(), 300) << text;
+    }
+}
+
+TEST_F(Forms, AFixedLabelWidensAwayFromItsAlignmentOnlyWhileItsTextDoesNotFit)
+{
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    auto* sheet = dialog->FindComponent<TTabSheet>("TabSheet3");
+    const std::string tooWide = "18,446,744,073,709,551,615　バイト";
+    const struct {
+        TAlignment Alignment;
+        const char* Name;
+    } alignments[] = {{taRightJustify, "right"}, {taLeftJustify, "left"}, {taCenter, "centre"}};
+    for (const auto& a : alignments) {
+        SCOPED_TRACE(a.Name);
+        auto* label = new TLabel(dialog, sheet);
+        label->SetAlignment(a.Alignment);
+        label->SetBounds(140, 12, 60, 12);
+        label->SetCaption(tooWide);
+        const int textWidth = QFontMetrics(ToQFont(*label->Font())).horizontalAdvance(ToQString(tooWide));
+        EXPECT_GE(label->Width(), textWidth);
+        const int grown = label->Width() - 60;
+        const int expectedLeft = a.Alignment == taRightJustify ? 140 - grown
+                                 : a.Alignment == taCenter     ? 140 - grown / 2
+                                                               : 140;
+        EXPECT_EQ(label->Left(), expectedLeft);
+        EXPECT_EQ(label->Height(), 12);
+
+        // A text that fits puts the label back in its box.
+        label->SetCaption("1,024");
+        EXPECT_EQ((std::vector<int>{label->Left(), label->Width()}), (std::vector<int>{140, 60}));
     }
 }
 
