@@ -187,6 +187,10 @@ void TForm2::FormActivate(TObject*)
     KeepClearOfCaption(Label20, Label17);
     KeepClearOfCaption(Label21, Label18);
     KeepClearOfCaption(Label22, Label19);
+    // A repaint of the chart behind the open dialog queries every drive again; the disc must not
+    // then show the last of them.
+    DiscFigures = {.UsedSize = DriveReport.UsedSize, .TotalSize = DriveReport.TotalSize,
+                   .FreeSize = DriveReport.FreeSize};
 }
 
 void TForm2::Button1Click(TObject*)
@@ -201,8 +205,8 @@ void TForm2::PaintBox1Paint(TObject*)
     canvas->Pen->Color = clBlack;
     canvas->Brush->Style = bsSolid;
 
-    const TDiscPlan plan = DiscPlanOf(PaintBox1->Width(), PaintBox1->Height(), DriveReport.UsedSize,
-                                      DriveReport.TotalSize, DriveReport.FreeSize);
+    const TDiscPlan plan = DiscPlanOf(PaintBox1->Width(), PaintBox1->Height(), DiscFigures.UsedSize,
+                                      DiscFigures.TotalSize, DiscFigures.FreeSize);
     const int w = plan.W;
     const int h = plan.H;
     const int right = 2 * w - DiscMargin;
