@@ -11,14 +11,14 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
 // Paints the caption only: no background, so the parent and the controls below show through.
 class TLabelWidget : public QWidget {
 public:
     TLabelWidget(TLabel* Label, QWidget* Parent) : QWidget(Parent), FLabel(Label) {}
 
 protected:
+    void showEvent(QShowEvent*) override { FLabel->UpdateBounds(); }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -37,8 +37,6 @@ private:
     TLabel* FLabel;
 };
 
-}
-
 TLabel::TLabel(TComponent* Owner, TWinControl* Parent) : TControl(Owner, Parent)
 {
     SetWidget(new TLabelWidget(this, Parent ? Parent->ClientWidget() : nullptr));
@@ -46,37 +44,55 @@ TLabel::TLabel(TComponent* Owner, TWinControl* Parent) : TControl(Owner, Parent)
     FBoxWidth = Widget()->width();
 }
 
+int TLabel::Left() const
+{
+    UpdateBounds();
+    return TControl::Left();
+}
+
+int TLabel::Width() const
+{
+    UpdateBounds();
+    return TControl::Width();
+}
+
+int TLabel::Height() const
+{
+    UpdateBounds();
+    return TControl::Height();
+}
+
 // An auto-sized label's box is where it stands; a fixed one's is what code set, however wide it
 // stands now.
 void TLabel::SetLeft(int Value)
 {
     if (FAutoSize)
-        FBoxWidth = Widget()->width();
+        FBoxWidth = Width();
     FBoxLeft = Value;
     TControl::SetLeft(Value);
-    AdjustBounds();
+    RequestBounds();
 }
 
 void TLabel::SetWidth(int Value)
 {
     if (FAutoSize)
-        FBoxLeft = Widget()->x();
+        FBoxLeft = Left();
     FBoxWidth = std::max(0, Value);
     TControl::SetWidth(Value);
-    AdjustBounds();
+    RequestBounds();
 }
 
 void TLabel::SetCaption(const std::string& Value)
 {
     FCaption = Value;
-    AdjustBounds();
+    RequestBounds();
     Widget()->update();
 }
 
 void TLabel::SetFont(const TFont& Value)
 {
     TControl::SetFont(Value);
-    AdjustBounds();
+    RequestBounds();
 }
 
 bool TLabel::AutoSize() const
@@ -87,7 +103,7 @@ bool TLabel::AutoSize() const
 void TLabel::SetAutoSize(bool Value)
 {
     FAutoSize = Value;
-    AdjustBounds();
+    RequestBounds();
 }
 
 TAlignment TLabel::Alignment() const
@@ -98,11 +114,22 @@ TAlignment TLabel::Alignment() const
 void TLabel::SetAlignment(TAlignment Value)
 {
     FAlignment = Value;
+    RequestBounds();
     Widget()->update();
 }
 
-void TLabel::AdjustBounds()
+void TLabel::RequestBounds()
 {
+    FBoundsStale = true;
+    if (Widget()->isVisible())
+        UpdateBounds();
+}
+
+void TLabel::UpdateBounds() const
+{
+    if (!FBoundsStale)
+        return;
+    FBoundsStale = false;
     const QFont font = ToQFont(FFont);
     // Rounded up, so that no fraction of the first or last glyph falls outside the box.
     const int textWidth = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(ToQString(FCaption))));
