@@ -15,3 +15,7 @@ std::string PadThree(std::uint32_t n);
 // grouped like GroupDigits. A fraction is dropped; a negative value keeps its sign in front of the
 // grouping.
 std::string RealText(double x, Grouping grouping);
+
+// n in decimal with "," between groups of three digits, for any 64-bit count: byte counts above
+// 2^53 are written from the integer, since a double no longer holds every such count.
+std::string GroupDigits64(std::uint64_t n);

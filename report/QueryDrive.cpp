@@ -97,9 +97,14 @@ void QueryDrive(const std::string& driveName, ReportOutput& output)
     // rather than going negative.
     DriveReport.UsedSize = std::max(0.0, DriveReport.TotalSize - DriveReport.FreeSize);
 
-    output.ShowUsedBytes(RealText(DriveReport.UsedSize, Grouping::Grouped) + ByteSuffix);
-    output.ShowFreeBytes(RealText(DriveReport.FreeSize, Grouping::Grouped) + ByteSuffix);
-    output.ShowTotalBytes(RealText(DriveReport.TotalSize, Grouping::Grouped) + ByteSuffix);
+    // The byte texts come from the counts themselves: above 2^53 the doubles are rounded, and a
+    // figure that claims every digit must have every digit right.
+    const std::uint64_t freeBytes = DriveReport.FreeBytesAvailable;
+    const std::uint64_t totalBytes = DriveReport.TotalBytes;
+    const std::uint64_t usedBytes = freeBytes <= totalBytes ? totalBytes - freeBytes : 0;
+    output.ShowUsedBytes(GroupDigits64(usedBytes) + ByteSuffix);
+    output.ShowFreeBytes(GroupDigits64(freeBytes) + ByteSuffix);
+    output.ShowTotalBytes(GroupDigits64(totalBytes) + ByteSuffix);
 
     DriveReport.UsedUnitText = SizeUnitText(DriveReport.UsedSize);
     DriveReport.FreeUnitText = SizeUnitText(DriveReport.FreeSize);

@@ -27,6 +27,45 @@ constexpr int FreeTextOffset = 280;
 constexpr int NameFontSize = 12;
 constexpr int SizeFontSize = 9;
 
+// Where the chart's queries send the dialog's texts. The main window still repaints behind the
+// open dialog, and the dialog must go on showing the drive it was opened for, not the chart's
+// last drive; while it is hidden the texts reach it as from any query.
+class TChartOutput final : public ReportOutput {
+public:
+    explicit TChartOutput(TForm1& Form) : FForm(Form) {}
+
+    void ShowDriveType(const std::string& text) override
+    {
+        if (DialogClosed())
+            FForm.ShowDriveType(text);
+    }
+    void ShowUsedBytes(const std::string& text) override
+    {
+        if (DialogClosed())
+            FForm.ShowUsedBytes(text);
+    }
+    void ShowFreeBytes(const std::string& text) override
+    {
+        if (DialogClosed())
+            FForm.ShowFreeBytes(text);
+    }
+    void ShowTotalBytes(const std::string& text) override
+    {
+        if (DialogClosed())
+            FForm.ShowTotalBytes(text);
+    }
+    void ShowDriveCaption(const std::string& text) override
+    {
+        if (DialogClosed())
+            FForm.ShowDriveCaption(text);
+    }
+    void FocusDriveList() override { FForm.FocusDriveList(); }
+
+private:
+    static bool DialogClosed() { return !Form2 || !Form2->Visible(); }
+    TForm1& FForm;
+};
+
 } // namespace
 
 const TFormDescription TFORM1{
@@ -169,9 +208,10 @@ void TForm1::ListBox1ItemHint(TObject*, int Index, std::string& HintStr)
 
 void TForm1::PaintBox1Paint(TObject*)
 {
+    TChartOutput output(*this);
     for (std::int32_t i = 0; i < DriveCount; ++i) {
         DriveReport.DriveNameText = ListBox1->Items()->Strings(i);
-        QueryDrive(std::string(DriveReport.DriveNameText), *this);
+        QueryDrive(std::string(DriveReport.DriveNameText), output);
         ListBox1->SetFocus();
         DriveReport.UsedRatio = UsedRatioOf(DriveReport.VolumeValid, DriveReport.UsedSize, DriveReport.TotalSize);
         PlaceBar(static_cast<std::uint32_t>(i));

@@ -9,6 +9,12 @@ namespace {
 
 const std::string FormFontName = "ＭＳ Ｐゴシック";
 
+// The byte counts of the usage tab stand right-justified in one column.
+constexpr int ByteColumnLeft = 140;
+constexpr int ByteColumnWidth = 160;
+// The least room between a caption of the usage tab and its byte count.
+constexpr int ByteCaptionGap = 2;
+
 // Caption labels stand right-justified in fixed boxes; value labels follow their text.
 TControlDescription CaptionLabel(const char* name, const char* parent, int left, int top, int width,
                                  const char* caption)
@@ -38,6 +44,17 @@ TControlDescription LegendPanel(const char* name, int top, TColor color)
 TControlDescription Sheet(const char* name, const char* caption)
 {
     return {.Name = name, .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = caption};
+}
+
+// A byte count grows to the left over the room before it. The longest counts of the used and free
+// rows can need more room than their captions leave; the count then moves right, into the gap
+// before the unit column, rather than write over its caption.
+void KeepClearOfCaption(TLabel* bytes, const TLabel* caption)
+{
+    bytes->SetLeft(ByteColumnLeft);
+    const int overlap = caption->Left() + caption->Width() + ByteCaptionGap - bytes->Left();
+    if (overlap > 0)
+        bytes->SetLeft(ByteColumnLeft + overlap);
 }
 
 } // namespace
@@ -89,9 +106,9 @@ const TFormDescription TFORM2{
              .Height = 12, .Caption = "空き領域", .AutoSize = true},
             {.Name = "Label19", .Kind = TControlKind::Label, .Parent = "TabSheet3", .Left = 50, .Top = 80,
              .Height = 12, .Caption = "総容量", .AutoSize = true},
-            FixedLabel("Label20", 140, 12, 160, taRightJustify),
-            FixedLabel("Label21", 140, 40, 160, taRightJustify),
-            FixedLabel("Label22", 140, 80, 160, taRightJustify),
+            FixedLabel("Label20", ByteColumnLeft, 12, ByteColumnWidth, taRightJustify),
+            FixedLabel("Label21", ByteColumnLeft, 40, ByteColumnWidth, taRightJustify),
+            FixedLabel("Label22", ByteColumnLeft, 80, ByteColumnWidth, taRightJustify),
             FixedLabel("Label23", 305, 12, 60, taRightJustify),
             FixedLabel("Label24", 305, 40, 60, taRightJustify),
             FixedLabel("Label25", 305, 80, 60, taRightJustify),
@@ -167,6 +184,13 @@ void TForm2::FormActivate(TObject*)
     Label14->SetCaption(DriveReport.SerialText);
     Label15->SetCaption(DriveReport.FileSystemText);
     Label16->SetCaption(DriveReport.LongNameText);
+    KeepClearOfCaption(Label20, Label17);
+    KeepClearOfCaption(Label21, Label18);
+    KeepClearOfCaption(Label22, Label19);
+    // A repaint of the chart behind the open dialog queries every drive again; the disc must not
+    // then show the last of them.
+    DiscFigures = {.UsedSize = DriveReport.UsedSize, .TotalSize = DriveReport.TotalSize,
+                   .FreeSize = DriveReport.FreeSize};
 }
 
 void TForm2::Button1Click(TObject*)
@@ -181,8 +205,8 @@ void TForm2::PaintBox1Paint(TObject*)
     canvas->Pen->Color = clBlack;
     canvas->Brush->Style = bsSolid;
 
-    const TDiscPlan plan = DiscPlanOf(PaintBox1->Width(), PaintBox1->Height(), DriveReport.UsedSize,
-                                      DriveReport.TotalSize, DriveReport.FreeSize);
+    const TDiscPlan plan = DiscPlanOf(PaintBox1->Width(), PaintBox1->Height(), DiscFigures.UsedSize,
+                                      DiscFigures.TotalSize, DiscFigures.FreeSize);
     const int w = plan.W;
     const int h = plan.H;
     const int right = 2 * w - DiscMargin;

@@ -10,8 +10,16 @@
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TTabSheet.h"
 
-// The details dialog: physical disk, volume and usage of the drive last queried, with the usage
-// disc. It keeps no copy of the report, so what it shows is what the record holds now.
+// The sizes the usage disc is drawn from.
+struct TDiscFigures {
+    double UsedSize = 0.0;
+    double TotalSize = 0.0;
+    double FreeSize = 0.0;
+};
+
+// The details dialog: physical disk, volume and usage of the drive it was opened for, with the
+// usage disc. It takes the report's texts and the disc's sizes when it is activated, right after
+// the click's query, and keeps them while it is open, whatever the chart behind it queries.
 class TForm2 : public TForm {
 public:
     explicit TForm2(TComponent* Owner);
@@ -57,6 +65,9 @@ public:
     void PaintBox1Paint(TObject* Sender);
     void FormActivate(TObject* Sender);
     void Button1Click(TObject* Sender);
+
+    // Taken from DriveReport at each activation.
+    TDiscFigures DiscFigures;
 };
 
 extern const TFormDescription TFORM2;

@@ -3,6 +3,7 @@
 #include "platform/vcl/QtConversion.h"
 #include "platform/vcl/TApplication.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace {
@@ -11,10 +12,24 @@ class TButtonWidget : public QPushButton {
 public:
     TButtonWidget(TButton* Button, QWidget* Parent) : QPushButton(Parent), FButton(Button)
     {
-        // Neither the default nor the cancel button: Enter and Escape do nothing special.
+        // Neither the default nor the cancel button: no frame of its own for that, and Escape does
+        // nothing special. Return still reaches the button that has the focus (keyPressEvent).
         setAutoDefault(false);
         setDefault(false);
         connect(this, &QPushButton::clicked, [this] { FButton->Click(); });
+    }
+
+protected:
+    // The focused push button takes Return, and Enter on the keypad, as a click, right on the key
+    // press (Space clicks on its release). A form without a default button relies on it.
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+            Event->accept();
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(Event);
     }
 
 private:

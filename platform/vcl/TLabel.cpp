@@ -4,10 +4,12 @@
 #include "platform/vcl/TWinControl.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QWidget>
 
-namespace {
+#include <algorithm>
+#include <cmath>
 
 // Paints the caption only: no background, so the parent and the controls below show through.
 class TLabelWidget : public QWidget {
@@ -15,6 +17,8 @@ public:
     TLabelWidget(TLabel* Label, QWidget* Parent) : QWidget(Parent), FLabel(Label) {}
 
 protected:
+    void showEvent(QShowEvent*) override { FLabel->UpdateBounds(); }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -33,24 +37,62 @@ private:
     TLabel* FLabel;
 };
 
-}
-
 TLabel::TLabel(TComponent* Owner, TWinControl* Parent) : TControl(Owner, Parent)
 {
     SetWidget(new TLabelWidget(this, Parent ? Parent->ClientWidget() : nullptr));
+    FBoxLeft = Widget()->x();
+    FBoxWidth = Widget()->width();
+}
+
+int TLabel::Left() const
+{
+    UpdateBounds();
+    return TControl::Left();
+}
+
+int TLabel::Width() const
+{
+    UpdateBounds();
+    return TControl::Width();
+}
+
+int TLabel::Height() const
+{
+    UpdateBounds();
+    return TControl::Height();
+}
+
+// An auto-sized label's box is where it stands; a fixed one's is what code set, however wide it
+// stands now.
+void TLabel::SetLeft(int Value)
+{
+    if (FAutoSize)
+        FBoxWidth = Width();
+    FBoxLeft = Value;
+    TControl::SetLeft(Value);
+    RequestBounds();
+}
+
+void TLabel::SetWidth(int Value)
+{
+    if (FAutoSize)
+        FBoxLeft = Left();
+    FBoxWidth = std::max(0, Value);
+    TControl::SetWidth(Value);
+    RequestBounds();
 }
 
 void TLabel::SetCaption(const std::string& Value)
 {
     FCaption = Value;
-    AdjustBounds();
+    RequestBounds();
     Widget()->update();
 }
 
 void TLabel::SetFont(const TFont& Value)
 {
     TControl::SetFont(Value);
-    AdjustBounds();
+    RequestBounds();
 }
 
 bool TLabel::AutoSize() const
@@ -61,7 +103,7 @@ bool TLabel::AutoSize() const
 void TLabel::SetAutoSize(bool Value)
 {
     FAutoSize = Value;
-    AdjustBounds();
+    RequestBounds();
 }
 
 TAlignment TLabel::Alignment() const
@@ -72,16 +114,39 @@ TAlignment TLabel::Alignment() const
 void TLabel::SetAlignment(TAlignment Value)
 {
     FAlignment = Value;
+    RequestBounds();
     Widget()->update();
 }
 
-void TLabel::AdjustBounds()
+void TLabel::RequestBounds()
 {
-    if (!FAutoSize)
+    FBoundsStale = true;
+    if (Widget()->isVisible())
+        UpdateBounds();
+}
+
+void TLabel::UpdateBounds() const
+{
+    if (!FBoundsStale)
         return;
-    QFontMetrics metrics(ToQFont(FFont));
-    int width = metrics.horizontalAdvance(ToQString(FCaption));
-    // A right-justified label grows to the left: its right edge is where the text is anchored.
-    int left = FAlignment == taRightJustify ? Widget()->x() + Widget()->width() - width : Widget()->x();
-    Widget()->setGeometry(left, Widget()->y(), width, metrics.height());
+    FBoundsStale = false;
+    const QFont font = ToQFont(FFont);
+    // Rounded up, so that no fraction of the first or last glyph falls outside the box.
+    const int textWidth = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(ToQString(FCaption))));
+    QWidget* widget = Widget();
+    if (FAutoSize) {
+        // A right-justified label grows to the left: its right edge is where the text is anchored.
+        const int left = FAlignment == taRightJustify ? FBoxLeft + FBoxWidth - textWidth : FBoxLeft;
+        widget->setGeometry(left, widget->y(), textWidth, QFontMetrics(font).height());
+        return;
+    }
+    // A fixed box that cut its text would show a number without its leading digits: the box widens
+    // over the free space on the side away from its alignment, and its anchor stays where it was.
+    const int width = std::max(FBoxWidth, textWidth);
+    int left = FBoxLeft;
+    if (FAlignment == taRightJustify)
+        left = FBoxLeft + FBoxWidth - width;
+    else if (FAlignment == taCenter)
+        left = FBoxLeft - (width - FBoxWidth) / 2;
+    widget->setGeometry(left, widget->y(), width, widget->height());
 }

@@ -10,13 +10,29 @@ public:
     void SetCaption(const std::string& Value) override;
     void SetFont(const TFont& Value) override;
     bool AutoSize() const;
-    // With AutoSize the label's box follows its text; otherwise the text is aligned in a fixed box.
+    // With AutoSize the label's box follows its text; otherwise the text is aligned in a fixed box,
+    // which widens, away from the side the text is aligned to, only while the text does not fit.
     void SetAutoSize(bool Value);
     TAlignment Alignment() const;
     void SetAlignment(TAlignment Value);
 
+    int Left() const override;
+    void SetLeft(int Value) override;
+    int Width() const override;
+    void SetWidth(int Value) override;
+    int Height() const override;
+
 private:
-    void AdjustBounds();
+    friend class TLabelWidget;
+    void RequestBounds();
+    void UpdateBounds() const;
     bool FAutoSize = false;
     TAlignment FAlignment = taLeftJustify;
+    // The box as code set it: a fixed label stands in it or wider, an auto-sized one at its aligned edge.
+    int FBoxLeft = 0;
+    int FBoxWidth = 0;
+    // Measuring a caption takes longer than the rest of setting it, and a hidden dialog's labels are
+    // written for every drive of every paint of the chart: a hidden label is laid out when it is
+    // shown or asked for its bounds.
+    mutable bool FBoundsStale = false;
 };

@@ -304,6 +304,7 @@ SHARES = [0.0, 0.25, 0.5, 0.75, 1.0]
 def run_demo(program_path, table):
     with XServer() as server:
         demo_known_shares(server, program_path, table)
+        demo_keyboard(server, program_path, table)
         demo_sample_machine(server, program_path)
         demo_bad_tables(server, program_path)
     return 0
@@ -349,6 +350,35 @@ def demo_known_shares(server, program_path, table):
             dialog.check_disc(share, f"item {item}")
             dialog.press_back()
             main.check_placed(f"after the dialog for item {item} closed")
+        close_and_check_exit(server, main, program)
+    started(server, [program_path, table], checks)
+
+
+def demo_keyboard(server, program_path, table):
+    """The dialog from the keyboard alone: an arrow key in the list opens it, Tab reaches 戻る, Return
+    presses it."""
+    def checks(program):
+        main = MainWindow(server, wide=False)
+        main.painted(last_slot=len(SHARES) - 1)
+        main.click_item(0)
+        # The table places its drives nowhere, so each lives at its root path.
+        Dialog(server, "C:", "C:\\").press_back()
+        main.move_away()
+        # The list has the focus again once the dialog has closed.
+        server.key("Down")
+        dialog = Dialog(server, "D:", "D:\\")
+        dialog.check_disc(SHARES[1], "item 1, opened with the arrow key")
+        # The dialog has two stops, 戻る and the tabs; Return on the tabs does nothing.
+        for stops in range(1, 4):
+            server.key("Tab")
+            server.key("Return")
+            try:
+                wait_until(lambda: not server.visible_windows(dialog.title), "the dialog to close", patience=3)
+                break
+            except Failure:
+                check(stops < 3, "Tab and Return never closed the dialog")
+        passed(f"Return on 戻る closed the dialog, reached with {stops} Tab")
+        main.check_placed("after the dialog closed from the keyboard")
         close_and_check_exit(server, main, program)
     started(server, [program_path, table], checks)
 

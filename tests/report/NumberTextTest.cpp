@@ -78,4 +78,22 @@ TEST(RealText, FractionsAreDroppedAndTheSignStaysInFrontOfTheGroups)
     EXPECT_EQ(RealText(-0.5, Grouping::Plain), "0");
 }
 
+TEST(GroupDigits64, EveryDigitOfAnyCountUpTo2To64Minus1)
+{
+    const struct {
+        std::uint64_t n;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {4294967296, "4,294,967,296"},
+        {100000000000000, "100,000,000,000,000"},
+        {9007199254740993, "9,007,199,254,740,993"}, // 2^53 + 1, which no double holds
+        {18446744073709551615u, "18,446,744,073,709,551,615"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GroupDigits64(c.n), c.text) << c.n;
+}
+
 } // namespace

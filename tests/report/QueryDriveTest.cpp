@@ -1,11 +1,14 @@
 #include "report/DriveReport.h"
 #include "report/QueryDrive.h"
 #include "report/ReportOutput.h"
+#include "report/SizeUnitText.h"
 
 #include "platform/drives/FixedDriveServices.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -299,10 +302,45 @@ TEST_F(QueryDriveTest, HugeVolumesKeepEveryDigit)
     drive.Geometry->TotalClusters = 2147483648u;
     Use({{'C', drive}});
     QueryDrive("C:", output);
-    EXPECT_EQ(output.TotalBytes, "18,446,744,073,709,551,616　バイト");
+    EXPECT_EQ(output.TotalBytes, "18,446,744,073,709,551,615　バイト");
     EXPECT_EQ(output.FreeBytes, "4,611,686,018,427,387,904　バイト");
+    EXPECT_EQ(output.UsedBytes, "13,835,058,055,282,163,711　バイト");
     EXPECT_EQ(DriveReport.TotalUnitText, "17,59GB");
     EXPECT_EQ(DriveReport.ClusterCountText, "2,147,483,648");
+}
+
+// Above 2^53 a double skips whole bytes: the byte texts come from the 64-bit counts, the sizes and
+// their unit texts from the doubles as before.
+TEST_F(QueryDriveTest, ByteTextsAboveTwoToThe53AreTheExactCounts)
+{
+    constexpr std::uint64_t Beyond53 = (1ull << 53) + 1;
+    constexpr std::uint64_t Max64 = 18446744073709551615ull;
+    const struct {
+        std::uint64_t Free, Total;
+        const char *Used, *FreeText, *TotalText;
+    } cases[] = {
+        {0, Beyond53, "9,007,199,254,740,993", "0", "9,007,199,254,740,993"},
+        {1, Beyond53, "9,007,199,254,740,992", "1", "9,007,199,254,740,993"},
+        {Beyond53, Beyond53, "0", "9,007,199,254,740,993", "9,007,199,254,740,993"},
+        {Beyond53, Max64, "18,437,736,874,454,810,622", "9,007,199,254,740,993", "18,446,744,073,709,551,615"},
+        {1, Max64, "18,446,744,073,709,551,614", "1", "18,446,744,073,709,551,615"},
+        {Max64, Max64, "0", "18,446,744,073,709,551,615", "18,446,744,073,709,551,615"},
+        {Max64, Beyond53, "0", "18,446,744,073,709,551,615", "9,007,199,254,740,993"}, // free above total
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.FreeText + std::string(" free of ") + c.TotalText);
+        FixedDrive drive = SystemDrive();
+        drive.Space = FixedSpace{.FreeBytesAvailable = c.Free, .TotalBytes = c.Total, .TotalFreeBytes = c.Free};
+        Use({{'C', drive}});
+        QueryDrive("C:", output);
+        EXPECT_EQ(output.UsedBytes, c.Used + std::string("　バイト"));
+        EXPECT_EQ(output.FreeBytes, c.FreeText + std::string("　バイト"));
+        EXPECT_EQ(output.TotalBytes, c.TotalText + std::string("　バイト"));
+        EXPECT_EQ(DriveReport.TotalSize, static_cast<double>(c.Total));
+        EXPECT_EQ(DriveReport.UsedSize, std::max(0.0, static_cast<double>(c.Total) - static_cast<double>(c.Free)));
+        EXPECT_EQ(DriveReport.UsedUnitText, SizeUnitText(DriveReport.UsedSize));
+        EXPECT_EQ(DriveReport.TotalUnitText, SizeUnitText(DriveReport.TotalSize));
+    }
 }
 
 } // namespace

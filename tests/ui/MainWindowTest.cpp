@@ -196,18 +196,61 @@ TEST_F(MainWindowTest, TheTabInFrontIsKeptAcrossShows)
     EXPECT_EQ(atSecondShow, Form2->TabSheet2);
 }
 
-TEST_F(MainWindowTest, RepaintBehindTheOpenDialogShowsNoErrorBox)
+TEST_F(MainWindowTest, RepaintBehindTheOpenDialogLeavesItOnTheClickedDrive)
 {
-    Start(ReadableDrives(3));
-    bool painted = false;
+    drives::DriveTable table;
+    table[2] = ReadableDrive(10'000'000'000, 7'500'000'000); // a quarter used
+    table[3] = ReadableDrive(4'000'000'000, 1'000'000'000, "FAT32", "OTHER");
+    table[4] = ReadableDrive(20'000'000'000, 5'000'000'000, "ext4", "LAST"); // three quarters used
+    table[4]->Type = drives::DRIVE_REMOTE;
+    Start(table);
+
+    const auto texts = [] {
+        std::vector<std::string> all;
+        for (TLabel* label : {Form2->Label5, Form2->Label6, Form2->Label7, Form2->Label8, Form2->Label13,
+                              Form2->Label14, Form2->Label15, Form2->Label16, Form2->Label20, Form2->Label21,
+                              Form2->Label22, Form2->Label23, Form2->Label24, Form2->Label25, Form2->Label26,
+                              Form2->Label27})
+            all.push_back(label->Caption());
+        return all;
+    };
+    // What the disc draws, and where; its colours follow from the shape.
+    const auto disc = [] {
+        std::vector<std::pair<TCanvasOperationKind, std::vector<int>>> shapes;
+        for (const TCanvasOperation& operation :
+             RecordPaint(Form2->PaintBox1, [] { Form2->PaintBox1Paint(Form2->PaintBox1); }))
+            shapes.emplace_back(operation.Kind, operation.Args);
+        return shapes;
+    };
+
+    std::vector<std::string> atShow, afterRepaint, lastDrive;
+    decltype(disc()) discAtShow, discAfterRepaint, discOfLastDrive;
+    std::string queriedLast;
     ClickDrive(0, [&] {
+        atShow = texts();
+        discAtShow = disc();
         // The list cannot take the focus while the dialog is modal; the paint still asks for it.
         Form1->PaintBox1Paint(Form1->PaintBox1);
-        painted = true;
-        EXPECT_EQ(Form2->Label26->Caption(), "ドラィブE");
+        queriedLast = DriveReport.DriveNameText;
+        afterRepaint = texts();
+        discAfterRepaint = disc();
         Form2->Close();
     });
-    EXPECT_TRUE(painted);
+    ClickDrive(2, [&] {
+        lastDrive = texts();
+        discOfLastDrive = disc();
+        Form2->Close();
+    });
+
+    EXPECT_EQ(queriedLast, "E:") << "the chart behind the dialog queried every drive";
+    EXPECT_EQ(atShow[14], "ドラィブC");
+    EXPECT_EQ(atShow[10], "10,000,000,000　バイト");
+    EXPECT_EQ(afterRepaint, atShow);
+    EXPECT_EQ(discAfterRepaint, discAtShow);
+    // What the chart's last query would have brought is really different, so the test can see it.
+    EXPECT_EQ(lastDrive[14], "ドラィブE");
+    EXPECT_EQ(lastDrive[0], "ネットワーク");
+    EXPECT_NE(discOfLastDrive, discAtShow);
     EXPECT_TRUE(Shown.empty());
 }
 

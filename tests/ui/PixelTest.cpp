@@ -85,6 +85,7 @@ TEST_F(PixelTest, DiscTopFaceAndRim)
         DriveReport.TotalSize = 10'000'000'000.0;
         DriveReport.UsedSize = DriveReport.TotalSize * c.UsedShare;
         DriveReport.FreeSize = DriveReport.TotalSize - DriveReport.UsedSize;
+        Form2->FormActivate(Form2); // the disc draws the sizes the dialog takes when it is shown
         const QImage image = Render(Form2->PaintBox1);
         for (const auto& p : c.Probes)
             EXPECT_EQ(image.pixelColor(p.X, p.Y), p.Colour) << p.X << "," << p.Y;

@@ -84,6 +84,8 @@ protected:
         DriveReport.UsedSize = used;
         DriveReport.TotalSize = total;
         DriveReport.FreeSize = free;
+        // The disc draws the sizes the dialog takes when it is shown.
+        Form2->FormActivate(Form2);
         return CallsOf(RecordPaint(Form2->PaintBox1, [] { Form2->PaintBox1Paint(Form2->PaintBox1); }));
     }
 };

@@ -10,6 +10,7 @@
 #include "platform/vcl/TTabSheet.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMetaObject>
 #include <QWidget>
@@ -164,6 +165,37 @@ TEST_F(Forms, AnAutoSizedLabelFollowsItsTextAndAFixedOneKeepsItsBox)
     }
 }
 
+TEST_F(Forms, AFixedLabelWidensAwayFromItsAlignmentOnlyWhileItsTextDoesNotFit)
+{
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    auto* sheet = dialog->FindComponent<TTabSheet>("TabSheet3");
+    const std::string tooWide = "18,446,744,073,709,551,615　バイト";
+    const struct {
+        TAlignment Alignment;
+        const char* Name;
+    } alignments[] = {{taRightJustify, "right"}, {taLeftJustify, "left"}, {taCenter, "centre"}};
+    for (const auto& a : alignments) {
+        SCOPED_TRACE(a.Name);
+        auto* label = new TLabel(dialog, sheet);
+        label->SetAlignment(a.Alignment);
+        label->SetBounds(140, 12, 60, 12);
+        label->SetCaption(tooWide);
+        const int textWidth = QFontMetrics(ToQFont(*label->Font())).horizontalAdvance(ToQString(tooWide));
+        EXPECT_GE(label->Width(), textWidth);
+        const int grown = label->Width() - 60;
+        const int expectedLeft = a.Alignment == taRightJustify ? 140 - grown
+                                 : a.Alignment == taCenter     ? 140 - grown / 2
+                                                               : 140;
+        EXPECT_EQ(label->Left(), expectedLeft);
+        EXPECT_EQ(label->Height(), 12);
+
+        // A text that fits puts the label back in its box.
+        label->SetCaption("1,024");
+        EXPECT_EQ((std::vector<int>{label->Left(), label->Width()}), (std::vector<int>{140, 60}));
+    }
+}
+
 TEST_F(Forms, ThePageInFrontStaysThereFromOneShowToTheNext)
 {
     TTabbedDialog* dialog = nullptr;
@@ -194,6 +226,57 @@ TEST_F(Forms, ModalCloseWithEscapeDoesNothingSpecial)
     };
     EXPECT_EQ(dialog->ShowModal(), mrCancel);
     EXPECT_TRUE(stillOpenAfterEscape);
+}
+
+// A key as the keyboard gives it: to the control that has the focus in the form's window.
+bool PressOnFocus(TForm* Form, Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+{
+    QWidget* focus = Form->Widget()->focusWidget();
+    if (!focus)
+        return false;
+    QTest::keyClick(focus, Key, Modifiers);
+    return true;
+}
+
+TEST_F(Forms, TheFocusedButtonTakesReturnKeypadEnterAndSpaceAsAClick)
+{
+    const struct {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } keys[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+        {"Space", Qt::Key_Space, Qt::NoModifier},
+    };
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    auto* button = dialog->FindComponent<TButton>("Button1");
+    auto* pages = dialog->FindComponent<TPageControl>("PageControl1");
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.Name);
+        bool openWhileTheTabsHadTheFocus = false;
+        bool buttonReachedByTab = false;
+        bool closedByTheKey = false;
+        dialog->WhileShown = [&](TTabbedDialog* d) {
+            // No button is the default one: the key does nothing where the focus is elsewhere.
+            pages->SetFocus();
+            EXPECT_TRUE(PressOnFocus(d, key.Key, key.Modifiers));
+            openWhileTheTabsHadTheFocus = d->ModalResult() == mrNone;
+            EXPECT_TRUE(PressOnFocus(d, Qt::Key_Tab));
+            buttonReachedByTab = button->Focused();
+            EXPECT_TRUE(PressOnFocus(d, key.Key, key.Modifiers));
+            closedByTheKey = d->ModalResult() == mrCancel;
+            if (!closedByTheKey)
+                d->Close();
+        };
+        EXPECT_EQ(dialog->ShowModal(), mrCancel);
+        EXPECT_TRUE(openWhileTheTabsHadTheFocus);
+        EXPECT_TRUE(buttonReachedByTab);
+        EXPECT_TRUE(closedByTheKey);
+        EXPECT_FALSE(dialog->Visible());
+    }
+    EXPECT_TRUE(Shown.empty());
 }
 
 TEST_F(Forms, FocusThatCannotBeTakenIsIgnoredQuietly)
