@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace drives {
 namespace {
 
@@ -139,7 +141,10 @@ class HostDriveServicesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mountInfo_ = ::testing::TempDir() + "host-drive-services.mountinfo";
+        // ctest runs each test as a process of its own, several at once: one shared file would be
+        // rewritten or removed under another test's scan.
+        mountInfo_ = ::testing::TempDir() + "host-drive-services-" + std::to_string(::getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".mountinfo";
         std::ofstream(mountInfo_) << "27 1 254:0 / / rw - ext4 /dev/vda rw\n"
                                      "40 27 8:17 / /media/stick rw - vfat /dev/sdb1 rw\n"
                                      "41 27 0:50 / /net/projects rw - nfs4 server:/projects rw\n"
@@ -226,6 +231,7 @@ TEST_F(HostDriveServicesTest, ScanGivesLettersTypesAndDropsEmptyFileSystems)
 {
     auto services = Services();
     EXPECT_EQ(services.GetLogicalDrives(), 0b1111100u); // C: to G:
+    ASSERT_EQ(services.Drives().size(), 5u);
     EXPECT_EQ(services.Drives()[3].Mount.Target, "/mnt/gone");
     EXPECT_EQ(services.GetDriveTypeA("C:\\"), DRIVE_FIXED);
     EXPECT_EQ(services.GetDriveTypeA("D:\\"), DRIVE_REMOVABLE);
