@@ -242,10 +242,16 @@ DeviceFacts HostVolumeProbe::Device(const MountEntry& mount)
         return facts;
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path node = fs::canonical(
-        fs::path("/sys/dev/block") / (std::to_string(major(*device)) + ":" + std::to_string(minor(*device))), error);
-    if (error)
+    // The entry under /sys/dev/block is the one link on the way to the device's directory; reading
+    // it alone spares a system call for every directory above the device, as a full resolution
+    // would make.
+    const fs::path entry =
+        fs::path("/sys/dev/block") / (std::to_string(major(*device)) + ":" + std::to_string(minor(*device)));
+    std::array<char, 4096> target{};
+    const ssize_t length = ::readlink(entry.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
         return facts;
+    const fs::path node = (entry.parent_path() / std::string_view(target.data(), length)).lexically_normal();
     facts.BlockDevice = true;
     const fs::path disk = fs::exists(node / "partition", error) ? node.parent_path() : node;
     facts.DeviceName = node.filename().string();
