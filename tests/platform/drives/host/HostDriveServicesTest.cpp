@@ -179,7 +179,7 @@ protected:
 
     // Runs call on a thread of its own and lets the bounded wait run out once every probe still
     // out is one of the stuck ones: by then every healthy mount has answered, however slow the
-    // machine.
+    // machine. stuck counts the probes hanging once call has sent its own, more than before it.
     template <class Call>
     auto RunOutTheWait(HostDriveServices& services, int stuck, Call call)
     {
