@@ -1,5 +1,6 @@
 #include "BenchDrives.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,36 @@ drives::DriveTable TwentySixDrives()
                                               .TotalClusters = static_cast<std::uint32_t>(total / 4096)},
             .Space = drives::FixedSpace{.FreeBytesAvailable = free, .TotalBytes = total, .TotalFreeBytes = free},
         };
+    }
+    return table;
+}
+
+drives::DriveTable CopyOfDrives(drives::DriveServices& services)
+{
+    drives::DriveTable table;
+    const std::uint32_t letters = services.GetLogicalDrives();
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        if (!(letters & (1u << index)))
+            continue;
+        const std::string root = std::string(1, static_cast<char>('A' + index)) + ":\\";
+        drives::FixedDrive drive{.Type = services.GetDriveTypeA(root)};
+        std::array<char, 256> label{};
+        std::array<char, 256> fileSystem{};
+        drives::FixedVolume volume;
+        std::uint32_t flags = 0;
+        if (services.GetVolumeInformationA(root, label, volume.Serial, volume.MaxComponentLength, flags, fileSystem)) {
+            volume.Label = label.data();
+            volume.FileSystem = fileSystem.data();
+            drive.Volume = volume;
+        }
+        drives::FixedGeometry geometry;
+        if (services.GetDiskFreeSpaceA(root, geometry.SectorsPerCluster, geometry.BytesPerSector,
+                                       geometry.FreeClusters, geometry.TotalClusters))
+            drive.Geometry = geometry;
+        drives::FixedSpace space;
+        if (services.GetDiskFreeSpaceExA(root, space.FreeBytesAvailable, space.TotalBytes, space.TotalFreeBytes))
+            drive.Space = space;
+        table[index] = drive;
     }
     return table;
 }

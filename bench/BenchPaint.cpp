@@ -1,7 +1,9 @@
 // A full paint of the chart and of the usage disc, driven through the form library as the
 // platform drives it: the paint box's widget renders into an offscreen image, which sends it its
 // paint event, and the chart queries every drive as it draws.
-//   DRIVEUSAGE_BENCH_PROVIDER=host  the host's drives (default: 26 fixed drives, A: to Z:)
+//   DRIVEUSAGE_BENCH_PROVIDER=host       the host's drives (default: 26 fixed drives, A: to Z:)
+//   DRIVEUSAGE_BENCH_PROVIDER=host-copy  the host's drives as they answer now, from the fixed
+//                                        provider: the same paint without asking the kernel
 #include "BenchDrives.h"
 
 #include "platform/drives/host/HostDriveServices.h"
@@ -47,10 +49,14 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const char* providerName = std::getenv("DRIVEUSAGE_BENCH_PROVIDER");
-    const bool host = providerName && std::string(providerName) == "host";
-    if (host)
+    const std::string provider = providerName ? providerName : "fixed";
+    const bool host = provider == "host" || provider == "host-copy";
+    if (provider == "host") {
         drives::UseDriveServices(std::make_unique<drives::HostDriveServices>());
-    else
+    } else if (provider == "host-copy") {
+        drives::HostDriveServices services;
+        drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(bench::CopyOfDrives(services)));
+    } else
         drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(bench::TwentySixDrives()));
 
     Application->Initialize();
@@ -70,20 +76,20 @@ int main(int argc, char** argv)
     if (chartOperations == 0 || discOperations == 0)
         return 1;
 
-    const std::string suffix = "/" + std::string(host ? "host" : "fixed") + "/drives:" + std::to_string(DriveCount);
+    const std::string suffix = "/" + (host ? provider : "fixed") + "/drives:" + std::to_string(DriveCount);
     benchmark::RegisterBenchmark(("ChartPaint" + suffix).c_str(), [](benchmark::State& state) {
         RenderRepeatedly(state, Form1->PaintBox1->Widget());
     });
     benchmark::RegisterBenchmark(("MainWindowPaint" + suffix).c_str(), [](benchmark::State& state) {
         RenderRepeatedly(state, Form1->Widget());
     });
-    benchmark::RegisterBenchmark(("DiscPaint" + std::string(host ? "/host" : "/fixed")).c_str(),
+    benchmark::RegisterBenchmark(("DiscPaint/" + (host ? provider : "fixed")).c_str(),
                                  [](benchmark::State& state) {
                                      // The disc shows the drive last queried, as after a click on C:.
                                      QueryDrive("C:", *Form1);
                                      RenderRepeatedly(state, Form2->PaintBox1->Widget());
                                  });
-    benchmark::RegisterBenchmark(("DialogPaint" + std::string(host ? "/host" : "/fixed")).c_str(),
+    benchmark::RegisterBenchmark(("DialogPaint/" + (host ? provider : "fixed")).c_str(),
                                  [](benchmark::State& state) {
                                      QueryDrive("C:", *Form1);
                                      RenderRepeatedly(state, Form2->Widget());

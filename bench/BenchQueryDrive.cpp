@@ -61,7 +61,7 @@ void QueryEveryDriveHost(benchmark::State& state)
 BENCHMARK(QueryEveryDriveHost);
 
 // Where a host query's time goes: the kernel's answers themselves, asked on the calling thread,
-// against the same asked through the bounded wait, which runs every probe on a thread of its own.
+// against the same handed to a worker thread and waited for, as a mount that can hang is asked.
 const drives::MountEntry& RootMount()
 {
     static const drives::MountEntry root = [] {

@@ -1,7 +1,9 @@
 #include "platform/vcl/QtConversion.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPalette>
 
 #include <algorithm>
@@ -35,11 +37,33 @@ QColor ToQColor(TColor Color)
                   static_cast<int>((Color >> 16) & 0xFF));
 }
 
+// Qt looks for a family that is not installed through fontconfig's fallback search, several
+// milliseconds for each size and style, before it tries the substitutes; naming the installed face
+// at once gives the same face without the search.
+QString InstalledFontFamily(const QString& Family)
+{
+    static QHash<QString, QString> resolved;
+    if (const auto found = resolved.constFind(Family); found != resolved.cend())
+        return *found;
+    const QStringList installed = QFontDatabase::families();
+    QString face = Family;
+    if (!installed.contains(Family, Qt::CaseInsensitive)) {
+        for (const QString& substitute : QFont::substitutes(Family)) {
+            if (installed.contains(substitute, Qt::CaseInsensitive)) {
+                face = substitute;
+                break;
+            }
+        }
+    }
+    resolved.insert(Family, face);
+    return face;
+}
+
 QFont ToQFont(const TFont& Font, TTextSmoothing Smoothing)
 {
     QFont font;
     if (!Font.Name.empty())
-        font.setFamily(ToQString(Font.Name));
+        font.setFamily(InstalledFontFamily(ToQString(Font.Name)));
     int pixelSize = DefaultCharacterHeight;
     if (Font.Height < 0) {
         pixelSize = -Font.Height;

@@ -14,6 +14,10 @@
 // System colours come from the application palette, so clBtnFace is the window background.
 QColor ToQColor(TColor Color);
 
+// The family itself where it is installed, else its first installed substitute (QFont::substitutes),
+// else the family as asked.
+QString InstalledFontFamily(const QString& Family);
+
 enum class TTextSmoothing { Smooth, Aliased };
 // Negative heights are character heights and become Qt pixel sizes; positive heights are cell heights.
 QFont ToQFont(const TFont& Font, TTextSmoothing Smoothing = TTextSmoothing::Smooth);

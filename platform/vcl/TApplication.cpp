@@ -129,7 +129,7 @@ void TApplication::Initialize()
     }
     QFont::insertSubstitutions(QString::fromUtf8(FormFontFamily),
                                {QString::fromUtf8(FormFontSubstitutes[0]), QString::fromUtf8(FormFontSubstitutes[1])});
-    QFont defaultFont(QString::fromUtf8(FormFontFamily));
+    QFont defaultFont(InstalledFontFamily(QString::fromUtf8(FormFontFamily)));
     defaultFont.setPixelSize(12);
     QApplication::setFont(defaultFont);
 }

@@ -6,6 +6,7 @@
 #include "report/DriveReport.h"
 
 #include "platform/drives/host/HostDriveServices.h"
+#include "tests/platform/drives/host/ManualProbeClock.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
 
@@ -27,10 +28,19 @@
 
 namespace {
 
-// Answers at once for every mount but the network one, which hangs until released.
+// Answers at once for every mount but the network one, which hangs until released. While it
+// hangs, the clock runs past the bounded wait: the network mount is the only one asked on a worker,
+// so nothing else can be waiting for an answer then.
 class HangingNetworkProbe final : public drives::VolumeProbe {
 public:
-    drives::DeviceFacts Device(const drives::MountEntry&) override { return {}; }
+    explicit HangingNetworkProbe(std::shared_ptr<drives::ManualProbeClock> clock) : clock_(std::move(clock)) {}
+
+    drives::DeviceFacts Device(const drives::MountEntry& mount) override
+    {
+        drives::DeviceFacts device;
+        device.BlockDevice = mount.Source.starts_with("/dev/");
+        return device;
+    }
 
     std::optional<drives::VolumeFacts> Probe(const drives::MountEntry& mount,
                                              const std::optional<drives::MountIdentity>&,
@@ -43,8 +53,12 @@ public:
             facts.Label = "ROOT";
             return facts;
         }
+        {
+            std::lock_guard lock(mutex_);
+            ++networkProbes_;
+        }
+        clock_->Advance(std::chrono::hours(1));
         std::unique_lock lock(mutex_);
-        ++networkProbes_;
         released_.wait(lock, [this] { return released; });
         return std::nullopt;
     }
@@ -63,6 +77,7 @@ public:
     }
 
 private:
+    std::shared_ptr<drives::ManualProbeClock> clock_;
     std::mutex mutex_;
     std::condition_variable released_;
     bool released = false;
@@ -78,9 +93,10 @@ protected:
         Folder = folder;
         std::ofstream(Folder / "mountinfo") << "21 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
                                                "40 21 0:50 / /mnt/nas rw,relatime - nfs4 nas:/export rw\n";
-        Probe = std::make_shared<HangingNetworkProbe>();
+        auto clock = std::make_shared<drives::ManualProbeClock>();
+        Probe = std::make_shared<HangingNetworkProbe>(clock);
         drives::UseDriveServices(std::make_unique<drives::HostDriveServices>(drives::HostDriveOptions{
-            .MountInfo = Folder / "mountinfo", .Probe = Probe, .Wait = std::chrono::milliseconds(100)}));
+            .MountInfo = Folder / "mountinfo", .Probe = Probe, .Clock = clock}));
 
         Application->Initialize();
         Application->SetExceptionPresenter([this](const std::string&, const std::string& message) {

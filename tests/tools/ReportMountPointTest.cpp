@@ -49,8 +49,10 @@ TEST(ReportMountPoint, OddNamesStayOnTheDrivesLineAndReadBackFromJson)
                                                   "2 1 8:17 / /media/user/My\\040Disk rw - vfat /dev/sdb1 rw\n"
                                                   "3 1 0:41 / /mnt/new\\012line rw - tmpfs tmpfs rw\n"
                                                   "4 1 0:42 / /mnt/caf\xE9 rw - tmpfs tmpfs rw\n";
-    drives::UseDriveServices(std::make_unique<drives::HostDriveServices>(
-        drives::HostDriveOptions{mountInfo, std::make_shared<SilentProbe>()}));
+    drives::HostDriveOptions options;
+    options.MountInfo = mountInfo;
+    options.Probe = std::make_shared<SilentProbe>();
+    drives::UseDriveServices(std::make_unique<drives::HostDriveServices>(options));
     const std::vector<DriveRow> rows = CollectDriveRows();
     drives::UseDriveServices(nullptr);
     std::remove(mountInfo.c_str());

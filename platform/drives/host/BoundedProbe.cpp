@@ -10,15 +10,6 @@
 
 namespace drives {
 
-namespace {
-
-// How long a scan waits without any answer before it takes a queued probe to be stuck behind a
-// hanging one and adds a worker. Healthy probes answer in microseconds; a slow machine only makes
-// one more worker than needed.
-constexpr std::chrono::milliseconds StallBeforeNewWorker{10};
-
-} // namespace
-
 struct BoundedProbe::Answer {
     bool Ready = false;
     std::optional<VolumeFacts> Facts;
@@ -35,21 +26,32 @@ struct BoundedProbe::Worker {
     bool Running = false; // inside the probe, where it may block for as long as the file system does
 };
 
-// Shared with the workers, which may outlive the provider while a mount hangs. One lock guards
-// everything here and in every worker.
+// Shared with the workers, which may outlive the prober while a mount hangs. One lock guards
+// everything here and in every worker. While Stop is false, under the lock:
+//   - every worker is exactly one of Starting, Idle or Running;
+//   - Busy holds the mount of every queued probe and of every running one, each once, so
+//     Busy.size() == Queued.size() + Running;
+//   - a worker is added only when NoFreeWorker(), so there are never more workers than there were
+//     mounts with a probe outstanding: a stuck mount holds one thread, never more.
 struct BoundedProbe::State {
     std::mutex Mutex;
     std::condition_variable Work;
     std::condition_variable Done;
     std::deque<Job> Queued;
-    std::set<int> Busy; // mount IDs with a probe queued or running
-    std::size_t Idle = 0;     // waiting for a probe
-    std::size_t Starting = 0; // made, but not yet waiting: on a loaded machine that can take a while
+    std::set<int> Busy;
+    std::size_t Starting = 0; // on a loaded machine a new thread can take a while to get going
+    std::size_t Idle = 0;
+    std::size_t Running = 0;
     bool Stop = false;
+
+    // Some queued probe has no worker that will take it: the others are stuck or busy.
+    bool NoFreeWorker() const { return Queued.size() > Idle + Starting; }
 };
 
-BoundedProbe::BoundedProbe(std::shared_ptr<VolumeProbe> probe, std::chrono::milliseconds wait)
-    : probe_(std::move(probe)), wait_(wait), state_(std::make_shared<State>())
+BoundedProbe::BoundedProbe(std::shared_ptr<VolumeProbe> probe, std::chrono::milliseconds wait,
+                           std::shared_ptr<ProbeClock> clock)
+    : probe_(std::move(probe)), wait_(wait), clock_(clock ? std::move(clock) : std::make_shared<SteadyProbeClock>()),
+      state_(std::make_shared<State>())
 {
 }
 
@@ -90,6 +92,7 @@ void BoundedProbe::Serve(const std::shared_ptr<State>& state, const std::shared_
         Job job = std::move(state->Queued.front());
         state->Queued.pop_front();
         worker->Running = true;
+        ++state->Running;
         lock.unlock();
         std::optional<VolumeFacts> facts;
         try {
@@ -99,6 +102,7 @@ void BoundedProbe::Serve(const std::shared_ptr<State>& state, const std::shared_
         }
         lock.lock();
         worker->Running = false;
+        --state->Running;
         state->Busy.erase(job.Mount.Id);
         job.Reply->Facts = std::move(facts);
         job.Reply->Ready = true;
@@ -120,6 +124,26 @@ bool BoundedProbe::AddWorker()
     }
 }
 
+// Called with the state locked. Gives every queued probe a worker of its own if none is free, so
+// a probe never waits behind a stuck one; without threads to spare, the free ones take them in turn.
+void BoundedProbe::AddWorkersForQueuedProbes()
+{
+    while (state_->NoFreeWorker() && AddWorker()) {
+    }
+}
+
+// Called with the state locked: takes back a probe that no worker will ever take, as no thread
+// could be made at all.
+void BoundedProbe::Unqueue(const std::shared_ptr<Answer>& answer)
+{
+    auto& queued = state_->Queued;
+    const auto job = std::find_if(queued.begin(), queued.end(), [&](const Job& j) { return j.Reply == answer; });
+    if (job == queued.end())
+        return;
+    state_->Busy.erase(job->Mount.Id);
+    queued.erase(job);
+}
+
 // Called with the state locked. Null when the mount is still busy.
 std::shared_ptr<BoundedProbe::Answer> BoundedProbe::Queue(const MountEntry& mount,
                                                           const std::optional<MountIdentity>& expected,
@@ -138,14 +162,17 @@ std::optional<VolumeFacts> BoundedProbe::Run(const MountEntry& mount, const std:
 {
     std::unique_lock lock(state_->Mutex);
     const auto answer = Queue(mount, expected, depth);
-    // More probes than idle workers: the others are stuck, or a scan left probes queued behind them.
-    if (state_->Queued.size() > state_->Idle + state_->Starting && !AddWorker() && answer &&
-        state_->Idle + state_->Starting == 0) {
-        state_->Queued.pop_back();
-        state_->Busy.erase(mount.Id);
+    if (!answer)
+        return std::nullopt;
+    AddWorkersForQueuedProbes();
+    if (workers_.empty()) {
+        Unqueue(answer);
         return std::nullopt;
     }
-    if (!answer || !state_->Done.wait_for(lock, wait_, [&] { return answer->Ready; }))
+    const auto deadline = clock_->Now() + wait_;
+    while (!answer->Ready && clock_->Now() < deadline)
+        clock_->WaitUntil(lock, state_->Done, deadline);
+    if (!answer->Ready)
         return std::nullopt;
     return std::move(answer->Facts);
 }
@@ -156,27 +183,27 @@ std::vector<std::optional<VolumeFacts>> BoundedProbe::RunAll(const std::vector<M
     std::vector<std::shared_ptr<Answer>> answers;
     for (const MountEntry& mount : mounts)
         answers.push_back(Queue(mount, std::nullopt, depth));
-    const auto answered = [&] {
-        return std::count_if(answers.begin(), answers.end(), [](const auto& answer) { return !answer || answer->Ready; });
-    };
-    const auto deadline = std::chrono::steady_clock::now() + wait_;
-    // One worker takes the probes in turn; another is added only while the queue stands still.
-    if (!state_->Queued.empty() && state_->Idle + state_->Starting == 0)
-        AddWorker();
-    for (auto before = answered(); before < std::ssize(answers);) {
-        const auto until = std::min(deadline, std::chrono::steady_clock::now() + StallBeforeNewWorker);
-        state_->Done.wait_until(lock, until, [&] { return answered() == std::ssize(answers); });
-        if (std::chrono::steady_clock::now() >= deadline)
-            break;
-        const auto now = answered();
-        if (now == before && !state_->Queued.empty() && state_->Idle + state_->Starting == 0)
-            AddWorker();
-        before = now;
+    AddWorkersForQueuedProbes();
+    if (workers_.empty()) {
+        for (const auto& answer : answers)
+            Unqueue(answer);
     }
+    const auto allAnswered = [&] {
+        return std::all_of(answers.begin(), answers.end(), [](const auto& answer) { return !answer || answer->Ready; });
+    };
+    const auto deadline = clock_->Now() + wait_;
+    while (!workers_.empty() && !allAnswered() && clock_->Now() < deadline)
+        clock_->WaitUntil(lock, state_->Done, deadline);
     std::vector<std::optional<VolumeFacts>> facts;
     for (const auto& answer : answers)
         facts.push_back(answer && answer->Ready ? std::move(answer->Facts) : std::nullopt);
     return facts;
+}
+
+BoundedProbe::Counts BoundedProbe::WorkerCounts() const
+{
+    std::lock_guard lock(state_->Mutex);
+    return Counts{workers_.size(), state_->Starting, state_->Idle, state_->Running, state_->Queued.size()};
 }
 
 } // namespace drives

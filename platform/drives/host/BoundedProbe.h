@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/drives/host/ProbeClock.h"
 #include "platform/drives/host/VolumeProbe.h"
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -10,14 +12,17 @@
 
 namespace drives {
 
-// Asks the mounts on worker threads and waits a bounded time for each answer, so a file system that
-// does not answer (a lost network server) cannot freeze the caller. The workers stay for the next
-// probe, so handing one over costs a wake-up, not a new thread; a new worker is made only when every
-// worker is busy, which in practice means stuck. A mount whose probe is still queued or running counts
-// as unreadable at once: the one worker stuck with it stays blocked, and no other is sent after it.
+// Asks mounts that may hang on worker threads and waits a bounded time for each answer, so a file
+// system that does not answer (a lost network server, a FUSE daemon that stopped) cannot freeze
+// the caller. The workers stay for the next probe, so handing one over costs a wake-up, not a new
+// thread; a worker is made only when a queued probe finds no free one, which in practice means
+// the others are stuck. A mount whose probe is still queued or running counts as unreadable at
+// once: the one worker stuck with it stays blocked, and no other is sent after it. No worker
+// exists until the first probe is handed over.
 class BoundedProbe {
 public:
-    BoundedProbe(std::shared_ptr<VolumeProbe> probe, std::chrono::milliseconds wait);
+    BoundedProbe(std::shared_ptr<VolumeProbe> probe, std::chrono::milliseconds wait,
+                 std::shared_ptr<ProbeClock> clock = nullptr);
     ~BoundedProbe();
 
     BoundedProbe(const BoundedProbe&) = delete;
@@ -32,6 +37,17 @@ public:
     // The same for many mounts at once, waiting the bounded time for all of them together, so a
     // scan that meets several stuck servers waits once, not once per server.
     std::vector<std::optional<VolumeFacts>> RunAll(const std::vector<MountEntry>& mounts, ProbeDepth depth);
+
+    // How the workers stand at one moment. Workers == Starting + Idle + Running while the prober
+    // lives; Queued + Running is the number of mounts with a probe outstanding.
+    struct Counts {
+        std::size_t Workers = 0;
+        std::size_t Starting = 0; // made, not yet waiting for a probe
+        std::size_t Idle = 0;     // waiting for a probe
+        std::size_t Running = 0;  // inside a probe, where it may block as long as the file system does
+        std::size_t Queued = 0;   // probes no worker has taken yet
+    };
+    Counts WorkerCounts() const;
 
 private:
     struct Answer;
@@ -49,9 +65,12 @@ private:
     std::shared_ptr<Answer> Queue(const MountEntry& mount, const std::optional<MountIdentity>& expected,
                                   ProbeDepth depth);
     bool AddWorker();
+    void AddWorkersForQueuedProbes();
+    void Unqueue(const std::shared_ptr<Answer>& answer);
 
     std::shared_ptr<VolumeProbe> probe_;
     std::chrono::milliseconds wait_;
+    std::shared_ptr<ProbeClock> clock_;
     std::shared_ptr<State> state_;
     std::vector<Slot> workers_; // changed only under the state's lock
 };

@@ -19,6 +19,17 @@ namespace {
 // Not a flag the report reads; answered for the sake of a faithful interface.
 constexpr std::uint32_t FILE_READ_ONLY_VOLUME = 0x00080000;
 
+// A probe that throws has not read the volume.
+std::optional<VolumeFacts> ProbeOnTheSpot(VolumeProbe& probe, const MountEntry& mount,
+                                          const std::optional<MountIdentity>& expected, ProbeDepth depth)
+{
+    try {
+        return probe.Probe(mount, expected, depth);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 std::string ReadText(const std::filesystem::path& file)
 {
     std::ifstream stream(file, std::ios::binary);
@@ -35,7 +46,7 @@ HostDriveServices::HostDriveServices(HostDriveOptions options) : options_(std::m
 {
     if (!options_.Probe)
         options_.Probe = std::make_shared<HostVolumeProbe>();
-    probe_ = std::make_unique<BoundedProbe>(options_.Probe, options_.Wait);
+    probe_ = std::make_unique<BoundedProbe>(options_.Probe, options_.Wait, options_.Clock);
 }
 
 HostDriveServices::~HostDriveServices() = default;
@@ -44,25 +55,41 @@ void HostDriveServices::Scan()
 {
     const std::vector<MountEntry> mounts = ParseMountInfo(ReadText(options_.MountInfo));
 
-    // Every mount that may become a drive is asked once here, all at the same time: the answers
-    // tell empty file systems apart and record who each mount is, for the later check that it
-    // is still the same mount.
+    // Every mount that may become a drive is asked once here: the answers tell empty file systems
+    // apart and record who each mount is, for the later check that it is still the same mount.
+    // Local disks and RAM disks answer at once; the others are asked all at the same time, so
+    // that several lost servers cost one wait.
     std::vector<MountEntry> candidates;
     std::copy_if(mounts.begin(), mounts.end(), std::back_inserter(candidates), IsDriveMount);
-    const auto answers = probe_->RunAll(candidates, ProbeDepth::Space);
+    std::map<int, DeviceFacts> devices;
+    std::vector<MountEntry> mayHang;
+    std::vector<std::pair<int, std::optional<VolumeFacts>>> answers;
+    for (const MountEntry& mount : candidates) {
+        const DeviceFacts& device = devices[mount.Id] = options_.Probe->Device(mount);
+        if (ProbeRoadFor(mount, device) == ProbeRoad::OnTheSpot)
+            answers.emplace_back(mount.Id, ProbeOnTheSpot(*options_.Probe, mount, std::nullopt, ProbeDepth::Space));
+        else
+            mayHang.push_back(mount);
+    }
+    if (!mayHang.empty()) {
+        auto late = probe_->RunAll(mayHang, ProbeDepth::Space);
+        for (std::size_t i = 0; i < mayHang.size(); ++i)
+            answers.emplace_back(mayHang[i].Id, std::move(late[i]));
+    }
     std::set<int> empty;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (!answers[i])
+    for (const auto& [id, answer] : answers) {
+        if (!answer)
             continue;
-        identities_.insert_or_assign(candidates[i].Id, answers[i]->Identity);
-        if (answers[i]->Space.Blocks == 0)
-            empty.insert(candidates[i].Id);
+        identities_.insert_or_assign(id, answer->Identity);
+        if (answer->Space.Blocks == 0)
+            empty.insert(id);
     }
     std::vector<HostDrive> drives =
         SelectDrives(mounts, [&](const MountEntry& mount) { return empty.contains(mount.Id); });
     for (HostDrive& drive : drives) {
-        drive.Device = probe_->Probe().Device(drive.Mount);
+        drive.Device = devices[drive.Mount.Id];
         drive.Type = DriveTypeFor(drive.Mount, drive.Device);
+        drive.Road = ProbeRoadFor(drive.Mount, drive.Device);
     }
     drives_ = std::move(drives);
 }
@@ -85,24 +112,37 @@ const HostDrive* HostDriveServices::DriveAt(std::string_view rootPathName)
     return found == drives.end() ? nullptr : &*found;
 }
 
+BoundedProbe::Counts HostDriveServices::ProbeWorkers() const
+{
+    return probe_->WorkerCounts();
+}
+
 std::optional<VolumeFacts> HostDriveServices::Ask(const HostDrive& drive, ProbeDepth depth)
 {
     const auto identity = identities_.find(drive.Mount.Id);
-    return probe_->Run(drive.Mount,
-                       identity == identities_.end() ? std::nullopt : std::optional(identity->second), depth);
+    const auto expected = identity == identities_.end() ? std::nullopt : std::optional(identity->second);
+    if (drive.Road == ProbeRoad::OnTheSpot)
+        return ProbeOnTheSpot(*options_.Probe, drive.Mount, expected, depth);
+    return probe_->Run(drive.Mount, expected, depth);
 }
 
-// A drive's report asks its volume and then both space figures in a row, each its own kernel
-// question; one answer serves all three. Each space query takes it once, and only right after the
-// volume query, so the next report of the drive asks the kernel again.
-std::optional<VolumeFacts> HostDriveServices::AskSpace(const HostDrive& drive, bool RecentAnswer::*served)
+// A drive's report asks its volume and both space figures in a row, each its own kernel question;
+// one answer serves all three, in whatever order they come. Each question takes it once, so a
+// question asked again, or a question of another drive, asks the kernel anew: a figure is never
+// older than the report it appears in.
+std::optional<VolumeFacts> HostDriveServices::Answer(const HostDrive& drive, bool RecentAnswer::*question)
 {
-    if (recent_ && recent_->MountId == drive.Mount.Id && !((*recent_).*served) &&
-        std::chrono::steady_clock::now() - recent_->Taken < options_.ShareAnswerFor) {
-        (*recent_).*served = true;
+    if (recent_ && recent_->MountId == drive.Mount.Id && !((*recent_).*question)) {
+        (*recent_).*question = true;
         return recent_->Facts;
     }
-    return Ask(drive, ProbeDepth::Space);
+    recent_.reset();
+    auto facts = Ask(drive, ProbeDepth::Volume);
+    if (facts) {
+        recent_ = RecentAnswer{drive.Mount.Id, *facts};
+        (*recent_).*question = true;
+    }
+    return facts;
 }
 
 std::uint32_t HostDriveServices::GetLogicalDrives()
@@ -121,11 +161,9 @@ bool HostDriveServices::GetVolumeInformationA(std::string_view rootPathName, std
     const HostDrive* drive = DriveAt(rootPathName);
     if (!drive)
         return false;
-    recent_.reset();
-    const auto facts = Ask(*drive, ProbeDepth::Volume);
+    const auto facts = Answer(*drive, &RecentAnswer::ServedVolume);
     if (!facts)
         return false;
-    recent_ = RecentAnswer{drive->Mount.Id, *facts, std::chrono::steady_clock::now()};
     const std::string_view type = drive->Mount.FileSystemType;
     CopyToBuffer(facts->Label, volumeNameBuffer);
     volumeSerialNumber = facts->Serial;
@@ -148,7 +186,7 @@ bool HostDriveServices::GetDiskFreeSpaceA(std::string_view rootPathName, std::ui
     const HostDrive* drive = DriveAt(rootPathName);
     if (!drive)
         return false;
-    const auto facts = AskSpace(*drive, &RecentAnswer::ServedFreeSpace);
+    const auto facts = Answer(*drive, &RecentAnswer::ServedFreeSpace);
     if (!facts)
         return false;
     const DiskGeometry geometry = GeometryFor(facts->Space, drive->Device.LogicalBlockSize);
@@ -165,7 +203,7 @@ bool HostDriveServices::GetDiskFreeSpaceExA(std::string_view rootPathName, std::
     const HostDrive* drive = DriveAt(rootPathName);
     if (!drive)
         return false;
-    const auto facts = AskSpace(*drive, &RecentAnswer::ServedFreeSpaceEx);
+    const auto facts = Answer(*drive, &RecentAnswer::ServedFreeSpaceEx);
     if (!facts)
         return false;
     const DiskGeometry geometry = GeometryFor(facts->Space, drive->Device.LogicalBlockSize);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/drives/DriveServices.h"
+#include "platform/drives/host/BoundedProbe.h"
 #include "platform/drives/host/MountRules.h"
+#include "platform/drives/host/ProbeClock.h"
 #include "platform/drives/host/VolumeProbe.h"
 
 #include <chrono>
@@ -13,14 +15,12 @@
 
 namespace drives {
 
-class BoundedProbe;
-
 // Where the host provider looks; the defaults are the running system's.
 struct HostDriveOptions {
     std::filesystem::path MountInfo = "/proc/self/mountinfo";
     std::shared_ptr<VolumeProbe> Probe;             // null: the kernel itself
-    std::chrono::milliseconds Wait{2000};           // how long a query waits for a mount to answer
-    std::chrono::milliseconds ShareAnswerFor{50};   // how long a volume answer may serve the space queries
+    std::chrono::milliseconds Wait{2000};           // how long a query waits for a mount that may hang
+    std::shared_ptr<ProbeClock> Clock;              // null: the steady clock
 };
 
 // The drive services over the host's mounted file systems: "/" is C:, the other mounts that hold
@@ -36,6 +36,9 @@ public:
 
     // The drives with their letters, in letter order; scans the mounts on first use.
     const std::vector<HostDrive>& Drives();
+
+    // The threads that wait on mounts that may hang; none until such a mount is asked.
+    BoundedProbe::Counts ProbeWorkers() const;
 
     std::uint32_t GetLogicalDrives() override;
     bool GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
@@ -53,18 +56,18 @@ public:
 private:
     void Scan();
     const HostDrive* DriveAt(std::string_view rootPathName);
-    // The answer of the last volume query, which the space queries of the same drive right after
-    // it may take instead of asking the kernel again, each once.
+    // The last answer the kernel gave, and which of the three questions of a drive's report it has
+    // served; each question takes it once, so the next report asks the kernel again.
     struct RecentAnswer {
         int MountId = 0;
         VolumeFacts Facts;
-        std::chrono::steady_clock::time_point Taken;
+        bool ServedVolume = false;
         bool ServedFreeSpace = false;
         bool ServedFreeSpaceEx = false;
     };
 
     std::optional<VolumeFacts> Ask(const HostDrive& drive, ProbeDepth depth);
-    std::optional<VolumeFacts> AskSpace(const HostDrive& drive, bool RecentAnswer::*served);
+    std::optional<VolumeFacts> Answer(const HostDrive& drive, bool RecentAnswer::*question);
 
     HostDriveOptions options_;
     std::unique_ptr<BoundedProbe> probe_;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/msdos_fs.h>
@@ -51,6 +52,71 @@ public:
 
 private:
     int fd_;
+};
+
+// libudev and libblkid are asked only for a label or serial that the file system itself does not
+// tell, which many machines never need, so they are loaded on that first need instead of at every
+// start. Either missing on the machine means no answer from it, as if it knew nothing.
+class LabelLibraries {
+public:
+    struct Udev {
+        decltype(&udev_new) New;
+        decltype(&udev_unref) Unref;
+        decltype(&udev_device_new_from_devnum) DeviceFromDevnum;
+        decltype(&udev_device_unref) DeviceUnref;
+        decltype(&udev_device_get_property_value) Property;
+    };
+    struct Blkid {
+        decltype(&blkid_devno_to_devname) DevnoToDevname;
+        decltype(&blkid_new_probe_from_filename) NewProbe;
+        decltype(&blkid_free_probe) FreeProbe;
+        decltype(&blkid_probe_enable_superblocks) EnableSuperblocks;
+        decltype(&blkid_probe_set_superblocks_flags) SetSuperblocksFlags;
+        decltype(&blkid_do_safeprobe) SafeProbe;
+        decltype(&blkid_probe_lookup_value) LookupValue;
+    };
+
+    // Null when the library cannot be loaded. Safe from any thread.
+    static const Udev* LoadUdev()
+    {
+        static const std::optional<Udev> udev = [] () -> std::optional<Udev> {
+            void* library = ::dlopen("libudev.so.1", RTLD_NOW | RTLD_LOCAL);
+            Udev found{};
+            if (!library || !Bind(library, found.New, "udev_new") || !Bind(library, found.Unref, "udev_unref") ||
+                !Bind(library, found.DeviceFromDevnum, "udev_device_new_from_devnum") ||
+                !Bind(library, found.DeviceUnref, "udev_device_unref") ||
+                !Bind(library, found.Property, "udev_device_get_property_value"))
+                return std::nullopt;
+            return found;
+        }();
+        return udev ? &*udev : nullptr;
+    }
+
+    static const Blkid* LoadBlkid()
+    {
+        static const std::optional<Blkid> blkid = [] () -> std::optional<Blkid> {
+            void* library = ::dlopen("libblkid.so.1", RTLD_NOW | RTLD_LOCAL);
+            Blkid found{};
+            if (!library || !Bind(library, found.DevnoToDevname, "blkid_devno_to_devname") ||
+                !Bind(library, found.NewProbe, "blkid_new_probe_from_filename") ||
+                !Bind(library, found.FreeProbe, "blkid_free_probe") ||
+                !Bind(library, found.EnableSuperblocks, "blkid_probe_enable_superblocks") ||
+                !Bind(library, found.SetSuperblocksFlags, "blkid_probe_set_superblocks_flags") ||
+                !Bind(library, found.SafeProbe, "blkid_do_safeprobe") ||
+                !Bind(library, found.LookupValue, "blkid_probe_lookup_value"))
+                return std::nullopt;
+            return found;
+        }();
+        return blkid ? &*blkid : nullptr;
+    }
+
+private:
+    template <class Function>
+    static bool Bind(void* library, Function& function, const char* name)
+    {
+        function = reinterpret_cast<Function>(::dlsym(library, name));
+        return function != nullptr;
+    }
 };
 
 // The block device under a mount: the table's device number where it names one; btrfs and some
@@ -123,16 +189,19 @@ LabelAndSerial FromKernel(int directoryFd, const MountEntry& mount)
 LabelAndSerial FromUdev(dev_t device, const MountEntry& mount)
 {
     LabelAndSerial found;
-    std::unique_ptr<udev, decltype(&udev_unref)> context(udev_new(), &udev_unref);
+    const auto* library = LabelLibraries::LoadUdev();
+    if (!library)
+        return found;
+    std::unique_ptr<udev, decltype(library->Unref)> context(library->New(), library->Unref);
     if (!context)
         return found;
-    std::unique_ptr<udev_device, decltype(&udev_device_unref)> entry(
-        udev_device_new_from_devnum(context.get(), 'b', device), &udev_device_unref);
-    if (!entry || !udev_device_get_property_value(entry.get(), "ID_FS_TYPE"))
+    std::unique_ptr<udev_device, decltype(library->DeviceUnref)> entry(
+        library->DeviceFromDevnum(context.get(), 'b', device), library->DeviceUnref);
+    if (!entry || !library->Property(entry.get(), "ID_FS_TYPE"))
         return found;
-    const char* label = udev_device_get_property_value(entry.get(), "ID_FS_LABEL_ENC");
+    const char* label = library->Property(entry.get(), "ID_FS_LABEL_ENC");
     found.Label = LabelText(DecodeUdevEscapes(label ? label : ""));
-    if (const char* uuid = udev_device_get_property_value(entry.get(), "ID_FS_UUID"))
+    if (const char* uuid = library->Property(entry.get(), "ID_FS_UUID"))
         found.Serial = SerialFromUuid(mount.FileSystemType, uuid);
     return found;
 }
@@ -141,22 +210,24 @@ LabelAndSerial FromUdev(dev_t device, const MountEntry& mount)
 LabelAndSerial FromBlkid(dev_t device, const MountEntry& mount)
 {
     LabelAndSerial found;
-    std::unique_ptr<char, decltype(&std::free)> name(blkid_devno_to_devname(device), &std::free);
+    const auto* blkid = LabelLibraries::LoadBlkid();
+    if (!blkid)
+        return found;
+    std::unique_ptr<char, decltype(&std::free)> name(blkid->DevnoToDevname(device), &std::free);
     if (!name)
         return found;
-    std::unique_ptr<blkid_struct_probe, decltype(&blkid_free_probe)> probe(
-        blkid_new_probe_from_filename(name.get()), &blkid_free_probe);
+    std::unique_ptr<blkid_struct_probe, decltype(blkid->FreeProbe)> probe(blkid->NewProbe(name.get()),
+                                                                         blkid->FreeProbe);
     if (!probe)
         return found;
-    blkid_probe_enable_superblocks(probe.get(), 1);
-    blkid_probe_set_superblocks_flags(probe.get(), BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE);
-    if (blkid_do_safeprobe(probe.get()) != 0)
+    blkid->EnableSuperblocks(probe.get(), 1);
+    blkid->SetSuperblocksFlags(probe.get(), BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE);
+    if (blkid->SafeProbe(probe.get()) != 0)
         return found;
     const char* value = nullptr;
-    found.Label = (blkid_probe_lookup_value(probe.get(), "LABEL", &value, nullptr) == 0 && value)
-                      ? LabelText(value)
-                      : std::string();
-    if (blkid_probe_lookup_value(probe.get(), "UUID", &value, nullptr) == 0 && value)
+    found.Label = (blkid->LookupValue(probe.get(), "LABEL", &value, nullptr) == 0 && value) ? LabelText(value)
+                                                                                           : std::string();
+    if (blkid->LookupValue(probe.get(), "UUID", &value, nullptr) == 0 && value)
         found.Serial = SerialFromUuid(mount.FileSystemType, value);
     return found;
 }
@@ -171,10 +242,16 @@ DeviceFacts HostVolumeProbe::Device(const MountEntry& mount)
         return facts;
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path node = fs::canonical(
-        fs::path("/sys/dev/block") / (std::to_string(major(*device)) + ":" + std::to_string(minor(*device))), error);
-    if (error)
+    // The entry under /sys/dev/block is the one link on the way to the device's directory; reading
+    // it alone spares a system call for every directory above the device, as a full resolution
+    // would make.
+    const fs::path entry =
+        fs::path("/sys/dev/block") / (std::to_string(major(*device)) + ":" + std::to_string(minor(*device)));
+    std::array<char, 4096> target{};
+    const ssize_t length = ::readlink(entry.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
         return facts;
+    const fs::path node = (entry.parent_path() / std::string_view(target.data(), length)).lexically_normal();
     facts.BlockDevice = true;
     const fs::path disk = fs::exists(node / "partition", error) ? node.parent_path() : node;
     facts.DeviceName = node.filename().string();

@@ -212,6 +212,22 @@ std::uint32_t DriveTypeFor(const MountEntry& mount, const DeviceFacts& device)
     return DRIVE_UNKNOWN;
 }
 
+ProbeRoad ProbeRoadFor(const MountEntry& mount, const DeviceFacts& device)
+{
+    const std::string_view type = mount.FileSystemType;
+    // A FUSE file system answers through its daemon, even over a local disk (fuseblk); an automount
+    // point may start a mount of anything on first touch.
+    if (type == "fuse" || type == "fuseblk" || type.starts_with("fuse.") || type == "autofs")
+        return ProbeRoad::Bounded;
+    // Block devices that are a server in disguise.
+    for (std::string_view remote : {"nbd", "rbd", "drbd"}) {
+        if (device.DeviceName.starts_with(remote) || device.DiskName.starts_with(remote))
+            return ProbeRoad::Bounded;
+    }
+    const std::uint32_t driveType = DriveTypeFor(mount, device);
+    return driveType == DRIVE_FIXED || driveType == DRIVE_RAMDISK ? ProbeRoad::OnTheSpot : ProbeRoad::Bounded;
+}
+
 std::string FileSystemNameFor(std::string_view fileSystemType, std::uint64_t clusterCount)
 {
     // FAT32 is, by definition of the format, a FAT with 65,525 clusters or more.

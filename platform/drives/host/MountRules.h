@@ -35,12 +35,18 @@ struct DeviceFacts {
     std::uint32_t LogicalBlockSize = 512;
 };
 
+// How a query reaches a mount: asked on the spot where only the machine's own memory or disks
+// answer, or through the bounded wait where a server, a user-space daemon or a pulled medium can
+// keep the kernel from answering for as long as it likes.
+enum class ProbeRoad { OnTheSpot, Bounded };
+
 // A mount that became a drive.
 struct HostDrive {
     char Letter = 'C';
     MountEntry Mount;
     DeviceFacts Device;
     std::uint32_t Type = 0; // a DriveTypeCode
+    ProbeRoad Road = ProbeRoad::Bounded;
 };
 
 // Parses mountinfo text through libmount, which tells the table's format from its first line:
@@ -60,6 +66,10 @@ std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
 
 // The drive type code for a mount.
 std::uint32_t DriveTypeFor(const MountEntry& mount, const DeviceFacts& device);
+
+// On the spot: a fixed disk on the machine's own bus, or a RAM disk. Everything else, and
+// whatever is not known for sure, goes through the bounded wait.
+ProbeRoad ProbeRoadFor(const MountEntry& mount, const DeviceFacts& device);
 
 // The file-system name as the drive services answer it, printable. clusterCount tells FAT32 from
 // FAT12/16.

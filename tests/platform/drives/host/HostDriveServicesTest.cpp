@@ -1,4 +1,5 @@
 #include "platform/drives/host/HostDriveServices.h"
+#include "tests/platform/drives/host/ManualProbeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,16 @@ public:
         ++probesOnThisThread;
         std::unique_lock lock(mutex_);
         ++calls_[mount.Target];
+        lastThread_[mount.Target] = std::this_thread::get_id();
         mostOnOneThread_ = std::max(mostOnOneThread_, probesOnThisThread);
         expected_[mount.Target] = expected;
         ++running_;
         changed_.notify_all();
-        changed_.wait(lock, [&] { return !stuck_.contains(mount.Target); });
+        if (stuck_.contains(mount.Target)) {
+            ++hanging_;
+            changed_.wait(lock, [&] { return !stuck_.contains(mount.Target); });
+            --hanging_;
+        }
         --running_;
         changed_.notify_all();
         const auto found = Volumes.find(mount.Target);
@@ -73,11 +79,17 @@ public:
         changed_.wait(lock, [&] { return running_ == 0; });
     }
 
-    // Returns once target has been probed at least count times.
-    void WaitForCalls(const std::string& target, int count)
+    // How many probes are held stuck right now.
+    int Hanging()
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return calls_[target] >= count; });
+        std::lock_guard lock(mutex_);
+        return hanging_;
+    }
+
+    std::thread::id LastThread(const std::string& target)
+    {
+        std::lock_guard lock(mutex_);
+        return lastThread_[target];
     }
 
     int Calls(const std::string& target)
@@ -104,7 +116,9 @@ private:
     std::condition_variable changed_;
     std::set<std::string> stuck_;
     std::map<std::string, int> calls_;
+    std::map<std::string, std::thread::id> lastThread_;
     int mostOnOneThread_ = 0;
+    int hanging_ = 0;
     std::map<std::string, std::optional<MountIdentity>> expected_;
     int running_ = 0;
 };
@@ -127,18 +141,23 @@ class HostDriveServicesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mountInfo_ = ::testing::TempDir() + "host-drive-services.mountinfo";
+        // ctest runs each test as a process of its own, several at once: one shared file would be
+        // rewritten or removed under another test's scan.
+        mountInfo_ = ::testing::TempDir() + "host-drive-services-" + std::to_string(::getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".mountinfo";
         std::ofstream(mountInfo_) << "27 1 254:0 / / rw - ext4 /dev/vda rw\n"
                                      "40 27 8:17 / /media/stick rw - vfat /dev/sdb1 rw\n"
                                      "41 27 0:50 / /net/projects rw - nfs4 server:/projects rw\n"
                                      "42 27 0:51 / /mnt/empty rw - fuse.empty empty rw\n"
-                                     "43 27 0:52 / /mnt/gone rw - ext4 /dev/sdc1 rw\n";
+                                     "43 27 0:52 / /mnt/gone rw - ext4 /dev/sdc1 rw\n"
+                                     "44 27 0:53 / /mnt/sshfs rw - fuse.sshfs me@host:/home rw\n";
         probe_ = std::make_shared<FakeProbe>();
         probe_->Volumes["/"] = Facts(4096, 66053021, 20830000, "", 0, 27);
         probe_->Volumes["/media/stick"] = Facts(4096, 65525, 1000, "STICK", 0x9C3E1A2B, 40);
         probe_->Volumes["/net/projects"] = Facts(1024, 1000, 500, "", 0, 41);
         probe_->Volumes["/mnt/empty"] = Facts(4096, 0, 0, "", 0, 42);
         probe_->Volumes["/mnt/gone"] = Facts(4096, 100, 50, "", 0, 43);
+        probe_->Volumes["/mnt/sshfs"] = Facts(4096, 100, 50, "", 0, 44);
         DeviceFacts stick;
         stick.BlockDevice = stick.Removable = true;
         stick.LogicalBlockSize = 4096;
@@ -155,12 +174,37 @@ protected:
         std::remove(mountInfo_.c_str());
     }
 
-    // The full wait, so that a healthy mount asked beside a stuck one cannot miss it on a slow
-    // machine; nothing asserts how long anything took.
-    HostDriveServices Services() { return HostDriveServices(HostDriveOptions{mountInfo_, probe_}); }
+    HostDriveOptions Options() { return HostDriveOptions{mountInfo_, probe_, Wait, clock_}; }
+    HostDriveServices Services() { return HostDriveServices(Options()); }
 
+    // Runs call on a thread of its own and lets the bounded wait run out once every probe still
+    // out is one of the stuck ones: by then every healthy mount has answered, however slow the
+    // machine. stuck counts the probes hanging once call has sent its own, more than before it.
+    template <class Call>
+    auto RunOutTheWait(HostDriveServices& services, int stuck, Call call)
+    {
+        auto result = std::async(std::launch::async, call);
+        for (;;) {
+            const auto counts = services.ProbeWorkers();
+            if (probe_->Hanging() == stuck && counts.Queued == 0 && counts.Running == std::size_t(stuck))
+                break;
+            std::this_thread::yield();
+        }
+        clock_->Advance(Wait);
+        return result.get();
+    }
+
+    // Returns once every released probe has handed in its answer.
+    static void WaitUntilAnswersAreIn(HostDriveServices& services)
+    {
+        while (services.ProbeWorkers().Running != 0)
+            std::this_thread::yield();
+    }
+
+    static constexpr std::chrono::milliseconds Wait{2000};
     std::string mountInfo_;
     std::shared_ptr<FakeProbe> probe_;
+    std::shared_ptr<ManualProbeClock> clock_ = std::make_shared<ManualProbeClock>();
 };
 
 struct Volume {
@@ -186,12 +230,14 @@ Volume ReadVolume(DriveServices& services, std::string_view root)
 TEST_F(HostDriveServicesTest, ScanGivesLettersTypesAndDropsEmptyFileSystems)
 {
     auto services = Services();
-    EXPECT_EQ(services.GetLogicalDrives(), 0b111100u); // C: to F:
+    EXPECT_EQ(services.GetLogicalDrives(), 0b1111100u); // C: to G:
+    ASSERT_EQ(services.Drives().size(), 5u);
     EXPECT_EQ(services.Drives()[3].Mount.Target, "/mnt/gone");
     EXPECT_EQ(services.GetDriveTypeA("C:\\"), DRIVE_FIXED);
     EXPECT_EQ(services.GetDriveTypeA("D:\\"), DRIVE_REMOVABLE);
     EXPECT_EQ(services.GetDriveTypeA("E:\\"), DRIVE_REMOTE);
     EXPECT_EQ(services.GetDriveTypeA("F:\\"), DRIVE_FIXED);
+    EXPECT_EQ(services.GetDriveTypeA("G:\\"), DRIVE_REMOTE);
     EXPECT_EQ(services.GetDriveTypeA("H:\\"), DRIVE_NO_ROOT_DIR);
     EXPECT_EQ(services.GetDriveTypeA("C:"), DRIVE_NO_ROOT_DIR);
 }
@@ -245,24 +291,23 @@ TEST_F(HostDriveServicesTest, AVanishedMountIsUnreadable)
 
 TEST_F(HostDriveServicesTest, OneProbeServesTheVolumeAndSpaceQueriesOfOneDriveReport)
 {
-    constexpr auto Long = std::chrono::hours(1);
-    constexpr auto None = std::chrono::milliseconds(0);
     // V: volume, S: free space, X: free space in bytes; each step names its drive.
     const struct {
         std::vector<std::string> Steps;
-        std::chrono::milliseconds ShareFor;
         int ProbesOfC;
     } cases[] = {
-        {{"C:V", "C:S", "C:X"}, Long, 1},
-        {{"C:V", "C:S", "C:X", "C:X"}, Long, 2},
-        {{"C:V", "C:S", "C:S"}, Long, 2},
-        {{"C:V", "C:V", "C:X"}, Long, 2},
-        {{"C:S", "C:X"}, Long, 2},
-        {{"C:V", "D:V", "C:S", "C:X"}, Long, 3},
-        {{"C:V", "C:S", "C:X"}, None, 3},
+        {{"C:V", "C:S", "C:X"}, 1},
+        {{"C:X", "C:S", "C:V"}, 1},
+        {{"C:S", "C:V", "C:X"}, 1},
+        {{"C:S", "C:X"}, 1},
+        {{"C:V", "C:S", "C:X", "C:X"}, 2},
+        {{"C:V", "C:S", "C:S"}, 2},
+        {{"C:V", "C:V", "C:X"}, 2},
+        {{"C:V", "C:S", "C:X", "C:V", "C:S", "C:X"}, 2}, // the next report asks again
+        {{"C:V", "D:V", "C:S", "C:X"}, 2},
     };
     for (const auto& c : cases) {
-        HostDriveServices services(HostDriveOptions{mountInfo_, probe_, std::chrono::milliseconds(2000), c.ShareFor});
+        auto services = Services();
         services.GetLogicalDrives();
         const int scanProbes = probe_->Calls("/");
         for (const std::string& step : c.Steps) {
@@ -280,16 +325,56 @@ TEST_F(HostDriveServicesTest, OneProbeServesTheVolumeAndSpaceQueriesOfOneDriveRe
     }
 }
 
+TEST_F(HostDriveServicesTest, LocalDisksAreAskedOnTheSpotAndMountsThatMayHangOnAWorker)
+{
+    const struct {
+        std::string Root;
+        std::string Target;
+        bool OnTheSpot;
+    } cases[] = {
+        {"C:\\", "/", true},               // ext4 on a fixed disk
+        {"D:\\", "/media/stick", false},   // removable medium
+        {"E:\\", "/net/projects", false},  // NFS
+        {"F:\\", "/mnt/gone", true},       // ext4 on a fixed disk
+        {"G:\\", "/mnt/sshfs", false},     // FUSE
+    };
+    auto services = Services();
+    services.GetLogicalDrives();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(ReadVolume(services, c.Root).Read) << c.Target;
+        EXPECT_EQ(probe_->LastThread(c.Target) == std::this_thread::get_id(), c.OnTheSpot) << c.Target;
+    }
+    // One worker for each of the four mounts that may hang, asked together at the scan, and they
+    // serve every later probe; none for the local ones.
+    EXPECT_EQ(services.ProbeWorkers().Workers, 4u);
+}
+
+TEST_F(HostDriveServicesTest, NoWorkerThreadWhereNoMountCanHang)
+{
+    std::ofstream(mountInfo_) << "27 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                                 "45 27 0:60 / /mnt/ram rw - tmpfs tmpfs rw\n";
+    probe_->Volumes["/mnt/ram"] = Facts(4096, 256, 256, "", 0, 45);
+    auto services = Services();
+    EXPECT_EQ(services.GetLogicalDrives(), 0b1100u);
+    for (int paint = 0; paint < 2; ++paint) {
+        EXPECT_TRUE(ReadVolume(services, "C:\\").Read);
+        EXPECT_TRUE(ReadVolume(services, "D:\\").Read);
+    }
+    EXPECT_EQ(services.GetDriveTypeA("D:\\"), DRIVE_RAMDISK);
+    EXPECT_EQ(services.ProbeWorkers().Workers, 0u);
+}
+
 TEST_F(HostDriveServicesTest, ProbesReuseTheWorkerThreads)
 {
     auto services = Services();
     for (int paint = 0; paint < 3; ++paint) {
-        ASSERT_TRUE(ReadVolume(services, "C:\\").Read);
+        ASSERT_TRUE(ReadVolume(services, "D:\\").Read);
         std::uint64_t available = 0, total = 0, totalFree = 0;
-        ASSERT_TRUE(services.GetDiskFreeSpaceExA("D:\\", available, total, totalFree));
+        ASSERT_TRUE(services.GetDiskFreeSpaceExA("E:\\", available, total, totalFree));
     }
     // A thread made for each probe would never run a second one.
     EXPECT_GE(probe_->MostOnOneThread(), 2);
+    EXPECT_EQ(services.ProbeWorkers().Workers, 4u); // the scan's, one per mount that may hang
 }
 
 TEST_F(HostDriveServicesTest, AStuckMountAnswersUnreadableAndGetsNoSecondThread)
@@ -299,58 +384,60 @@ TEST_F(HostDriveServicesTest, AStuckMountAnswersUnreadableAndGetsNoSecondThread)
     const int callsBefore = probe_->Calls("/net/projects");
 
     probe_->Hang("/net/projects");
-    EXPECT_FALSE(ReadVolume(services, "E:\\").Read);
+    EXPECT_FALSE(RunOutTheWait(services, 1, [&] { return ReadVolume(services, "E:\\"); }).Read);
+    // Still stuck: answered at once, without waiting and without another probe.
     std::uint64_t available = 0, total = 0, totalFree = 0;
     EXPECT_FALSE(services.GetDiskFreeSpaceExA("E:\\", available, total, totalFree));
     EXPECT_FALSE(ReadVolume(services, "E:\\").Read);
-    probe_->WaitForCalls("/net/projects", callsBefore + 1);
     EXPECT_EQ(probe_->Calls("/net/projects"), callsBefore + 1);
-    // The stuck worker holds up nobody else.
-    EXPECT_TRUE(ReadVolume(services, "C:\\").Read);
-    EXPECT_TRUE(services.GetDiskFreeSpaceExA("D:\\", available, total, totalFree));
+    // The stuck worker holds up nobody else, and the repaints add no thread beside it.
+    for (int paint = 0; paint < 3; ++paint) {
+        EXPECT_TRUE(ReadVolume(services, "C:\\").Read);
+        EXPECT_TRUE(services.GetDiskFreeSpaceExA("D:\\", available, total, totalFree));
+        EXPECT_FALSE(ReadVolume(services, "E:\\").Read);
+    }
+    EXPECT_EQ(services.ProbeWorkers().Workers, 4u); // the scan's
 
     probe_->Release("/net/projects");
-    probe_->WaitUntilIdle();
-    Volume volume;
-    // The released worker may not have handed back its late answer yet; until then the mount is busy.
-    while (!(volume = ReadVolume(services, "E:\\")).Read)
-        std::this_thread::yield();
+    WaitUntilAnswersAreIn(services);
+    const Volume volume = ReadVolume(services, "E:\\");
+    ASSERT_TRUE(volume.Read);
     EXPECT_EQ(volume.FileSystem, "nfs4");
-    EXPECT_GE(probe_->Calls("/net/projects"), callsBefore + 2);
+    EXPECT_EQ(probe_->Calls("/net/projects"), callsBefore + 2);
 }
 
 TEST_F(HostDriveServicesTest, AMountStuckAtTheScanStaysADriveAndIsNotAskedAgainWhileStuck)
 {
     probe_->Hang("/net/projects");
-    probe_->Hang("/mnt/gone");
+    probe_->Hang("/mnt/sshfs");
     auto services = Services();
-    // /mnt/empty, asked after the stuck /net/projects, still answers and is dropped as empty.
-    EXPECT_EQ(services.GetLogicalDrives(), 0b111100u);
+    // /mnt/empty, asked beside the stuck ones, still answers and is dropped as empty; both lost
+    // servers cost one wait together.
+    EXPECT_EQ(RunOutTheWait(services, 2, [&] { return services.GetLogicalDrives(); }), 0b1111100u);
     EXPECT_FALSE(ReadVolume(services, "E:\\").Read);
-    EXPECT_FALSE(ReadVolume(services, "F:\\").Read);
+    EXPECT_FALSE(ReadVolume(services, "G:\\").Read);
     EXPECT_TRUE(ReadVolume(services, "D:\\").Read);
     EXPECT_EQ(probe_->Calls("/net/projects"), 1);
-    EXPECT_EQ(probe_->Calls("/mnt/gone"), 1);
+    EXPECT_EQ(probe_->Calls("/mnt/sshfs"), 1);
     probe_->Release("/net/projects");
-    probe_->Release("/mnt/gone");
+    probe_->Release("/mnt/sshfs");
 }
 
 TEST_F(HostDriveServicesTest, GoingAwayDoesNotWaitForAStuckMount)
 {
-    // A short wait: nothing healthy is asked here.
-    auto services =
-        std::make_unique<HostDriveServices>(HostDriveOptions{mountInfo_, probe_, std::chrono::milliseconds(300)});
+    auto services = std::make_unique<HostDriveServices>(Options());
     services->GetLogicalDrives();
     probe_->Hang("/net/projects");
-    EXPECT_FALSE(ReadVolume(*services, "E:\\").Read);
+    EXPECT_FALSE(RunOutTheWait(*services, 1, [&] { return ReadVolume(*services, "E:\\"); }).Read);
 
-    // Joining the stuck worker would block until the mount is released, which happens only below;
-    // the bound only keeps a failure from hanging the test run.
-    auto destroyed = std::async(std::launch::async, [&] { services.reset(); });
-    const bool returned = destroyed.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    // Joining the stuck worker would block until the mount is released, which happens only once
+    // the provider is gone; the test would then hang until ctest's timeout fails it.
+    auto stuckWhenGone = std::async(std::launch::async, [&] {
+        services.reset();
+        return probe_->Hanging() == 1;
+    });
+    EXPECT_TRUE(stuckWhenGone.get());
     probe_->Release("/net/projects");
-    destroyed.wait();
-    EXPECT_TRUE(returned);
 }
 
 struct MountPointCase {
@@ -404,7 +491,10 @@ TEST_F(HostDriveServicesTest, MountPointIsTheOneThatStandsForTheDrive)
     for (const MountPointCase& c : cases) {
         SCOPED_TRACE(c.What);
         std::ofstream(mountInfo, std::ios::binary | std::ios::trunc) << c.MountInfo;
-        HostDriveServices services(HostDriveOptions{mountInfo, std::make_shared<FakeProbe>()});
+        HostDriveOptions options;
+        options.MountInfo = mountInfo;
+        options.Probe = std::make_shared<FakeProbe>();
+        HostDriveServices services(options);
         std::vector<std::string> mountPoints;
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
             const std::string mountPoint = services.GetDriveMountPoint(std::string(1, letter) + ":\\");

@@ -215,6 +215,56 @@ TEST(DriveTypeFor, FirstMatchingRuleWins)
         EXPECT_EQ(DriveTypeFor(c.Mount, c.Device), c.Type) << c.Mount.Target << " " << c.Mount.FileSystemType;
 }
 
+TEST(ProbeRoadFor, OnlyLocalDisksAndRamDisksAreAskedOnTheSpot)
+{
+    DeviceFacts disk;
+    disk.BlockDevice = true;
+    disk.DeviceName = "nvme0n1p2";
+    disk.DiskName = "nvme0n1";
+    DeviceFacts removable = disk;
+    removable.Removable = true;
+    DeviceFacts usb = disk;
+    usb.Usb = true;
+    DeviceFacts optical = disk;
+    optical.DeviceName = optical.DiskName = "sr0";
+    DeviceFacts zram = disk;
+    zram.DeviceName = zram.DiskName = "zram0";
+    DeviceFacts nbd = disk;
+    nbd.DeviceName = nbd.DiskName = "nbd0";
+    const DeviceFacts none;
+    MountEntry netfs = Mount("/net/x", "davfs");
+    netfs.Network = true;
+
+    constexpr auto Spot = ProbeRoad::OnTheSpot;
+    constexpr auto Bounded = ProbeRoad::Bounded;
+    struct Case {
+        MountEntry Mount;
+        DeviceFacts Device;
+        ProbeRoad Road;
+    };
+    const Case cases[] = {
+        {Mount("/", "ext4", "/dev/nvme0n1p2"), disk, Spot},
+        {Mount("/home", "btrfs", "/dev/nvme0n1p2"), disk, Spot},
+        {Mount("/tmp", "tmpfs", "tmpfs"), none, Spot},
+        {Mount("/mnt/r", "ramfs", "ramfs"), none, Spot},
+        {Mount("/mnt/z", "ext4", "/dev/zram0"), zram, Spot},
+        {Mount("/net/a", "nfs4", "server:/export"), none, Bounded},
+        {Mount("/net/b", "cifs", "//nas/share"), none, Bounded},
+        {netfs, none, Bounded},
+        {Mount("/net/c", "ext4", "/dev/nbd0"), nbd, Bounded},               // a server behind a block device
+        {Mount("/home/me/remote", "fuse.sshfs", "me@host:"), none, Bounded},
+        {Mount("/mnt/win", "fuseblk", "/dev/nvme0n1p3"), disk, Bounded},    // a daemon over a local disk
+        {Mount("/run/user/1000/doc", "fuse.portal", "portal"), none, Bounded},
+        {Mount("/mnt/auto", "autofs", "systemd-1"), none, Bounded},
+        {Mount("/media/stick", "vfat", "/dev/sdb1"), removable, Bounded},
+        {Mount("/media/usb", "ext4", "/dev/sdc1"), usb, Bounded},
+        {Mount("/media/cd", "iso9660", "/dev/sr0"), optical, Bounded},
+        {Mount("/", "overlay", "overlay"), none, Bounded},                  // not known to be local
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProbeRoadFor(c.Mount, c.Device), c.Road) << c.Mount.Target << " " << c.Mount.FileSystemType;
+}
+
 TEST(FileSystemNameFor, NamesAsTheOriginalPlatformWhereItKnowsThem)
 {
     struct Case {
