@@ -115,3 +115,29 @@ std::string WholeScreenScaleFactors(const std::string& Factors)
     }
     return result;
 }
+
+std::optional<double> XftDpiOf(const std::string& Resources)
+{
+    std::istringstream lines(Resources);
+    for (std::string line; std::getline(lines, line);) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string name = line.substr(0, colon);
+        std::erase_if(name, [](char c) { return c == ' ' || c == '\t'; });
+        if (name != "Xft.dpi")
+            continue;
+        std::string value = line.substr(colon + 1);
+        std::erase_if(value, [](char c) { return c == ' ' || c == '\t'; });
+        return ParseFactor(value);
+    }
+    return std::nullopt;
+}
+
+std::optional<int> FontDpiToFix(std::optional<double> DesktopDpi)
+{
+    constexpr double DesignDpi = 96;
+    if (DesktopDpi && WholeScaleFactor(*DesktopDpi / DesignDpi) == 1)
+        return static_cast<int>(DesignDpi);
+    return std::nullopt;
+}

@@ -47,3 +47,11 @@ int WholeScaleFactor(double DesktopFactor);
 // QT_SCREEN_SCALE_FACTORS ("2;1.5" or "eDP-1=1.5;HDMI-1=1") with every factor made whole; entries
 // that are not understood are left out.
 std::string WholeScreenScaleFactors(const std::string& Factors);
+
+// The resolution an X desktop asks of its programs: Xft.dpi in the resource text of the root window.
+std::optional<double> XftDpiOf(const std::string& Resources);
+
+// The font resolution to fix before Qt starts, if any. A desktop scaled by less than 1.5 is drawn
+// unscaled, but Qt would still hand its resolution to the style and to point sizes and so change
+// the layout; 96 undoes that. From 1.5 on, Qt scales by the whole factor and keeps 96 itself.
+std::optional<int> FontDpiToFix(std::optional<double> DesktopDpi);

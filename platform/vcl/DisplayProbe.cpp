@@ -6,18 +6,41 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace {
 
-bool CanOpenX11(const std::string& display)
+std::optional<double> ResourceDpi(xcb_connection_t* connection)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    constexpr std::uint32_t MostWords = 1 << 16;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
+                                                MostWords),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 8)
+        return std::nullopt;
+    const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    return XftDpiOf(std::string(text, static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))));
+}
+
+TDisplayAnswer TryX11(const std::string& display)
 {
     if (display.empty())
-        return false;
+        return {};
     xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-    const bool opened = xcb_connection_has_error(connection) == 0;
+    TDisplayAnswer answer;
+    answer.Opened = xcb_connection_has_error(connection) == 0;
+    if (answer.Opened)
+        answer.DesktopDpi = ResourceDpi(connection);
     xcb_disconnect(connection);
-    return opened;
+    return answer;
 }
 
 bool CanOpenWayland(const TDisplayEnvironment& environment)
@@ -41,15 +64,15 @@ bool CanOpenWayland(const TDisplayEnvironment& environment)
 
 }
 
-bool CanOpenDisplay(const TDisplayEnvironment& Environment, const TPlatformCandidate& Candidate)
+TDisplayAnswer TryDisplay(const TDisplayEnvironment& Environment, const TPlatformCandidate& Candidate)
 {
     switch (Candidate.System) {
     case TWindowSystem::X11:
-        return CanOpenX11(Environment.Display);
+        return TryX11(Environment.Display);
     case TWindowSystem::Wayland:
-        return CanOpenWayland(Environment);
+        return {.Opened = CanOpenWayland(Environment)};
     case TWindowSystem::Other:
         break;
     }
-    return true;
+    return {.Opened = true};
 }

@@ -2,7 +2,16 @@
 
 #include "platform/vcl/DisplayChoice.h"
 
+#include <optional>
+
+// What trying a display found out.
+struct TDisplayAnswer {
+    bool Opened = false;
+    // An X desktop's Xft.dpi, which is its scale factor.
+    std::optional<double> DesktopDpi = std::nullopt;
+};
+
 // Whether a client can connect to that display now, asked the way the toolkit will ask: the toolkit
 // itself ends the process when it cannot, so it is asked only once this says yes. Platforms of
 // other window systems are taken on trust.
-bool CanOpenDisplay(const TDisplayEnvironment& Environment, const TPlatformCandidate& Candidate);
+TDisplayAnswer TryDisplay(const TDisplayEnvironment& Environment, const TPlatformCandidate& Candidate);

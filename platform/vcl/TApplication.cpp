@@ -13,7 +13,6 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QMetaObject>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -35,16 +34,16 @@ int PaintNesting = 0;
 const char* const FormFontFamily = "ＭＳ Ｐゴシック";
 const char* const FormFontSubstitutes[] = {"IPAPGothic", "Noto Sans CJK JP"};
 
-// Every size in the forms is in pixels at 96 dpi.
-constexpr int DesignDpi = 96;
-
 // On a scaled desktop Qt multiplies every size by the desktop's factor; made whole, so that every
 // edge of the forms stays on a device pixel. Qt rounds the factor it finds itself; those the user
 // gives it in its variables are rounded here.
-void UseWholeScaleFactors()
+void UseWholeScaleFactors(std::optional<double> desktopDpi)
 {
     qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
-    qunsetenv("QT_FONT_DPI");
+    if (auto dpi = FontDpiToFix(desktopDpi))
+        qputenv("QT_FONT_DPI", QByteArray::number(*dpi));
+    else
+        qunsetenv("QT_FONT_DPI");
     // Texts keep the forms' pixel sizes whatever the rounding did to the factor.
     qputenv("QT_DPI_ADJUSTMENT_POLICY", "DontAdjustDpi");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
@@ -63,13 +62,6 @@ void UseWholeScaleFactors()
         else
             qputenv("QT_SCREEN_SCALE_FACTORS", QByteArray::fromStdString(factors));
     }
-}
-
-QApplication* NewQApplication()
-{
-    static int argc = 1;
-    static char* argv[] = {program_invocation_name, nullptr};
-    return new QApplication(argc, argv);
 }
 
 void PresentDeferred(std::exception_ptr failure)
@@ -146,25 +138,20 @@ void TApplication::Initialize()
                                   "); run it in a desktop session, under Xvfb, or with QT_QPA_PLATFORM=offscreen");
     // Qt ends the process when its platform cannot connect, so the connection is tried here first.
     const std::vector<TPlatformCandidate> candidates = PlatformCandidates(environment);
+    std::optional<TDisplayAnswer> answer;
     auto usable = std::find_if(candidates.begin(), candidates.end(), [&](const TPlatformCandidate& candidate) {
-        return CanOpenDisplay(environment, candidate);
+        answer = TryDisplay(environment, candidate);
+        return answer->Opened;
     });
     if (usable == candidates.end())
         throw EDisplayUnavailable(CannotOpenMessage(environment, candidates.front()));
     if (environment.QpaPlatform.empty())
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(usable->Name));
 
-    UseWholeScaleFactors();
-    TheQApplication = NewQApplication();
-    // A desktop scaled by less than 1.5 is drawn unscaled, but Qt then still hands the desktop's
-    // resolution to the style and to point sizes, which would change the layout. Only starting over
-    // at 96 dpi undoes that.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen && screen->devicePixelRatio() == 1 && screen->logicalDotsPerInch() != DesignDpi) {
-        delete TheQApplication;
-        qputenv("QT_FONT_DPI", QByteArray::number(DesignDpi));
-        TheQApplication = NewQApplication();
-    }
+    UseWholeScaleFactors(answer->DesktopDpi);
+    static int argc = 1;
+    static char* argv[] = {program_invocation_name, nullptr};
+    TheQApplication = new QApplication(argc, argv);
 
     QApplication::setQuitOnLastWindowClosed(false);
     if (QStyle* style = QStyleFactory::create("Fusion")) {

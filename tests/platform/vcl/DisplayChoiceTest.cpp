@@ -108,3 +108,31 @@ TEST(WholeScreenScaleFactors, EveryFactorMadeWholeNamesKept)
 }
 
 }
+
+namespace {
+
+TEST(XftDpiOf, TheDesktopsResolutionAmongItsResources)
+{
+    const std::pair<std::string, std::optional<double>> cases[] = {
+        {"Xft.dpi:\t192\n", 192.0},
+        {"Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi: 120\nXft.hinting:\t1\n", 120.0},
+        {"Xft.dpi:\t144.5", 144.5},
+        {"Xft.antialias:\t1\n", std::nullopt},
+        {"Xft.dpi:\tlarge\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [resources, dpi] : cases)
+        EXPECT_EQ(XftDpiOf(resources), dpi) << resources;
+}
+
+TEST(FontDpiToFix, NinetySixWhereTheFactorIsMadeOne)
+{
+    const std::pair<std::optional<double>, std::optional<int>> cases[] = {
+        {std::nullopt, std::nullopt}, {96.0, 96}, {120.0, 96}, {143.0, 96}, {72.0, 96},
+        {144.0, std::nullopt}, {168.0, std::nullopt}, {192.0, std::nullopt},
+    };
+    for (const auto& [desktop, fixed] : cases)
+        EXPECT_EQ(FontDpiToFix(desktop), fixed) << desktop.value_or(0);
+}
+
+}
