@@ -39,7 +39,9 @@ TDisplayAnswer TryX11(const std::string& display)
     answer.Opened = xcb_connection_has_error(connection) == 0;
     if (answer.Opened)
         answer.DesktopDpi = ResourceDpi(connection);
-    xcb_disconnect(connection);
+    answer.Connection = std::shared_ptr<void>(connection, [](void* kept) {
+        xcb_disconnect(static_cast<xcb_connection_t*>(kept));
+    });
     return answer;
 }
 

@@ -152,6 +152,8 @@ void TApplication::Initialize()
     static int argc = 1;
     static char* argv[] = {program_invocation_name, nullptr};
     TheQApplication = new QApplication(argc, argv);
+    // Qt is connected now and keeps the X server from starting over.
+    answer.reset();
 
     QApplication::setQuitOnLastWindowClosed(false);
     if (QStyle* style = QStyleFactory::create("Fusion")) {
