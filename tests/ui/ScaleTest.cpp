@@ -123,15 +123,21 @@ TEST_F(ScaleTest, TextsAreDrawnAtTheDeviceResolution)
     EXPECT_TRUE(finerThanAPixel);
 }
 
-TEST_F(ScaleTest, TheDiscKeepsItsColourShares)
+TEST_F(ScaleTest, TheDiscKeepsItsColourSharesAndWholePixelEdges)
 {
     Start(ReadableDrives(1));
     DriveReport.TotalSize = 10'000'000'000.0;
     DriveReport.UsedSize = DriveReport.TotalSize * 0.7;
     DriveReport.FreeSize = DriveReport.TotalSize - DriveReport.UsedSize;
-    const auto unscaled = ColourShares(Render(Form2->PaintBox1));
+    const QImage unscaledImage = Render(Form2->PaintBox1);
+    const auto unscaled = ColourShares(unscaledImage);
     const QImage scaledImage = Render(Form2->PaintBox1, Form2->PaintBox1->Widget()->devicePixelRatio());
     ASSERT_EQ(scaledImage.size(), QSize(175, 110) * Factor);
+    int notSquare = 0;
+    for (int y = 0; y < scaledImage.height(); ++y)
+        for (int x = 0; x < scaledImage.width(); ++x)
+            notSquare += scaledImage.pixel(x, y) != unscaledImage.pixel(x / Factor, y / Factor);
+    EXPECT_EQ(notSquare, 0) << "device pixels that are not those of the 96-dpi disc";
     const auto scaled = ColourShares(scaledImage);
     for (const QColor& colour : {Blue, Fuchsia, Navy, Purple}) {
         SCOPED_TRACE(colour.name().toStdString());
