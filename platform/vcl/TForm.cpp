@@ -96,9 +96,11 @@ struct TForm::TPlacement {
     QSize Size;
     bool OuterWidth = false;
     bool OuterHeight = false;
-    // The client area that came of it, and the frame it was worked out with.
+    // The client area that came of it, and the frame it was worked out with; whether the window
+    // manager had yet to tell the frame.
     QRect Client;
     QMargins Frame;
+    bool FrameAwaited = false;
 };
 
 TForm::TForm(TComponent* Owner, const TFormDescription& Description)
@@ -318,9 +320,9 @@ void TForm::SetClientHeight(int Value)
     Place(placement);
 }
 
-QMargins TForm::Frame() const
+QMargins TForm::Frame(bool* Known) const
 {
-    return TWindowFrame::Current(Widget());
+    return TWindowFrame::Current(Widget(), Known);
 }
 
 QRect TForm::OuterGeometry() const
@@ -331,6 +333,10 @@ QRect TForm::OuterGeometry() const
 TForm::TPlacement TForm::CurrentPlacement() const
 {
     TPlacement placement = *FPlacement;
+    // While the window is where the code put it, the code's placement stands even if the frame
+    // has changed since: worked out from the window again, the old frame would move it.
+    if (PlacedByCode())
+        return placement;
     placement.Outer = OuterGeometry().topLeft();
     placement.Size = QSize(placement.OuterWidth ? Width() : ClientWidth(),
                            placement.OuterHeight ? Height() : ClientHeight());
@@ -340,7 +346,8 @@ TForm::TPlacement TForm::CurrentPlacement() const
 // Qt places and sizes the client area exactly on every platform; the frame goes around it.
 void TForm::Place(const TPlacement& Wanted)
 {
-    const QMargins frame = Frame();
+    bool known = true;
+    const QMargins frame = Frame(&known);
     const int width = Wanted.OuterWidth ? Wanted.Size.width() - frame.left() - frame.right() : Wanted.Size.width();
     const int height = Wanted.OuterHeight ? Wanted.Size.height() - frame.top() - frame.bottom() : Wanted.Size.height();
     const QSize size(std::max(0, width), std::max(0, height));
@@ -350,12 +357,24 @@ void TForm::Place(const TPlacement& Wanted)
     *FPlacement = Wanted;
     FPlacement->Client = Widget()->geometry();
     FPlacement->Frame = frame;
+    FPlacement->FrameAwaited = !known;
+}
+
+// A window placed before its frame was known is still the code's: the placement may still be on its
+// way to the window, and the user cannot have moved a window that has no frame yet.
+bool TForm::PlacedByCode() const
+{
+    return FPlacement->FrameAwaited || Widget()->geometry() == FPlacement->Client;
 }
 
 void TForm::PlaceAgainIfFrameChanged()
 {
-    // Only a placement of the code's own is corrected, not one the user has made since.
-    if (Widget()->geometry() == FPlacement->Client && Frame() != FPlacement->Frame)
+    // Only a placement of the code's own is made again, not one the user has made since.
+    if (!PlacedByCode() || Frame() == FPlacement->Frame)
+        return;
+    if (FPosition == poScreenCenter && Widget()->isVisible())
+        CenterOnScreen();
+    else
         Place(TPlacement(*FPlacement));
 }
 

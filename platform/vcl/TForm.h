@@ -72,10 +72,11 @@ private:
     void CloseRequested(bool& Accept);
     void CenterOnScreen();
     struct TPlacement;
-    QMargins Frame() const;
+    QMargins Frame(bool* Known = nullptr) const;
     QRect OuterGeometry() const;
     TPlacement CurrentPlacement() const;
     void Place(const TPlacement& Wanted);
+    bool PlacedByCode() const;
     void PlaceAgainIfFrameChanged();
     // The window manager's frame around the window changed: a placement made by code is made again
     // with the new frame, so that the outer frame stays where the code put it.

@@ -157,10 +157,15 @@ QEvent::Type TWindowFrame::ChangedEventType()
     return type;
 }
 
-QMargins TWindowFrame::Current(QWidget* Window)
+QMargins TWindowFrame::Current(QWidget* Window, bool* Known)
 {
+    if (Known)
+        *Known = true;
     if (xcb_connection_t* connection = X11Connection(); connection && Window->internalWinId()) {
-        if (auto extents = FrameExtents(connection, static_cast<xcb_window_t>(Window->internalWinId()))) {
+        auto extents = FrameExtents(connection, static_cast<xcb_window_t>(Window->internalWinId()));
+        if (Known)
+            *Known = extents.has_value();
+        if (extents) {
             const double ratio = PixelRatio(Window);
             return QMargins(FromDevice(extents->left(), ratio), FromDevice(extents->top(), ratio),
                             FromDevice(extents->right(), ratio), FromDevice(extents->bottom(), ratio));
@@ -177,14 +182,16 @@ QMargins TWindowFrame::Current(QWidget* Window)
 void TWindowFrame::Request(QWidget* Window)
 {
     xcb_connection_t* connection = X11Connection();
-    if (!connection || !ManagerAnswersFrameRequests(connection))
-        return;
-    if (Window->isVisible())
+    if (!connection || Window->isVisible())
         return;
     const auto window = static_cast<xcb_window_t>(Window->winId());
     // A window manager leaves the extents of a window it no longer manages as they were, or zero;
     // only a fresh answer counts.
     xcb_delete_property(connection, window, Atoms(connection).FrameExtents);
+    if (!ManagerAnswersFrameRequests(connection)) {
+        xcb_flush(connection);
+        return;
+    }
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;

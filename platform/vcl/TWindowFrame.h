@@ -15,8 +15,9 @@ public:
     static QEvent::Type ChangedEventType();
 
     // The frame around the window, in the window's pixels, as far as it is known now; none where
-    // there is no window manager.
-    static QMargins Current(QWidget* Window);
+    // there is no window manager. Known, if given, says whether the window manager has told it
+    // (under X11; elsewhere it is always known).
+    static QMargins Current(QWidget* Window, bool* Known = nullptr);
 
     // Before a hidden window is shown: asks the window manager for the frame it will draw, and waits
     // a short, bounded time for the answer. Does nothing where it cannot be asked.

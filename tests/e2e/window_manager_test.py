@@ -2,6 +2,7 @@
 """driveusage-demo under a real window manager (openbox in Xvfb): the outer frame of the main window
 is where and as large as the program puts it from its first activation on, again after the dialog,
 after a move by the user and after maximise and restore; the dialog's frame is centred on the screen.
+Also where the window manager tells the frame only after it has mapped the window.
 
   window_manager_test.py DRIVEUSAGE_DEMO
 
@@ -117,13 +118,15 @@ class Session:
         self.check_main_frame("after maximise and restore")
 
 
-def run_case(server, program_path, argv, drives, first_readable, pictures):
+def run_case(server, program_path, argv, drives, first_readable, pictures, frames_in_advance=True):
     program = Program(server, argv)
     try:
         session = Session(server, program, drives, first_readable)
-        check(session.first_seen[:2] == session.wanted[:2],
-              f"{drives} drives: the frame was first seen at {session.first_seen[:2]}, not {session.wanted[:2]}")
-        session.check_main_frame("at the first show")
+        if frames_in_advance:
+            check(session.first_seen[:2] == session.wanted[:2],
+                  f"{drives} drives: the frame was first seen at {session.first_seen[:2]}, not {session.wanted[:2]}")
+        session.check_main_frame("at the first show" if frames_in_advance else
+                                 "once the window manager has told the frame")
         session.open_and_close_dialog()
         session.check_main_frame("after the dialog")
         session.move_by_title_bar()
@@ -152,12 +155,16 @@ def main(argv):
     program_path = argv[1]
     pictures = os.environ.get("DRIVEUSAGE_E2E_PICTURES")
     try:
-        with XServer() as server, WindowManager(server), tempfile.TemporaryDirectory() as folder:
+        with XServer() as server, WindowManager(server) as manager, tempfile.TemporaryDirectory() as folder:
             table = Path(folder, "thirteen.json")
             table.write_text(json.dumps(drive_table(13)))
             run_case(server, program_path, [program_path, str(table)], 13, 0, pictures)
             # The sample machine: 16 drives, B: without a medium, C: the first that opens a dialog.
             run_case(server, program_path, [program_path], 16, 2, pictures)
+            # Where the frame cannot be asked for in advance, the windows are placed again when it comes.
+            manager.withhold_frame_requests(server)
+            print("-- a window manager that tells the frame only after mapping the window", flush=True)
+            run_case(server, program_path, [program_path], 16, 2, None, frames_in_advance=False)
         return 0
     except Skip as reason:
         print(f"SKIPPED: {reason}")

@@ -384,6 +384,16 @@ class WindowManager:
         self._process.terminate()
         self._process.wait()
 
+    def withhold_frame_requests(self, server):
+        """Takes _NET_REQUEST_FRAME_EXTENTS out of what the window manager says it supports, as a
+        window manager that tells a window's frame only once it has mapped the window."""
+        listed = subprocess.run(["xprop", "-root", "_NET_SUPPORTED"], env=server.env, capture_output=True,
+                                text=True, check=True).stdout.partition("=")[2]
+        kept = [name.strip() for name in listed.split(",")
+                if name.strip() and name.strip() != "_NET_REQUEST_FRAME_EXTENTS"]
+        subprocess.run(["xprop", "-root", "-f", "_NET_SUPPORTED", "32a", "-set", "_NET_SUPPORTED", ",".join(kept)],
+                       env=server.env, check=True)
+
 
 class Program:
     """A program started on the X server, its output kept for the failure message."""
