@@ -3,6 +3,7 @@
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
+#include "platform/vcl/EDisplayUnavailable.h"
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/TApplication.h"
 
@@ -10,6 +11,10 @@ int RunShowingFailures(const std::function<void()>& steps)
 {
     try {
         steps();
+    } catch (const EDisplayUnavailable& e) {
+        // Without a window system the error box has nowhere to go: its one line goes to stderr.
+        Application->ShowException(e);
+        return NoDisplayStatus;
     } catch (const Exception& e) {
         Application->ShowException(e);
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "app/DriveUsageApp.h"
 #include "platform/drives/DriveTableFile.h"
 #include "platform/drives/FixedDriveServices.h"
+#include "platform/vcl/EDisplayUnavailable.h"
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/TApplication.h"
 
@@ -39,9 +40,12 @@ int main(int argc, char** argv)
         // Also on the terminal, where a script that started the demo can read it, and where it is
         // the only place to say it when there is no display for the error box.
         std::cerr << "driveusage-demo: " << problem << '\n';
-        if (TApplication::NoDisplayReason())
+        try {
+            Application->Initialize();
+        } catch (const EDisplayUnavailable&) {
+            // The terminal has the message already; the table is what failed.
             return BadDriveTableStatus;
-        Application->Initialize();
+        }
         Application->ShowException(Exception(problem));
         return BadDriveTableStatus;
     }

@@ -1,8 +1,12 @@
 #include "platform/vcl/TApplication.h"
 
+#include "platform/vcl/DisplayChoice.h"
+#include "platform/vcl/DisplayProbe.h"
+#include "platform/vcl/EDisplayUnavailable.h"
 #include "platform/vcl/EventBoundary.h"
 #include "platform/vcl/QtConversion.h"
 #include "platform/vcl/TForm.h"
+#include "platform/vcl/TWindowFrame.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -12,6 +16,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +34,34 @@ int PaintNesting = 0;
 const char* const FormFontFamily = "ＭＳ Ｐゴシック";
 const char* const FormFontSubstitutes[] = {"IPAPGothic", "Noto Sans CJK JP"};
 
-bool EnvironmentSet(const char* name)
+// On a scaled desktop Qt multiplies every size by the desktop's factor; made whole, so that every
+// edge of the forms stays on a device pixel. Qt rounds the factor it finds itself; those the user
+// gives it in its variables are rounded here.
+void UseWholeScaleFactors(std::optional<double> desktopDpi)
 {
-    const char* value = std::getenv(name);
-    return value && *value;
+    qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
+    if (auto dpi = FontDpiToFix(desktopDpi))
+        qputenv("QT_FONT_DPI", QByteArray::number(*dpi));
+    else
+        qunsetenv("QT_FONT_DPI");
+    // Texts keep the forms' pixel sizes whatever the rounding did to the factor.
+    qputenv("QT_DPI_ADJUSTMENT_POLICY", "DontAdjustDpi");
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        bool number = false;
+        const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&number);
+        if (number)
+            qputenv("QT_SCALE_FACTOR", QByteArray::number(WholeScaleFactor(factor)));
+        else
+            qunsetenv("QT_SCALE_FACTOR");
+    }
+    if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")) {
+        const std::string factors = WholeScreenScaleFactors(qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS").toStdString());
+        if (factors.empty())
+            qunsetenv("QT_SCREEN_SCALE_FACTORS");
+        else
+            qputenv("QT_SCREEN_SCALE_FACTORS", QByteArray::fromStdString(factors));
+    }
 }
 
 void PresentDeferred(std::exception_ptr failure)
@@ -96,32 +125,36 @@ TApplication::~TApplication()
 
 std::optional<std::string> TApplication::NoDisplayReason()
 {
-    if (EnvironmentSet("QT_QPA_PLATFORM") || EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY"))
-        return std::nullopt;
-    return "DISPLAY is not set";
+    return ::NoDisplayReason(TDisplayEnvironment::OfProcess());
 }
 
 void TApplication::Initialize()
 {
     if (TheQApplication)
         return;
-    if (auto reason = NoDisplayReason()) {
-        std::fprintf(stderr,
-                     "%s: no display available (%s); run it in a desktop session, under Xvfb, "
-                     "or with QT_QPA_PLATFORM=offscreen\n",
-                     Title().c_str(), reason->c_str());
-        std::fflush(stderr);
-        std::exit(0);
-    }
-    // Every size in the forms is in pixels at 96 dpi; the screen's own scaling would move them.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qputenv("QT_FONT_DPI", "96");
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    const TDisplayEnvironment environment = TDisplayEnvironment::OfProcess();
+    if (auto reason = ::NoDisplayReason(environment))
+        throw EDisplayUnavailable("no display available (" + *reason +
+                                  "); run it in a desktop session, under Xvfb, or with QT_QPA_PLATFORM=offscreen");
+    // Qt ends the process when its platform cannot connect, so the connection is tried here first.
+    const std::vector<TPlatformCandidate> candidates = PlatformCandidates(environment);
+    std::optional<TDisplayAnswer> answer;
+    auto usable = std::find_if(candidates.begin(), candidates.end(), [&](const TPlatformCandidate& candidate) {
+        answer = TryDisplay(environment, candidate);
+        return answer->Opened;
+    });
+    if (usable == candidates.end())
+        throw EDisplayUnavailable(CannotOpenMessage(environment, candidates.front()));
+    if (environment.QpaPlatform.empty())
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(usable->Name));
 
+    UseWholeScaleFactors(answer->DesktopDpi);
     static int argc = 1;
     static char* argv[] = {program_invocation_name, nullptr};
     TheQApplication = new QApplication(argc, argv);
+    // Qt is connected now and keeps the X server from starting over.
+    answer.reset();
+
     QApplication::setQuitOnLastWindowClosed(false);
     if (QStyle* style = QStyleFactory::create("Fusion")) {
         QApplication::setStyle(style);
@@ -132,6 +165,7 @@ void TApplication::Initialize()
     QFont defaultFont(InstalledFontFamily(QString::fromUtf8(FormFontFamily)));
     defaultFont.setPixelSize(12);
     QApplication::setFont(defaultFont);
+    TWindowFrame::Watch();
 }
 
 bool TApplication::Initialized() const

@@ -18,8 +18,10 @@ public:
     explicit TApplication(TComponent* Owner);
     ~TApplication() override;
 
-    // Prepares the windowing system. Without a display to show windows on, prints one line saying so to
-    // stderr and ends the process with status 0.
+    // Prepares the windowing system: X11 where DISPLAY is set and the user has not chosen a platform,
+    // else Wayland; sizes scaled by the desktop's factor made whole. Throws EDisplayUnavailable, with
+    // one line that says why and what to do, when no display can be opened; the process goes on, and
+    // the caller decides how to end.
     void Initialize();
     bool Initialized() const;
 

@@ -3,6 +3,7 @@
 #include "platform/vcl/QtConversion.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -194,9 +195,11 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2)
     QRectF outline = OutlineRect(X1, Y1, X2, Y2);
     if (outline.width() < 0 || outline.height() < 0)
         return;
-    FPainter->setPen(ToQPen(*Pen));
-    FPainter->setBrush(ToQBrush(*Brush));
-    FPainter->drawEllipse(outline);
+    DrawCurve(outline.toAlignedRect(), [&](QPainter& painter) {
+        painter.setPen(ToQPen(*Pen));
+        painter.setBrush(ToQBrush(*Brush));
+        painter.drawEllipse(outline);
+    });
 }
 
 void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4)
@@ -217,14 +220,41 @@ void TCanvas::DrawArc(TCanvasOperationKind Kind, int X1, int Y1, int X2, int Y2,
     TQtArc arc = ToQtArc(X1, Y1, X2, Y2, X3, Y3, X4, Y4);
     if (arc.Outline.width() < 0 || arc.Outline.height() < 0)
         return;
-    FPainter->setPen(ToQPen(*Pen));
-    if (Kind == TCanvasOperationKind::Pie) {
-        FPainter->setBrush(ToQBrush(*Brush));
-        FPainter->drawPie(arc.Outline, arc.StartAngle, arc.SpanAngle);
-    } else {
-        FPainter->setBrush(Qt::NoBrush);
-        FPainter->drawArc(arc.Outline, arc.StartAngle, arc.SpanAngle);
+    DrawCurve(arc.Outline.toAlignedRect(), [&](QPainter& painter) {
+        painter.setPen(ToQPen(*Pen));
+        if (Kind == TCanvasOperationKind::Pie) {
+            painter.setBrush(ToQBrush(*Brush));
+            painter.drawPie(arc.Outline, arc.StartAngle, arc.SpanAngle);
+        } else {
+            painter.setBrush(Qt::NoBrush);
+            painter.drawArc(arc.Outline, arc.StartAngle, arc.SpanAngle);
+        }
+    });
+}
+
+// On a scaled device Qt would stroke curves at the device resolution, and stacked arcs (the disc's
+// rim) leave holes between them there. A curve is drawn at 96 dpi instead and each of its pixels
+// becomes a whole square of device pixels, as rectangles and lines do.
+void TCanvas::DrawCurve(const QRect& Bounds, const std::function<void(QPainter&)>& Draw)
+{
+    const qreal ratio = FPainter->device() ? FPainter->device()->devicePixelRatioF() : 1;
+    if (ratio <= 1) {
+        Draw(*FPainter);
+        return;
     }
+    const int reach = std::max(1, Pen->Width) + 1;
+    const QRect area = Bounds.adjusted(-reach, -reach, reach, reach);
+    QImage curve(area.size(), QImage::Format_ARGB32_Premultiplied);
+    curve.fill(Qt::transparent);
+    QPainter painter(&curve);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.translate(-area.topLeft());
+    Draw(painter);
+    painter.end();
+    FPainter->save();
+    FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    FPainter->drawImage(area, curve);
+    FPainter->restore();
 }
 
 void TCanvas::MoveTo(int X, int Y)

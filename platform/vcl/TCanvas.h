@@ -5,11 +5,13 @@
 #include "platform/vcl/TFont.h"
 #include "platform/vcl/TPen.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QPainter;
+class QRect;
 
 // Drawing with the semantics of the Windows calls of the same names: Rectangle fills X1..X2-1 x
 // Y1..Y2-1 and outlines its outermost pixels; TextOut fills the character cells with the brush when it
@@ -49,6 +51,7 @@ public:
 private:
     void Record(TCanvasOperationKind Kind, std::vector<int> Args, const std::string& Text = {});
     void DrawArc(TCanvasOperationKind Kind, int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4);
+    void DrawCurve(const QRect& Bounds, const std::function<void(QPainter&)>& Draw);
 
     std::unique_ptr<TPen> FPen;
     std::unique_ptr<TBrush> FBrush;

@@ -12,6 +12,7 @@
 #include "platform/vcl/TPaintBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TTabSheet.h"
+#include "platform/vcl/TWindowFrame.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -27,6 +28,15 @@ public:
     explicit TFormWidget(TForm* Form) : FForm(Form) {}
 
 protected:
+    bool event(QEvent* Event) override
+    {
+        if (Event->type() == TWindowFrame::ChangedEventType()) {
+            FForm->FrameChanged();
+            return true;
+        }
+        return TContainerWidget::event(Event);
+    }
+
     void closeEvent(QCloseEvent* Event) override
     {
         bool accept = true;
@@ -77,17 +87,24 @@ bool FixedSize(TFormBorderStyle style)
     return style == bsDialog || style == bsSingle || style == bsNone;
 }
 
-// The frame the platform reports around the client area; none before the window has been shown.
-QSize FrameExtra(const QWidget* widget)
-{
-    QSize outer = widget->frameGeometry().size();
-    QSize inner = widget->size();
-    return QSize(std::max(0, outer.width() - inner.width()), std::max(0, outer.height() - inner.height()));
 }
 
-}
+// Where the code put the window: the frame's top-left, and a width and a height that are each the
+// outer or the client size, whichever the code set last.
+struct TForm::TPlacement {
+    QPoint Outer;
+    QSize Size;
+    bool OuterWidth = false;
+    bool OuterHeight = false;
+    // The client area that came of it, and the frame it was worked out with; whether the window
+    // manager had yet to tell the frame.
+    QRect Client;
+    QMargins Frame;
+    bool FrameAwaited = false;
+};
 
-TForm::TForm(TComponent* Owner, const TFormDescription& Description) : TWinControl(Owner, nullptr)
+TForm::TForm(TComponent* Owner, const TFormDescription& Description)
+    : TWinControl(Owner, nullptr), FPlacement(std::make_unique<TPlacement>())
 {
     // Qt aborts the process when a window is built before the windowing system; a failure can be shown.
     if (!Application || !Application->Initialized())
@@ -117,11 +134,15 @@ void TForm::BuildControls(const TFormDescription& Description)
     TWinControl::SetFont(ResolveFont(TFont{}, Description.Font));
     SetColor(Description.Color);
     SetCaption(Description.Caption);
-    widget->move(Description.Left, Description.Top);
-    if (Description.ClientWidth > 0 || Description.ClientHeight > 0)
-        ResizeClient(Description.ClientWidth, Description.ClientHeight);
-    else
-        ResizeClient(Description.Width, Description.Height);
+    TPlacement placement;
+    placement.Outer = QPoint(Description.Left, Description.Top);
+    if (Description.ClientWidth > 0 || Description.ClientHeight > 0) {
+        placement.Size = QSize(Description.ClientWidth, Description.ClientHeight);
+    } else {
+        placement.Size = QSize(Description.Width, Description.Height);
+        placement.OuterWidth = placement.OuterHeight = true;
+    }
+    Place(placement);
 
     std::map<std::string, TWinControl*> containers{{"", this}};
     std::vector<TWinControl*> inOrder{this};
@@ -225,42 +246,52 @@ void TForm::BuildControls(const TFormDescription& Description)
 
 int TForm::Left() const
 {
-    return Widget()->x();
+    return OuterGeometry().x();
 }
 
 void TForm::SetLeft(int Value)
 {
-    Widget()->move(Value, Widget()->y());
+    TPlacement placement = CurrentPlacement();
+    placement.Outer.setX(Value);
+    Place(placement);
 }
 
 int TForm::Top() const
 {
-    return Widget()->y();
+    return OuterGeometry().y();
 }
 
 void TForm::SetTop(int Value)
 {
-    Widget()->move(Widget()->x(), Value);
+    TPlacement placement = CurrentPlacement();
+    placement.Outer.setY(Value);
+    Place(placement);
 }
 
 int TForm::Width() const
 {
-    return Widget()->frameGeometry().width();
+    return OuterGeometry().width();
 }
 
 void TForm::SetWidth(int Value)
 {
-    ResizeClient(Value - FrameExtra(Widget()).width(), Widget()->height());
+    TPlacement placement = CurrentPlacement();
+    placement.Size.setWidth(Value);
+    placement.OuterWidth = true;
+    Place(placement);
 }
 
 int TForm::Height() const
 {
-    return Widget()->frameGeometry().height();
+    return OuterGeometry().height();
 }
 
 void TForm::SetHeight(int Value)
 {
-    ResizeClient(Widget()->width(), Value - FrameExtra(Widget()).height());
+    TPlacement placement = CurrentPlacement();
+    placement.Size.setHeight(Value);
+    placement.OuterHeight = true;
+    Place(placement);
 }
 
 int TForm::ClientWidth() const
@@ -270,7 +301,10 @@ int TForm::ClientWidth() const
 
 void TForm::SetClientWidth(int Value)
 {
-    ResizeClient(Value, Widget()->height());
+    TPlacement placement = CurrentPlacement();
+    placement.Size.setWidth(Value);
+    placement.OuterWidth = false;
+    Place(placement);
 }
 
 int TForm::ClientHeight() const
@@ -280,16 +314,76 @@ int TForm::ClientHeight() const
 
 void TForm::SetClientHeight(int Value)
 {
-    ResizeClient(Widget()->width(), Value);
+    TPlacement placement = CurrentPlacement();
+    placement.Size.setHeight(Value);
+    placement.OuterHeight = false;
+    Place(placement);
 }
 
-void TForm::ResizeClient(int Width, int Height)
+QMargins TForm::Frame(bool* Known) const
 {
-    QSize size(std::max(0, Width), std::max(0, Height));
+    return TWindowFrame::Current(Widget(), Known);
+}
+
+QRect TForm::OuterGeometry() const
+{
+    return Widget()->geometry().marginsAdded(Frame());
+}
+
+TForm::TPlacement TForm::CurrentPlacement() const
+{
+    TPlacement placement = *FPlacement;
+    // While the window is where the code put it, the code's placement stands even if the frame
+    // has changed since: worked out from the window again, the old frame would move it.
+    if (PlacedByCode())
+        return placement;
+    placement.Outer = OuterGeometry().topLeft();
+    placement.Size = QSize(placement.OuterWidth ? Width() : ClientWidth(),
+                           placement.OuterHeight ? Height() : ClientHeight());
+    return placement;
+}
+
+// Qt places and sizes the client area exactly on every platform; the frame goes around it.
+void TForm::Place(const TPlacement& Wanted)
+{
+    bool known = true;
+    const QMargins frame = Frame(&known);
+    const int width = Wanted.OuterWidth ? Wanted.Size.width() - frame.left() - frame.right() : Wanted.Size.width();
+    const int height = Wanted.OuterHeight ? Wanted.Size.height() - frame.top() - frame.bottom() : Wanted.Size.height();
+    const QSize size(std::max(0, width), std::max(0, height));
     if (FixedSize(FBorderStyle))
         Widget()->setFixedSize(size);
+    Widget()->setGeometry(QRect(Wanted.Outer + QPoint(frame.left(), frame.top()), size));
+    *FPlacement = Wanted;
+    FPlacement->Client = Widget()->geometry();
+    FPlacement->Frame = frame;
+    FPlacement->FrameAwaited = !known;
+}
+
+// A window placed before its frame was known is still the code's: the placement may still be on its
+// way to the window, and the user cannot have moved a window that has no frame yet.
+bool TForm::PlacedByCode() const
+{
+    return FPlacement->FrameAwaited || Widget()->geometry() == FPlacement->Client;
+}
+
+void TForm::PlaceAgainIfFrameChanged()
+{
+    // Only a placement of the code's own is made again, not one the user has made since.
+    if (!PlacedByCode() || Frame() == FPlacement->Frame)
+        return;
+    if (FPosition == poScreenCenter && Widget()->isVisible())
+        CenterOnScreen();
     else
-        Widget()->resize(size);
+        Place(TPlacement(*FPlacement));
+}
+
+void TForm::FrameChanged()
+{
+    // The window manager changes the frame of a maximised window, which keeps its place.
+    if (Widget()->isVisible() &&
+        !(Widget()->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        PlaceAgainIfFrameChanged();
 }
 
 bool TForm::Visible() const
@@ -324,15 +418,20 @@ void TForm::CenterOnScreen()
     QScreen* screen = Widget()->screen() ? Widget()->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect available = screen->availableGeometry();
-    QSize outer = Widget()->frameGeometry().size();
-    Widget()->move(available.x() + (available.width() - outer.width()) / 2,
-                   available.y() + (available.height() - outer.height()) / 2);
+    const QRect available = screen->availableGeometry();
+    TPlacement placement = CurrentPlacement();
+    placement.Outer = QPoint(available.x() + (available.width() - Width()) / 2,
+                             available.y() + (available.height() - Height()) / 2);
+    Place(placement);
 }
 
 void TForm::ShowWindow()
 {
     QWidget* widget = Widget();
+    // Where the window manager tells the frame before the window is mapped, the window goes to its
+    // place at once; where it tells later, FrameChanged moves it then.
+    TWindowFrame::Request(widget);
+    PlaceAgainIfFrameChanged();
     if (FPosition == poScreenCenter)
         CenterOnScreen();
     widget->show();

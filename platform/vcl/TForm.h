@@ -3,10 +3,13 @@
 #include "platform/vcl/TFormDescription.h"
 #include "platform/vcl/TWinControl.h"
 
+#include <memory>
 #include <string>
 
 class TApplication;
 class QEventLoop;
+class QMargins;
+class QRect;
 
 // A top-level window built with all its controls from a form description. Left, Top, Width and
 // Height are the outer frame where the platform reports one; ClientWidth and ClientHeight the inside.
@@ -68,7 +71,16 @@ private:
     void ShowWindow();
     void CloseRequested(bool& Accept);
     void CenterOnScreen();
-    void ResizeClient(int Width, int Height);
+    struct TPlacement;
+    QMargins Frame(bool* Known = nullptr) const;
+    QRect OuterGeometry() const;
+    TPlacement CurrentPlacement() const;
+    void Place(const TPlacement& Wanted);
+    bool PlacedByCode() const;
+    void PlaceAgainIfFrameChanged();
+    // The window manager's frame around the window changed: a placement made by code is made again
+    // with the new frame, so that the outer frame stays where the code put it.
+    void FrameChanged();
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TPosition FPosition = poDesigned;
@@ -77,4 +89,5 @@ private:
     bool FEverActivated = false;
     bool FShowAfterCreate = false;
     QEventLoop* FModalLoop = nullptr;
+    std::unique_ptr<TPlacement> FPlacement;
 };

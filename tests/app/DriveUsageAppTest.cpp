@@ -6,6 +6,7 @@
 #include "report/DriveReport.h"
 
 #include "platform/drives/FixedDriveServices.h"
+#include "platform/vcl/EDisplayUnavailable.h"
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/TApplication.h"
 
@@ -82,6 +83,14 @@ TEST_F(DriveUsageAppTest, FailuresAtStartAreShownAndTheExitCodeStaysZero)
         }
         EXPECT_EQ(messages, c.Messages);
     }
+}
+
+TEST_F(DriveUsageAppTest, ADisplayThatCannotBeOpenedIsOneMessageAndStatusOne)
+{
+    const int status = RunShowingFailures([] { throw EDisplayUnavailable("cannot open the X display \":55\""); });
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Message, "cannot open the X display \":55\"");
 }
 
 drives::DriveTable OneDrive()

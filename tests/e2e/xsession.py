@@ -229,10 +229,59 @@ class XServer:
 
     def request_close(self, window):
         """Sends WM_DELETE_WINDOW, the close box's message, as a window manager would."""
-        name = ctypes.util.find_library("X11")
-        if name is None:
+        with XDisplay(self.display) as x:
+            x.send_message(window, window, "WM_PROTOCOLS", [x.atom("WM_DELETE_WINDOW"), 0], mask=0)
+
+    def window_manager_running(self):
+        """Whether a window manager that follows the desktop conventions has taken the screen."""
+        result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                capture_output=True, text=True)
+        return "window id" in result.stdout
+
+    def frame_geometry(self, window):
+        """(left, top, width, height) of the window's outermost frame: its ancestor that is a child of the root."""
+        with XDisplay(self.display) as x:
+            return x.frame_geometry(window)
+
+    def client_geometry(self, window):
+        """(left, top, width, height) of the window itself on the screen, inside any frame.
+
+        xdotool's geometry is off by the frame's offset under a reparenting window manager.
+        """
+        with XDisplay(self.display) as x:
+            return x.client_geometry(window)
+
+    def set_maximised(self, window, maximised):
+        """Asks the window manager to maximise or restore the window, as its title bar's button does."""
+        with XDisplay(self.display) as x:
+            x.send_message(x.root, window, "_NET_WM_STATE",
+                           [1 if maximised else 0, x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                            x.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1, 0],
+                           mask=SUBSTRUCTURE_NOTIFY | SUBSTRUCTURE_REDIRECT)
+
+    def drag(self, start, end):
+        """Presses the first button at start, moves to end in steps and lets go, as a user drags."""
+        self.xdotool("mousemove", "--sync", *start, "mousedown", "1")
+        steps = 8
+        for step in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * step // steps
+            y = start[1] + (end[1] - start[1]) * step // steps
+            self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("mouseup", "1")
+
+
+SUBSTRUCTURE_NOTIFY = 1 << 19
+SUBSTRUCTURE_REDIRECT = 1 << 20
+
+
+class XDisplay:
+    """A connection of the test's own to the X server, through libX11."""
+
+    def __init__(self, name):
+        library = ctypes.util.find_library("X11")
+        if library is None:
             raise Failure("libX11 not found")
-        x11 = ctypes.CDLL(name)
+        x11 = ctypes.CDLL(library)
         x11.XOpenDisplay.restype = ctypes.c_void_p
         x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
         x11.XInternAtom.restype = ctypes.c_ulong
@@ -240,7 +289,35 @@ class XServer:
         x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
         x11.XFlush.argtypes = [ctypes.c_void_p]
         x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p),
+                                   ctypes.POINTER(ctypes.c_uint)]
+        x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                     ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint),
+                                     ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint)]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                              ctypes.c_int, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                              ctypes.POINTER(ctypes.c_ulong)]
+        self.x11 = x11
+        self.handle = x11.XOpenDisplay(name.encode())
+        if not self.handle:
+            raise Failure(f"cannot open display {name}")
+        self.root = x11.XDefaultRootWindow(self.handle)
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.x11.XCloseDisplay(self.handle)
+
+    def atom(self, name):
+        return self.x11.XInternAtom(self.handle, name.encode(), 0)
+
+    def send_message(self, target, window, message_type, data, mask):
         class ClientMessage(ctypes.Structure):
             _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                         ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
@@ -249,22 +326,82 @@ class XServer:
         class Event(ctypes.Union):
             _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
 
-        display = x11.XOpenDisplay(self.display.encode())
-        if not display:
-            raise Failure(f"cannot open display {self.display}")
-        try:
-            event = Event()
-            event.message.type = 33  # ClientMessage
-            event.message.window = window
-            event.message.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-            event.message.format = 32
-            event.message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-            event.message.data[1] = 0  # CurrentTime
-            if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
-                raise Failure("XSendEvent failed")
-            x11.XFlush(display)
-        finally:
-            x11.XCloseDisplay(display)
+        event = Event()
+        event.message.type = 33  # ClientMessage
+        event.message.window = window
+        event.message.message_type = self.atom(message_type)
+        event.message.format = 32
+        for index, value in enumerate(data):
+            event.message.data[index] = value
+        if not self.x11.XSendEvent(self.handle, target, 0, mask, ctypes.byref(event)):
+            raise Failure("XSendEvent failed")
+        self.x11.XFlush(self.handle)
+
+    def parent(self, window):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.c_void_p(), ctypes.c_uint()
+        if not self.x11.XQueryTree(self.handle, window, ctypes.byref(root), ctypes.byref(parent),
+                                   ctypes.byref(children), ctypes.byref(count)):
+            raise Failure(f"XQueryTree of window {window} failed")
+        if children:
+            self.x11.XFree(children)
+        return parent.value
+
+    def geometry(self, window):
+        """(left, top, width, height, border) of the window in its parent."""
+        root = ctypes.c_ulong()
+        x, y = ctypes.c_int(), ctypes.c_int()
+        width, height, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        if not self.x11.XGetGeometry(self.handle, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
+                                     ctypes.byref(width), ctypes.byref(height), ctypes.byref(border),
+                                     ctypes.byref(depth)):
+            raise Failure(f"XGetGeometry of window {window} failed")
+        return x.value, y.value, width.value, height.value, border.value
+
+    def client_geometry(self, window):
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        if not self.x11.XTranslateCoordinates(self.handle, window, self.root, 0, 0, ctypes.byref(x),
+                                              ctypes.byref(y), ctypes.byref(child)):
+            raise Failure(f"XTranslateCoordinates of window {window} failed")
+        return (x.value, y.value) + self.geometry(window)[2:4]
+
+    def frame_geometry(self, window):
+        while (parent := self.parent(window)) != self.root:
+            window = parent
+        x, y, width, height, border = self.geometry(window)
+        return x, y, width + 2 * border, height + 2 * border
+
+
+class WindowManager:
+    """openbox on the X server, gone when the block ends."""
+
+    def __init__(self, server):
+        if shutil.which("openbox") is None:
+            raise Skip("openbox is not installed (Debian package openbox)")
+        self._process = subprocess.Popen(["openbox", "--sm-disable"], env=server.env, stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                         preexec_fn=die_with_test)
+        wait_until(lambda: server.window_manager_running() or self._process.poll() is not None,
+                   "openbox to take the screen")
+        if self._process.poll() is not None:
+            raise Failure(f"openbox ended at once with status {self._process.returncode}")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self._process.terminate()
+        self._process.wait()
+
+    def withhold_frame_requests(self, server):
+        """Takes _NET_REQUEST_FRAME_EXTENTS out of what the window manager says it supports, as a
+        window manager that tells a window's frame only once it has mapped the window."""
+        listed = subprocess.run(["xprop", "-root", "_NET_SUPPORTED"], env=server.env, capture_output=True,
+                                text=True, check=True).stdout.partition("=")[2]
+        kept = [name.strip() for name in listed.split(",")
+                if name.strip() and name.strip() != "_NET_REQUEST_FRAME_EXTENTS"]
+        subprocess.run(["xprop", "-root", "-f", "_NET_SUPPORTED", "32a", "-set", "_NET_SUPPORTED", ",".join(kept)],
+                       env=server.env, check=True)
 
 
 class Program:

@@ -84,6 +84,19 @@ public:
     explicit TMainForm(TComponent* Owner) : TForm(Owner, MainDescription()) {}
 };
 
+// The main form, created hidden.
+class THiddenMainForm : public TForm {
+public:
+    explicit THiddenMainForm(TComponent* Owner) : TForm(Owner, Hidden(MainDescription())) {}
+
+private:
+    static TFormDescription Hidden(TFormDescription description)
+    {
+        description.Visible = false;
+        return description;
+    }
+};
+
 class Forms : public VclTest {};
 
 TEST_F(Forms, TheDialogIsLaidOutFromItsDescription)
@@ -138,6 +151,28 @@ TEST_F(Forms, SizesSetByCodeAreTheOuterFrame)
     form->SetWidth(845);
     EXPECT_EQ(form->Width(), 845);
     EXPECT_LE(form->ClientWidth(), 845);
+}
+
+TEST_F(Forms, ThePlacementByCodeHoldsWhenTheFrameAppearsBetweenTwoSetters)
+{
+    THiddenMainForm* form = nullptr;
+    Application->CreateForm(form);
+    // Placed before the window has a frame, as an activation does before the window manager has
+    // told the frame; the frame appears with the show.
+    form->SetLeft(201);
+    form->SetTop(167);
+    form->SetWidth(450);
+    form->SetHeight(450);
+    form->Show();
+    if (form->Widget()->frameGeometry() == form->Widget()->geometry())
+        GTEST_SKIP() << "this platform draws no frame without a window manager";
+    form->SetHeight(450);
+    EXPECT_EQ((std::vector<int>{form->Left(), form->Top(), form->Width(), form->Height()}),
+              (std::vector<int>{201, 167, 450, 450}));
+    const QRect frame = form->Widget()->frameGeometry();
+    EXPECT_EQ((std::vector<int>{frame.x(), frame.y(), frame.width(), frame.height()}),
+              (std::vector<int>{201, 167, 450, 450}));
+    EXPECT_LT(form->ClientWidth(), 450) << "the frame is inside the outer size";
 }
 
 TEST_F(Forms, AnAutoSizedLabelFollowsItsTextAndAFixedOneKeepsItsBox)

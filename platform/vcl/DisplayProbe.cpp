@@ -1,0 +1,80 @@
+#include "platform/vcl/DisplayProbe.h"
+
+#include <xcb/xcb.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::optional<double> ResourceDpi(xcb_connection_t* connection)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    constexpr std::uint32_t MostWords = 1 << 16;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
+                                                MostWords),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 8)
+        return std::nullopt;
+    const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    return XftDpiOf(std::string(text, static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))));
+}
+
+TDisplayAnswer TryX11(const std::string& display)
+{
+    if (display.empty())
+        return {};
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    TDisplayAnswer answer;
+    answer.Opened = xcb_connection_has_error(connection) == 0;
+    if (answer.Opened)
+        answer.DesktopDpi = ResourceDpi(connection);
+    answer.Connection = std::shared_ptr<void>(connection, [](void* kept) {
+        xcb_disconnect(static_cast<xcb_connection_t*>(kept));
+    });
+    return answer;
+}
+
+bool CanOpenWayland(const TDisplayEnvironment& environment)
+{
+    // A compositor that starts the program hands it a connected socket instead of a name.
+    if (!environment.WaylandSocket.empty())
+        return true;
+    const std::string path = WaylandSocketPath(environment);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    const bool opened = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(socket);
+    return opened;
+}
+
+}
+
+TDisplayAnswer TryDisplay(const TDisplayEnvironment& Environment, const TPlatformCandidate& Candidate)
+{
+    switch (Candidate.System) {
+    case TWindowSystem::X11:
+        return TryX11(Environment.Display);
+    case TWindowSystem::Wayland:
+        return {.Opened = CanOpenWayland(Environment)};
+    case TWindowSystem::Other:
+        break;
+    }
+    return {.Opened = true};
+}

@@ -1,0 +1,207 @@
+#include "platform/vcl/TWindowFrame.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cmath>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace {
+
+// A window manager answers the request within a few milliseconds; without an answer in this time
+// the frame is taken when it arrives, and the window is placed again then.
+constexpr auto RequestPatience = std::chrono::milliseconds(250);
+constexpr auto RequestPoll = std::chrono::milliseconds(2);
+
+xcb_connection_t* X11Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+                              nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+struct TAtoms {
+    xcb_atom_t FrameExtents = XCB_ATOM_NONE;
+    xcb_atom_t RequestFrameExtents = XCB_ATOM_NONE;
+    xcb_atom_t Supported = XCB_ATOM_NONE;
+    xcb_atom_t SupportingWmCheck = XCB_ATOM_NONE;
+};
+
+// Interned once per connection; the X server keeps atoms for its whole life.
+const TAtoms& Atoms(xcb_connection_t* connection)
+{
+    static xcb_connection_t* internedFor = nullptr;
+    static TAtoms atoms;
+    if (internedFor != connection) {
+        atoms.FrameExtents = Atom(connection, "_NET_FRAME_EXTENTS");
+        atoms.RequestFrameExtents = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+        atoms.Supported = Atom(connection, "_NET_SUPPORTED");
+        atoms.SupportingWmCheck = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+        internedFor = connection;
+    }
+    return atoms;
+}
+
+using TPropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+TPropertyReply Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                        std::uint32_t length)
+{
+    return TPropertyReply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, length), nullptr),
+        &std::free);
+}
+
+// _NET_FRAME_EXTENTS: left, right, top, bottom in device pixels.
+std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window)
+{
+    TPropertyReply reply = Property(connection, window, Atoms(connection).FrameExtents, XCB_ATOM_CARDINAL, 4);
+    if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+        return std::nullopt;
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return QMargins(static_cast<int>(values[0]), static_cast<int>(values[2]), static_cast<int>(values[1]),
+                    static_cast<int>(values[3]));
+}
+
+xcb_window_t Root(xcb_connection_t* connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// A window manager that follows the desktop conventions runs now (a stale _NET_SUPPORTED of one that
+// has gone does not count) and takes _NET_REQUEST_FRAME_EXTENTS.
+bool ManagerAnswersFrameRequests(xcb_connection_t* connection)
+{
+    const TAtoms& atoms = Atoms(connection);
+    const xcb_window_t root = Root(connection);
+    TPropertyReply check = Property(connection, root, atoms.SupportingWmCheck, XCB_ATOM_WINDOW, 1);
+    if (!check || check->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(check.get()) != 4)
+        return false;
+    const xcb_window_t manager = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
+    TPropertyReply echo = Property(connection, manager, atoms.SupportingWmCheck, XCB_ATOM_WINDOW, 1);
+    if (!echo || xcb_get_property_value_length(echo.get()) != 4 ||
+        *static_cast<const xcb_window_t*>(xcb_get_property_value(echo.get())) != manager)
+        return false;
+    TPropertyReply supported = Property(connection, root, atoms.Supported, XCB_ATOM_ATOM, 1024);
+    if (!supported || supported->type != XCB_ATOM_ATOM)
+        return false;
+    const auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
+    const int count = xcb_get_property_value_length(supported.get()) / 4;
+    return std::find(list, list + count, atoms.RequestFrameExtents) != list + count;
+}
+
+double PixelRatio(QWidget* window)
+{
+    if (QWindow* handle = window->windowHandle())
+        return handle->devicePixelRatio();
+    return qGuiApp->devicePixelRatio();
+}
+
+// Device pixels to the window's own, rounded up so the frame is never counted smaller than it is.
+int FromDevice(int pixels, double ratio)
+{
+    return static_cast<int>(std::ceil(pixels / ratio));
+}
+
+class TFrameFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        xcb_connection_t* connection = X11Connection();
+        if (!connection || change->atom != Atoms(connection).FrameExtents)
+            return false;
+        // Posted: Qt updates the window from the same event after this filter.
+        if (QWidget* window = QWidget::find(change->window))
+            QCoreApplication::postEvent(window, new QEvent(TWindowFrame::ChangedEventType()));
+        return false;
+    }
+};
+
+}
+
+void TWindowFrame::Watch()
+{
+    static TFrameFilter filter;
+    if (X11Connection())
+        QCoreApplication::instance()->installNativeEventFilter(&filter);
+}
+
+QEvent::Type TWindowFrame::ChangedEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+QMargins TWindowFrame::Current(QWidget* Window, bool* Known)
+{
+    if (Known)
+        *Known = true;
+    if (xcb_connection_t* connection = X11Connection(); connection && Window->internalWinId()) {
+        auto extents = FrameExtents(connection, static_cast<xcb_window_t>(Window->internalWinId()));
+        if (Known)
+            *Known = extents.has_value();
+        if (extents) {
+            const double ratio = PixelRatio(Window);
+            return QMargins(FromDevice(extents->left(), ratio), FromDevice(extents->top(), ratio),
+                            FromDevice(extents->right(), ratio), FromDevice(extents->bottom(), ratio));
+        }
+    }
+    const QRect outer = Window->frameGeometry();
+    const QRect inner = Window->geometry();
+    if (!Window->isVisible() || outer == inner)
+        return {};
+    return QMargins(std::max(0, inner.left() - outer.left()), std::max(0, inner.top() - outer.top()),
+                    std::max(0, outer.right() - inner.right()), std::max(0, outer.bottom() - inner.bottom()));
+}
+
+void TWindowFrame::Request(QWidget* Window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || Window->isVisible())
+        return;
+    const auto window = static_cast<xcb_window_t>(Window->winId());
+    // A window manager leaves the extents of a window it no longer manages as they were, or zero;
+    // only a fresh answer counts.
+    xcb_delete_property(connection, window, Atoms(connection).FrameExtents);
+    if (!ManagerAnswersFrameRequests(connection)) {
+        xcb_flush(connection);
+        return;
+    }
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = window;
+    request.type = Atoms(connection).RequestFrameExtents;
+    xcb_send_event(connection, 0, Root(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(connection);
+    const auto deadline = std::chrono::steady_clock::now() + RequestPatience;
+    while (!FrameExtents(connection, window) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(RequestPoll);
+}
