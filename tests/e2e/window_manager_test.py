@@ -21,7 +21,7 @@ sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import windows as w  # noqa: E402
-from xsession import SKIP, Failure, Program, Skip, WindowManager, XServer, wait_until  # noqa: E402
+from xsession import SKIP, Failure, Program, Skip, WindowManager, XServer, ere_escape, wait_until  # noqa: E402
 
 
 def check(condition, message):
@@ -75,7 +75,9 @@ class Session:
         left, top = self.server.client_geometry(self.main)[:2]
         x, y = w.list_item_point(self.first_readable, self.wide)
         self.server.click(left + x, top + y)
-        dialog = self.server.find_window(w.DIALOG_CAPTION)
+        # The title goes on to name the drive and its place.
+        dialog_title = f"^{ere_escape(w.DIALOG_CAPTION)} - .+$"
+        dialog = self.server.find_window(w.DIALOG_CAPTION, dialog_title)
 
         def centred():
             frame = self.frame(dialog)
@@ -94,7 +96,7 @@ class Session:
         passed(f"the dialog's frame {frame[2]} x {frame[3]} is centred at ({frame[0]}, {frame[1]})")
         bx, by, bw, bh = w.BACK_BUTTON
         self.server.click(client[0] + bx + bw // 2, client[1] + by + bh // 2)
-        self.server.wait_gone(w.DIALOG_CAPTION)
+        self.server.wait_gone(w.DIALOG_CAPTION, dialog_title)
 
     def move_by_title_bar(self):
         left, top, width, _ = self.frame(self.main)

@@ -129,6 +129,7 @@ TEST_F(ScaleTest, TheDiscKeepsItsColourSharesAndWholePixelEdges)
     DriveReport.TotalSize = 10'000'000'000.0;
     DriveReport.UsedSize = DriveReport.TotalSize * 0.7;
     DriveReport.FreeSize = DriveReport.TotalSize - DriveReport.UsedSize;
+    Form2->FormActivate(Form2); // the disc draws the sizes the dialog takes when it is shown
     const QImage unscaledImage = Render(Form2->PaintBox1);
     const auto unscaled = ColourShares(unscaledImage);
     const QImage scaledImage = Render(Form2->PaintBox1, Form2->PaintBox1->Widget()->devicePixelRatio());
