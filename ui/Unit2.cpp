@@ -46,7 +46,7 @@ TControlDescription Sheet(const char* name, const char* caption)
     return {.Name = name, .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = caption};
 }
 
-// A byte count grows to the left over the room before it. The longest counts of the used and free
+// Deliberate: a byte count grows to the left over the room before it. The longest counts of the used and free
 // rows can need more room than their captions leave; the count then moves right, into the gap
 // before the unit column, rather than write over its caption.
 void KeepClearOfCaption(TLabel* bytes, const TLabel* caption)

@@ -124,6 +124,18 @@ TEST_F(MainWindowTest, ArrowKeysOpenTheDialogAtEachChange)
     EXPECT_EQ(opened, (std::vector<std::string>{"ドラィブD", "ドラィブE"}));
 }
 
+TEST_F(MainWindowTest, TheListIsMultiSelectAndItsKeyPressHandlerLeavesEveryKeyAlone)
+{
+    Start(ReadableDrives(3));
+    EXPECT_TRUE(Form1->ListBox1->MultiSelect());
+    for (const char32_t typed : {U'a', U'C', U' ', U'\r', U'\x1b', U'ド'}) {
+        char32_t key = typed;
+        Form1->ListBox1->OnKeyPress(Form1->ListBox1, key);
+        EXPECT_EQ(key, typed) << static_cast<unsigned>(typed);
+    }
+    EXPECT_EQ(Application->ModalForm(), nullptr);
+}
+
 TEST_F(MainWindowTest, NoCurrentItemQueriesNothing)
 {
     Start(ReadableDrives(2));
