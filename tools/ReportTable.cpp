@@ -123,12 +123,9 @@ std::size_t DisplayWidth(std::string_view text)
 std::vector<DriveRow> CollectDriveRows()
 {
     std::vector<DriveRow> rows;
-    const std::uint32_t mask = drives::GetLogicalDrives();
-    for (int index = 0; index < 26; ++index) {
-        if (!(mask & (1u << index)))
-            continue;
+    for (const std::string& drive : drives::DriveNamesOf(drives::GetLogicalDrives())) {
         DriveRow row;
-        row.Drive = std::string(1, static_cast<char>('A' + index)) + ":";
+        row.Drive = drive;
         row.MountPoint = drives::GetDriveMountPoint(row.Drive + "\\");
         CapturedLabels labels;
         QueryDrive(row.Drive, labels);

@@ -8,16 +8,3 @@ int WidenedWidthOf(int width)
     // exact value, so 450 widens to 845, not 846.
     return static_cast<int>((TExtended::Of(width) * TExtended::Of(1.88)).Truncated());
 }
-
-std::vector<std::string> DriveNamesOf(std::uint32_t mask)
-{
-    std::vector<std::string> names;
-    for (int letter = 0; letter < 26; ++letter) {
-        if ((mask >> letter) & 1u) {
-            std::string name = "_:";
-            name[0] = static_cast<char>('A' + letter);
-            names.push_back(name);
-        }
-    }
-    return names;
-}

@@ -148,7 +148,7 @@ void TForm1::FormCreate(TObject*)
     SetCaption(MainCaption);
 
     DriveCount = 0;
-    for (const std::string& name : DriveNamesOf(drives::GetLogicalDrives())) {
+    for (const std::string& name : drives::DriveNamesOf(drives::GetLogicalDrives())) {
         ListBox1->Items()->Add(name);
         ++DriveCount;
     }

@@ -78,6 +78,16 @@ std::string DriveServices::GetDriveMountPoint(std::string_view rootPathName)
     return root;
 }
 
+std::vector<std::string> DriveNamesOf(std::uint32_t mask)
+{
+    std::vector<std::string> names;
+    for (int letter = 0; letter < 26; ++letter) {
+        if ((mask >> letter) & 1u)
+            names.push_back({static_cast<char>('A' + letter), ':'});
+    }
+    return names;
+}
+
 void CopyToBuffer(std::string_view text, std::span<char> buffer)
 {
     if (buffer.empty())

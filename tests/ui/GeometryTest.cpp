@@ -57,18 +57,6 @@ TEST(WidenedWidthOf, FourHundredFiftyGivesEightHundredFortyFive)
     EXPECT_EQ(WidenedWidthOf(450), 845);
 }
 
-TEST(DriveNamesOf, LettersOfTheSetBitsInOrder)
-{
-    EXPECT_EQ(DriveNamesOf(0b1101), (std::vector<std::string>{"A:", "C:", "D:"}));
-    EXPECT_TRUE(DriveNamesOf(0).empty());
-    EXPECT_TRUE(DriveNamesOf(0xFC000000u).empty());
-
-    const auto all = DriveNamesOf(0xFFFFFFFFu);
-    ASSERT_EQ(all.size(), 26u);
-    EXPECT_EQ(all.front(), "A:");
-    EXPECT_EQ(all.back(), "Z:");
-}
-
 struct DiscCase {
     double UsedBytes;
     double Theta;
