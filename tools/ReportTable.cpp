@@ -2,6 +2,7 @@
 
 #include "platform/drives/DriveServices.h"
 #include "platform/text/Utf8.h"
+#include "report/Captions.h"
 #include "report/DriveReport.h"
 #include "report/QueryDrive.h"
 #include "report/ReportOutput.h"
@@ -32,18 +33,10 @@ public:
     std::string DriveCaption;
 };
 
-// The captions of the details dialog, in the order of its tabs.
-constexpr const char* TypeCaption = "ドライブの種類：";
-constexpr const char* SectorsPerClusterCaption = "クラスター当りのセクター：";
-constexpr const char* BytesPerSectorCaption = "セクター当りのバイト：";
-constexpr const char* ClustersCaption = "クラスタ数：";
-constexpr const char* LabelCaption = "ボリュームラベル：";
-constexpr const char* SerialCaption = "シリアル番号：";
-constexpr const char* FileSystemCaption = "ファイルシステム：";
-constexpr const char* LongNamesCaption = "ロングファイル名：";
-constexpr const char* UsedCaption = "使用領域：";
-constexpr const char* FreeCaption = "空き領域：";
-constexpr const char* TotalCaption = "総容量：";
+// The usage rows end in a colon like the rows before them; in the dialog the legend stands there.
+const std::string UsedRowCaption = std::string(UsedCaption) + "：";
+const std::string FreeRowCaption = std::string(FreeCaption) + "：";
+const std::string TotalRowCaption = std::string(TotalCaption) + "：";
 
 constexpr std::size_t Indent = 2;
 constexpr std::size_t Gap = 2;
@@ -64,10 +57,10 @@ bool IsCombining(char32_t c)
            c == 0x200B;
 }
 
-std::string PadLeft(const std::string& text, std::size_t width)
+std::string PadLeft(std::string_view text, std::size_t width)
 {
     const std::size_t used = DisplayWidth(text);
-    return std::string(width > used ? width - used : 0, ' ') + text;
+    return std::string(width > used ? width - used : 0, ' ').append(text);
 }
 
 // The JSON library escapes C0 controls only. DEL and the C1 controls (U+0080 to U+009F, among them
@@ -189,11 +182,12 @@ std::string JsonText(const std::vector<DriveRow>& rows)
 
 std::string TableText(const std::vector<DriveRow>& rows)
 {
-    constexpr std::array Captions{TypeCaption,  SectorsPerClusterCaption, BytesPerSectorCaption, ClustersCaption,
-                                  LabelCaption, SerialCaption,            FileSystemCaption,     LongNamesCaption,
-                                  UsedCaption,  FreeCaption,              TotalCaption};
+    const std::array<std::string_view, 11> Captions{
+        DriveTypeCaption,   SectorsPerClusterCaption, BytesPerSectorCaption, ClustersCaption,
+        VolumeLabelCaption, SerialCaption,            FileSystemCaption,     LongNamesCaption,
+        UsedRowCaption,     FreeRowCaption,           TotalRowCaption};
     std::size_t captionWidth = 0;
-    for (const char* caption : Captions)
+    for (const std::string_view caption : Captions)
         captionWidth = std::max(captionWidth, DisplayWidth(caption));
 
     std::string text;
@@ -208,17 +202,17 @@ std::string TableText(const std::vector<DriveRow>& rows)
             continue;
         }
         text += row.Drive + std::string(Gap, ' ') + row.Caption + place + "\n";
-        const auto line = [&](const char* caption, const std::string& value) {
+        const auto line = [&](std::string_view caption, const std::string& value) {
             text += std::string(Indent, ' ') + PadLeft(caption, captionWidth);
             if (!value.empty())
                 text += std::string(Gap, ' ') + value;
             text += "\n";
         };
-        line(TypeCaption, row.Type);
+        line(DriveTypeCaption, row.Type);
         line(SectorsPerClusterCaption, row.SectorsPerCluster);
         line(BytesPerSectorCaption, row.BytesPerSector);
         line(ClustersCaption, row.Clusters);
-        line(LabelCaption, utf8::PrintableText(row.Label));
+        line(VolumeLabelCaption, utf8::PrintableText(row.Label));
         line(SerialCaption, row.Serial);
         line(FileSystemCaption, utf8::PrintableText(row.FileSystem));
         line(LongNamesCaption, row.LongNames);
@@ -228,12 +222,12 @@ std::string TableText(const std::vector<DriveRow>& rows)
                                                  DisplayWidth(row.TotalBytes)});
         const std::size_t unitWidth =
             std::max({DisplayWidth(row.Used), DisplayWidth(row.Free), DisplayWidth(row.Total)});
-        const auto usage = [&](const char* caption, const std::string& bytes, const std::string& unit) {
+        const auto usage = [&](std::string_view caption, const std::string& bytes, const std::string& unit) {
             line(caption, PadLeft(bytes, bytesWidth) + std::string(Gap, ' ') + PadLeft(unit, unitWidth));
         };
-        usage(UsedCaption, row.UsedBytes, row.Used);
-        usage(FreeCaption, row.FreeBytes, row.Free);
-        usage(TotalCaption, row.TotalBytes, row.Total);
+        usage(UsedRowCaption, row.UsedBytes, row.Used);
+        usage(FreeRowCaption, row.FreeBytes, row.Free);
+        usage(TotalRowCaption, row.TotalBytes, row.Total);
         if (!row.CdfsNote.empty())
             text += std::string(Indent, ' ') + row.CdfsNote + "\n";
     }

@@ -5,6 +5,7 @@
 #include "MainLayout.h"
 #include "Unit2.h"
 
+#include "report/Captions.h"
 #include "report/DriveReport.h"
 #include "report/QueryDrive.h"
 
@@ -15,8 +16,8 @@ namespace {
 const std::string FormFontName = "ＭＳ Ｐゴシック";
 const std::string MainCaption = "ドライブ使用状況";
 
-const std::string UsedHeading = "使用領域";
-const std::string FreeHeading = "空き領域";
+const std::string UsedHeading = UsedCaption;
+const std::string FreeHeading = FreeCaption;
 const std::string DriveNameHeading = "ドライブ名";
 const std::string CdfsHeading = "(注CDFSの空きは表示出来ません)";
 
