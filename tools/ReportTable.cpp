@@ -41,25 +41,9 @@ const std::string TotalRowCaption = std::string(TotalCaption) + "：";
 constexpr std::size_t Indent = 2;
 constexpr std::size_t Gap = 2;
 
-bool IsWide(char32_t c)
-{
-    constexpr std::array<std::pair<char32_t, char32_t>, 13> Wide{{
-        {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
-        {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFF60},
-        {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F}, {0x20000, 0x3FFFD},
-    }};
-    return std::any_of(Wide.begin(), Wide.end(), [c](const auto& range) { return c >= range.first && c <= range.second; });
-}
-
-bool IsCombining(char32_t c)
-{
-    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x3099 && c <= 0x309A) || (c >= 0xFE00 && c <= 0xFE0F) ||
-           c == 0x200B;
-}
-
 std::string PadLeft(std::string_view text, std::size_t width)
 {
-    const std::size_t used = DisplayWidth(text);
+    const std::size_t used = utf8::DisplayWidth(text);
     return std::string(width > used ? width - used : 0, ' ').append(text);
 }
 
@@ -88,30 +72,6 @@ std::string EscapeOtherControls(const std::string& json)
 }
 
 } // namespace
-
-std::size_t DisplayWidth(std::string_view text)
-{
-    std::size_t width = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        char32_t c = !valid ? 0 : length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            ++width;
-            ++i;
-            continue;
-        }
-        width += IsCombining(c) ? 0 : IsWide(c) ? 2 : 1;
-        i += length;
-    }
-    return width;
-}
 
 std::vector<DriveRow> CollectDriveRows()
 {
@@ -188,7 +148,7 @@ std::string TableText(const std::vector<DriveRow>& rows)
         UsedRowCaption,     FreeRowCaption,           TotalRowCaption};
     std::size_t captionWidth = 0;
     for (const std::string_view caption : Captions)
-        captionWidth = std::max(captionWidth, DisplayWidth(caption));
+        captionWidth = std::max(captionWidth, utf8::DisplayWidth(caption));
 
     std::string text;
     for (const DriveRow& row : rows) {
@@ -218,10 +178,10 @@ std::string TableText(const std::vector<DriveRow>& rows)
         line(LongNamesCaption, row.LongNames);
 
         // Byte counts and sizes right-justified, as the usage tab shows them.
-        const std::size_t bytesWidth = std::max({DisplayWidth(row.UsedBytes), DisplayWidth(row.FreeBytes),
-                                                 DisplayWidth(row.TotalBytes)});
+        const std::size_t bytesWidth = std::max({utf8::DisplayWidth(row.UsedBytes), utf8::DisplayWidth(row.FreeBytes),
+                                                 utf8::DisplayWidth(row.TotalBytes)});
         const std::size_t unitWidth =
-            std::max({DisplayWidth(row.Used), DisplayWidth(row.Free), DisplayWidth(row.Total)});
+            std::max({utf8::DisplayWidth(row.Used), utf8::DisplayWidth(row.Free), utf8::DisplayWidth(row.Total)});
         const auto usage = [&](std::string_view caption, const std::string& bytes, const std::string& unit) {
             line(caption, PadLeft(bytes, bytesWidth) + std::string(Gap, ' ') + PadLeft(unit, unitWidth));
         };
