@@ -1,4 +1,5 @@
 #include "FormsFixture.h"
+#include "WorkedCases.h"
 
 #include "ui/MainLayout.h"
 
@@ -21,7 +22,10 @@ struct LayoutCase {
 TEST_F(MainWindowTest, LayoutWidensFromFourteenDrivesOn)
 {
     const LayoutCase cases[] = {
-        {0, 450, 369, 384}, {13, 450, 369, 384}, {14, 845, 738, 768}, {26, 845, 738, 768},
+        {0, worked::NarrowWidth, 369, 384},
+        {13, worked::NarrowWidth, 369, 384},
+        {14, worked::WidenedWidth, 738, 768},
+        {26, worked::WidenedWidth, 738, 768},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Drives);
