@@ -188,8 +188,8 @@ void TForm2::FormActivate(TObject*)
     KeepClearOfCaption(Label20, Label17);
     KeepClearOfCaption(Label21, Label18);
     KeepClearOfCaption(Label22, Label19);
-    // A repaint of the chart behind the open dialog queries every drive again; the disc must not
-    // then show the last of them.
+    // Deliberate: the disc keeps the drive the dialog was opened for. A repaint of the chart behind
+    // the open dialog queries every drive again; the disc must not then show the last of them.
     DiscFigures = {.UsedSize = DriveReport.UsedSize, .TotalSize = DriveReport.TotalSize,
                    .FreeSize = DriveReport.FreeSize};
 }
