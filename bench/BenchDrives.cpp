@@ -28,11 +28,9 @@ drives::DriveTable TwentySixDrives()
 drives::DriveTable CopyOfDrives(drives::DriveServices& services)
 {
     drives::DriveTable table;
-    const std::uint32_t letters = services.GetLogicalDrives();
-    for (std::size_t index = 0; index < table.size(); ++index) {
-        if (!(letters & (1u << index)))
-            continue;
-        const std::string root = std::string(1, static_cast<char>('A' + index)) + ":\\";
+    for (const std::string& name : drives::DriveNamesOf(services.GetLogicalDrives())) {
+        const std::string root = name + "\\";
+        const auto index = static_cast<std::size_t>(name[0] - 'A');
         drives::FixedDrive drive{.Type = services.GetDriveTypeA(root)};
         std::array<char, 256> label{};
         std::array<char, 256> fileSystem{};

@@ -44,15 +44,13 @@ void QueryEveryDriveHost(benchmark::State& state)
 {
     auto previous = drives::UseDriveServices(std::make_unique<drives::HostDriveServices>());
     DiscardedOutput output;
-    const std::uint32_t letters = drives::GetLogicalDrives();
+    const std::vector<std::string> names = drives::DriveNamesOf(drives::GetLogicalDrives());
     int count = 0;
     for (auto _ : state) {
         count = 0;
-        for (int index = 0; index < 26; ++index) {
-            if (letters & (1u << index)) {
-                QueryDrive(std::string(1, static_cast<char>('A' + index)) + ":", output);
-                ++count;
-            }
+        for (const std::string& name : names) {
+            QueryDrive(name, output);
+            ++count;
         }
     }
     state.counters["drives"] = count;

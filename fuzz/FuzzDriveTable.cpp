@@ -23,12 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(std::move(table)));
-    const std::uint32_t letters = drives::GetLogicalDrives();
     DiscardedOutput output;
-    for (int index = 0; index < 26; ++index) {
-        if (!(letters & (1u << index)))
-            continue;
-        const std::string drive = std::string(1, static_cast<char>('A' + index)) + ":";
+    for (const std::string& drive : drives::DriveNamesOf(drives::GetLogicalDrives())) {
         QueryDrive(drive, output);
         // Every drive that is listed lives somewhere, if only at its root path.
         if (drives::GetDriveMountPoint(drive + "\\").empty())

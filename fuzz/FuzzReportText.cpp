@@ -5,6 +5,7 @@
 // valid UTF-8 unchanged.
 #include "Utf8.h"
 
+#include "platform/text/Utf8.h"
 #include "tools/ReportTable.h"
 
 #include <nlohmann/json.hpp>
@@ -19,7 +20,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (DisplayWidth(bytes) > 2 * bytes.size())
+    if (utf8::DisplayWidth(bytes) > 2 * bytes.size())
         std::abort();
 
     // The first half is the label, the rest the file-system name; each is a mount point as well,

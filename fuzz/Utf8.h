@@ -4,7 +4,9 @@
 
 namespace fuzz {
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. Written here again, not
+// taken from platform/text: the targets judge texts that platform/text made valid, and a checker
+// that shared its decoder would pass whatever fault the two had in common.
 inline bool IsValidUtf8(std::string_view text)
 {
     std::size_t i = 0;

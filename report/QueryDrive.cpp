@@ -62,9 +62,10 @@ void QueryDrive(const std::string& driveName, ReportOutput& output)
         return;
     }
     DriveReport.VolumeValid = true;
-    // The label and the file-system name are whatever the volume's maker wrote; both windows and
+    // Deliberate: controls, C1 included, show as U+FFFD. The label and the file-system name are whatever the volume's maker wrote; both windows and
     // the terminal report show them, and a control character must not act on any of them.
     DriveReport.VolumeLabelText = utf8::PrintableText(TextOf(labelBuffer));
+    // Deliberate: the serial reads as a signed number; from 2^31 up it shows with a minus sign.
     DriveReport.SerialText = std::to_string(static_cast<std::int32_t>(serialNumber));
     DriveReport.FileSystemText = utf8::PrintableText(TextOf(fileSystemBuffer));
     DriveReport.LongNameText = (DriveReport.FileSystemText == "FAT" && maximumComponentLength != 255)
@@ -97,7 +98,7 @@ void QueryDrive(const std::string& driveName, ReportOutput& output)
     // rather than going negative.
     DriveReport.UsedSize = std::max(0.0, DriveReport.TotalSize - DriveReport.FreeSize);
 
-    // The byte texts come from the counts themselves: above 2^53 the doubles are rounded, and a
+    // Deliberate: the byte texts come from the counts themselves, not from the sizes: above 2^53 the doubles are rounded, and a
     // figure that claims every digit must have every digit right.
     const std::uint64_t freeBytes = DriveReport.FreeBytesAvailable;
     const std::uint64_t totalBytes = DriveReport.TotalBytes;

@@ -6,6 +6,7 @@ class ReportOutput;
 
 // The texts a query writes, as the windows show them.
 inline constexpr const char* ByteSuffix = "　バイト";
+// Deliberate: the small ィ is the caption as the dialog has always shown it, not a slip for ドライブ.
 inline constexpr const char* DriveCaptionPrefix = "ドラィブ";
 inline constexpr const char* CdfsNote = "ファイルシステムCDFSの空きは表示できません";
 inline constexpr const char* LongNamesUsable = "使用可能";

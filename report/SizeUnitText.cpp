@@ -8,12 +8,13 @@
 
 namespace {
 
-// The double nearest to 0.974, just below it. The product with it is truncated from a 64-bit
+// Deliberate: MB figures are scaled by 0.974, not 1000/1024. The double nearest to 0.974, just below it. The product with it is truncated from a 64-bit
 // significand, where it is exact for every count of kilobytes of the MB case; rounded to double
 // first, every multiple of 500 KB would come out one higher.
 constexpr double MegabyteScale = 0.974;
 
-// Only the first five characters of an MB or GB figure are shown, the comma counted.
+// Deliberate: only the first five characters of an MB or GB figure are shown, the comma counted
+// (476,940 shows as 476,9).
 std::string FirstFive(const std::string& text)
 {
     return text.substr(0, 5);

@@ -2,6 +2,7 @@
 
 #include "platform/drives/DriveServices.h"
 #include "platform/text/Utf8.h"
+#include "report/Captions.h"
 #include "report/DriveReport.h"
 #include "report/QueryDrive.h"
 #include "report/ReportOutput.h"
@@ -32,42 +33,18 @@ public:
     std::string DriveCaption;
 };
 
-// The captions of the details dialog, in the order of its tabs.
-constexpr const char* TypeCaption = "ドライブの種類：";
-constexpr const char* SectorsPerClusterCaption = "クラスター当りのセクター：";
-constexpr const char* BytesPerSectorCaption = "セクター当りのバイト：";
-constexpr const char* ClustersCaption = "クラスタ数：";
-constexpr const char* LabelCaption = "ボリュームラベル：";
-constexpr const char* SerialCaption = "シリアル番号：";
-constexpr const char* FileSystemCaption = "ファイルシステム：";
-constexpr const char* LongNamesCaption = "ロングファイル名：";
-constexpr const char* UsedCaption = "使用領域：";
-constexpr const char* FreeCaption = "空き領域：";
-constexpr const char* TotalCaption = "総容量：";
+// The usage rows end in a colon like the rows before them; in the dialog the legend stands there.
+const std::string UsedRowCaption = std::string(UsedCaption) + "：";
+const std::string FreeRowCaption = std::string(FreeCaption) + "：";
+const std::string TotalRowCaption = std::string(TotalCaption) + "：";
 
 constexpr std::size_t Indent = 2;
 constexpr std::size_t Gap = 2;
 
-bool IsWide(char32_t c)
+std::string PadLeft(std::string_view text, std::size_t width)
 {
-    constexpr std::array<std::pair<char32_t, char32_t>, 13> Wide{{
-        {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
-        {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFF60},
-        {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F}, {0x20000, 0x3FFFD},
-    }};
-    return std::any_of(Wide.begin(), Wide.end(), [c](const auto& range) { return c >= range.first && c <= range.second; });
-}
-
-bool IsCombining(char32_t c)
-{
-    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x3099 && c <= 0x309A) || (c >= 0xFE00 && c <= 0xFE0F) ||
-           c == 0x200B;
-}
-
-std::string PadLeft(const std::string& text, std::size_t width)
-{
-    const std::size_t used = DisplayWidth(text);
-    return std::string(width > used ? width - used : 0, ' ') + text;
+    const std::size_t used = utf8::DisplayWidth(text);
+    return std::string(width > used ? width - used : 0, ' ').append(text);
 }
 
 // The JSON library escapes C0 controls only. DEL and the C1 controls (U+0080 to U+009F, among them
@@ -96,39 +73,12 @@ std::string EscapeOtherControls(const std::string& json)
 
 } // namespace
 
-std::size_t DisplayWidth(std::string_view text)
-{
-    std::size_t width = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        char32_t c = !valid ? 0 : length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            ++width;
-            ++i;
-            continue;
-        }
-        width += IsCombining(c) ? 0 : IsWide(c) ? 2 : 1;
-        i += length;
-    }
-    return width;
-}
-
 std::vector<DriveRow> CollectDriveRows()
 {
     std::vector<DriveRow> rows;
-    const std::uint32_t mask = drives::GetLogicalDrives();
-    for (int index = 0; index < 26; ++index) {
-        if (!(mask & (1u << index)))
-            continue;
+    for (const std::string& drive : drives::DriveNamesOf(drives::GetLogicalDrives())) {
         DriveRow row;
-        row.Drive = std::string(1, static_cast<char>('A' + index)) + ":";
+        row.Drive = drive;
         row.MountPoint = drives::GetDriveMountPoint(row.Drive + "\\");
         CapturedLabels labels;
         QueryDrive(row.Drive, labels);
@@ -192,12 +142,13 @@ std::string JsonText(const std::vector<DriveRow>& rows)
 
 std::string TableText(const std::vector<DriveRow>& rows)
 {
-    constexpr std::array Captions{TypeCaption,  SectorsPerClusterCaption, BytesPerSectorCaption, ClustersCaption,
-                                  LabelCaption, SerialCaption,            FileSystemCaption,     LongNamesCaption,
-                                  UsedCaption,  FreeCaption,              TotalCaption};
+    const std::array<std::string_view, 11> Captions{
+        DriveTypeCaption,   SectorsPerClusterCaption, BytesPerSectorCaption, ClustersCaption,
+        VolumeLabelCaption, SerialCaption,            FileSystemCaption,     LongNamesCaption,
+        UsedRowCaption,     FreeRowCaption,           TotalRowCaption};
     std::size_t captionWidth = 0;
-    for (const char* caption : Captions)
-        captionWidth = std::max(captionWidth, DisplayWidth(caption));
+    for (const std::string_view caption : Captions)
+        captionWidth = std::max(captionWidth, utf8::DisplayWidth(caption));
 
     std::string text;
     for (const DriveRow& row : rows) {
@@ -211,32 +162,32 @@ std::string TableText(const std::vector<DriveRow>& rows)
             continue;
         }
         text += row.Drive + std::string(Gap, ' ') + row.Caption + place + "\n";
-        const auto line = [&](const char* caption, const std::string& value) {
+        const auto line = [&](std::string_view caption, const std::string& value) {
             text += std::string(Indent, ' ') + PadLeft(caption, captionWidth);
             if (!value.empty())
                 text += std::string(Gap, ' ') + value;
             text += "\n";
         };
-        line(TypeCaption, row.Type);
+        line(DriveTypeCaption, row.Type);
         line(SectorsPerClusterCaption, row.SectorsPerCluster);
         line(BytesPerSectorCaption, row.BytesPerSector);
         line(ClustersCaption, row.Clusters);
-        line(LabelCaption, utf8::PrintableText(row.Label));
+        line(VolumeLabelCaption, utf8::PrintableText(row.Label));
         line(SerialCaption, row.Serial);
         line(FileSystemCaption, utf8::PrintableText(row.FileSystem));
         line(LongNamesCaption, row.LongNames);
 
         // Byte counts and sizes right-justified, as the usage tab shows them.
-        const std::size_t bytesWidth = std::max({DisplayWidth(row.UsedBytes), DisplayWidth(row.FreeBytes),
-                                                 DisplayWidth(row.TotalBytes)});
+        const std::size_t bytesWidth = std::max({utf8::DisplayWidth(row.UsedBytes), utf8::DisplayWidth(row.FreeBytes),
+                                                 utf8::DisplayWidth(row.TotalBytes)});
         const std::size_t unitWidth =
-            std::max({DisplayWidth(row.Used), DisplayWidth(row.Free), DisplayWidth(row.Total)});
-        const auto usage = [&](const char* caption, const std::string& bytes, const std::string& unit) {
+            std::max({utf8::DisplayWidth(row.Used), utf8::DisplayWidth(row.Free), utf8::DisplayWidth(row.Total)});
+        const auto usage = [&](std::string_view caption, const std::string& bytes, const std::string& unit) {
             line(caption, PadLeft(bytes, bytesWidth) + std::string(Gap, ' ') + PadLeft(unit, unitWidth));
         };
-        usage(UsedCaption, row.UsedBytes, row.Used);
-        usage(FreeCaption, row.FreeBytes, row.Free);
-        usage(TotalCaption, row.TotalBytes, row.Total);
+        usage(UsedRowCaption, row.UsedBytes, row.Used);
+        usage(FreeRowCaption, row.FreeBytes, row.Free);
+        usage(TotalRowCaption, row.TotalBytes, row.Total);
         if (!row.CdfsNote.empty())
             text += std::string(Indent, ' ') + row.CdfsNote + "\n";
     }

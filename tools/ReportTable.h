@@ -40,7 +40,3 @@ std::string JsonText(const std::vector<DriveRow>& rows);
 
 // A block per drive with the captions of the details dialog, aligned for a terminal.
 std::string TableText(const std::vector<DriveRow>& rows);
-
-// Terminal columns of UTF-8 text: East Asian wide and full-width characters take two, combining
-// marks none. Bytes that are not UTF-8 take one each.
-std::size_t DisplayWidth(std::string_view text);

@@ -4,18 +4,7 @@
 
 int WidenedWidthOf(int width)
 {
+    // Deliberate: 1.88 as a double is a little below 1.88 and the product is truncated from its
+    // exact value, so 450 widens to 845, not 846.
     return static_cast<int>((TExtended::Of(width) * TExtended::Of(1.88)).Truncated());
-}
-
-std::vector<std::string> DriveNamesOf(std::uint32_t mask)
-{
-    std::vector<std::string> names;
-    for (int letter = 0; letter < 26; ++letter) {
-        if ((mask >> letter) & 1u) {
-            std::string name = "_:";
-            name[0] = static_cast<char>('A' + letter);
-            names.push_back(name);
-        }
-    }
-    return names;
 }

@@ -19,7 +19,3 @@ inline constexpr int WideListBoxLeft = 768;
 // formed with a 64-bit significand (exact for every int width) and truncated, so 450 gives 845,
 // not 846.
 int WidenedWidthOf(int width);
-
-// The drive names of a logical-drive mask in letter order: bit 0 is "A:", bit 25 "Z:". Bits 26 to
-// 31 name no letter and are not looked at.
-std::vector<std::string> DriveNamesOf(std::uint32_t mask);

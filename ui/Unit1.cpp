@@ -5,6 +5,7 @@
 #include "MainLayout.h"
 #include "Unit2.h"
 
+#include "report/Captions.h"
 #include "report/DriveReport.h"
 #include "report/QueryDrive.h"
 
@@ -15,8 +16,8 @@ namespace {
 const std::string FormFontName = "ＭＳ Ｐゴシック";
 const std::string MainCaption = "ドライブ使用状況";
 
-const std::string UsedHeading = "使用領域";
-const std::string FreeHeading = "空き領域";
+const std::string UsedHeading = UsedCaption;
+const std::string FreeHeading = FreeCaption;
 const std::string DriveNameHeading = "ドライブ名";
 const std::string CdfsHeading = "(注CDFSの空きは表示出来ません)";
 
@@ -27,7 +28,7 @@ constexpr int FreeTextOffset = 280;
 constexpr int NameFontSize = 12;
 constexpr int SizeFontSize = 9;
 
-// Where the chart's queries send the dialog's texts. The main window still repaints behind the
+// Deliberate: the open dialog keeps its drive. Where the chart's queries send the dialog's texts. The main window still repaints behind the
 // open dialog, and the dialog must go on showing the drive it was opened for, not the chart's
 // last drive; while it is hidden the texts reach it as from any query.
 class TChartOutput final : public ReportOutput {
@@ -94,6 +95,7 @@ const TFormDescription TFORM1{
              .Caption = DriveNameHeading, .AutoSize = true, .Font = {.Color = clBlue}},
             {.Name = "Label5", .Kind = TControlKind::Label, .Left = 64, .Top = 8, .Height = 12,
              .Caption = "Label5", .AutoSize = true, .Font = {.Color = clWindowText}},
+            // Deliberate: MultiSelect; a click still opens the dialog of the current item only.
             {.Name = "ListBox1", .Kind = TControlKind::ListBox, .Left = 384, .Top = 48, .Width = 41, .Height = 161,
              .Font = {.Name = FormFontName, .Charset = SHIFTJIS_CHARSET, .Height = -19, .Color = clNavy,
                       .Style = TFontStyles{fsBold}},
@@ -147,7 +149,7 @@ void TForm1::FormCreate(TObject*)
     SetCaption(MainCaption);
 
     DriveCount = 0;
-    for (const std::string& name : DriveNamesOf(drives::GetLogicalDrives())) {
+    for (const std::string& name : drives::DriveNamesOf(drives::GetLogicalDrives())) {
         ListBox1->Items()->Add(name);
         ++DriveCount;
     }
@@ -155,7 +157,8 @@ void TForm1::FormCreate(TObject*)
 
 void TForm1::FormActivate(TObject*)
 {
-    // Every activation puts the window back, so moving or resizing it lasts only until the dialog closes.
+    // Deliberate: every activation puts the window back, so moving or resizing it lasts only until the
+    // dialog closes.
     SetLeft(MainWindowLeft);
     SetTop(MainWindowTop);
     SetHeight(MainWindowHeight);
@@ -177,6 +180,7 @@ void TForm1::FormActivate(TObject*)
     }
 }
 
+// Deliberate: empty, so the list keeps its standard keyboard behaviour.
 void TForm1::ListBox1KeyPress(TObject*, char32_t&)
 {
 }

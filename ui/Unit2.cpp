@@ -3,6 +3,7 @@
 #include "DiscGeometry.h"
 #include "DrivePlace.h"
 
+#include "report/Captions.h"
 #include "report/DriveReport.h"
 
 namespace {
@@ -46,7 +47,7 @@ TControlDescription Sheet(const char* name, const char* caption)
     return {.Name = name, .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = caption};
 }
 
-// A byte count grows to the left over the room before it. The longest counts of the used and free
+// Deliberate: a byte count grows to the left over the room before it. The longest counts of the used and free
 // rows can need more room than their captions leave; the count then moves right, into the gap
 // before the unit column, rather than write over its caption.
 void KeepClearOfCaption(TLabel* bytes, const TLabel* caption)
@@ -84,28 +85,28 @@ const TFormDescription TFORM2{
             Sheet("TabSheet1", "物理ディスク情報"),
             Sheet("TabSheet2", "ボリューム情報"),
             Sheet("TabSheet3", "使用状況"),
-            CaptionLabel("Label1", "TabSheet1", 50, 10, 140, "ドライブの種類："),
-            CaptionLabel("Label2", "TabSheet1", 50, 30, 140, "クラスター当りのセクター："),
-            CaptionLabel("Label3", "TabSheet1", 50, 50, 140, "セクター当りのバイト："),
-            CaptionLabel("Label4", "TabSheet1", 50, 70, 140, "クラスタ数："),
+            CaptionLabel("Label1", "TabSheet1", 50, 10, 140, DriveTypeCaption),
+            CaptionLabel("Label2", "TabSheet1", 50, 30, 140, SectorsPerClusterCaption),
+            CaptionLabel("Label3", "TabSheet1", 50, 50, 140, BytesPerSectorCaption),
+            CaptionLabel("Label4", "TabSheet1", 50, 70, 140, ClustersCaption),
             ValueLabel("Label5", "TabSheet1", 195, 10),
             ValueLabel("Label6", "TabSheet1", 195, 30),
             ValueLabel("Label7", "TabSheet1", 195, 50),
             ValueLabel("Label8", "TabSheet1", 195, 70),
-            CaptionLabel("Label9", "TabSheet2", 70, 10, 120, "ボリュームラベル："),
-            CaptionLabel("Label10", "TabSheet2", 70, 30, 120, "シリアル番号："),
-            CaptionLabel("Label11", "TabSheet2", 70, 50, 120, "ファイルシステム："),
-            CaptionLabel("Label12", "TabSheet2", 70, 70, 120, "ロングファイル名："),
+            CaptionLabel("Label9", "TabSheet2", 70, 10, 120, VolumeLabelCaption),
+            CaptionLabel("Label10", "TabSheet2", 70, 30, 120, SerialCaption),
+            CaptionLabel("Label11", "TabSheet2", 70, 50, 120, FileSystemCaption),
+            CaptionLabel("Label12", "TabSheet2", 70, 70, 120, LongNamesCaption),
             ValueLabel("Label13", "TabSheet2", 195, 10),
             ValueLabel("Label14", "TabSheet2", 195, 30),
             ValueLabel("Label15", "TabSheet2", 195, 50),
             ValueLabel("Label16", "TabSheet2", 195, 70),
             {.Name = "Label17", .Kind = TControlKind::Label, .Parent = "TabSheet3", .Left = 50, .Top = 12,
-             .Height = 12, .Caption = "使用領域", .AutoSize = true},
+             .Height = 12, .Caption = UsedCaption, .AutoSize = true},
             {.Name = "Label18", .Kind = TControlKind::Label, .Parent = "TabSheet3", .Left = 50, .Top = 40,
-             .Height = 12, .Caption = "空き領域", .AutoSize = true},
+             .Height = 12, .Caption = FreeCaption, .AutoSize = true},
             {.Name = "Label19", .Kind = TControlKind::Label, .Parent = "TabSheet3", .Left = 50, .Top = 80,
-             .Height = 12, .Caption = "総容量", .AutoSize = true},
+             .Height = 12, .Caption = TotalCaption, .AutoSize = true},
             FixedLabel("Label20", ByteColumnLeft, 12, ByteColumnWidth, taRightJustify),
             FixedLabel("Label21", ByteColumnLeft, 40, ByteColumnWidth, taRightJustify),
             FixedLabel("Label22", ByteColumnLeft, 80, ByteColumnWidth, taRightJustify),
@@ -187,8 +188,8 @@ void TForm2::FormActivate(TObject*)
     KeepClearOfCaption(Label20, Label17);
     KeepClearOfCaption(Label21, Label18);
     KeepClearOfCaption(Label22, Label19);
-    // A repaint of the chart behind the open dialog queries every drive again; the disc must not
-    // then show the last of them.
+    // Deliberate: the disc keeps the drive the dialog was opened for. A repaint of the chart behind
+    // the open dialog queries every drive again; the disc must not then show the last of them.
     DiscFigures = {.UsedSize = DriveReport.UsedSize, .TotalSize = DriveReport.TotalSize,
                    .FreeSize = DriveReport.FreeSize};
 }

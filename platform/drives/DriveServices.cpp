@@ -1,5 +1,7 @@
 #include "DriveServices.h"
 
+#include "platform/text/Utf8.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -78,16 +80,21 @@ std::string DriveServices::GetDriveMountPoint(std::string_view rootPathName)
     return root;
 }
 
+std::vector<std::string> DriveNamesOf(std::uint32_t mask)
+{
+    std::vector<std::string> names;
+    for (int letter = 0; letter < 26; ++letter) {
+        if ((mask >> letter) & 1u)
+            names.push_back({static_cast<char>('A' + letter), ':'});
+    }
+    return names;
+}
+
 void CopyToBuffer(std::string_view text, std::span<char> buffer)
 {
     if (buffer.empty())
         return;
-    std::size_t length = std::min(text.size(), buffer.size() - 1);
-    if (length < text.size()) {
-        // Step back over continuation bytes so the cut falls before a lead byte.
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-            --length;
-    }
+    const std::size_t length = utf8::CutLength(text, buffer.size() - 1);
     std::copy_n(text.data(), length, buffer.data());
     buffer[length] = '\0';
 }

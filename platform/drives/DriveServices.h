@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace drives {
 
@@ -78,6 +79,10 @@ std::string GetDriveMountPoint(std::string_view rootPathName);
 // Copies text into a NUL-terminated buffer, cutting it at a UTF-8 character boundary when it does
 // not fit, so a long label never ends in half a character. An empty buffer receives nothing.
 void CopyToBuffer(std::string_view text, std::span<char> buffer);
+
+// The drive names of a logical-drive mask in letter order: bit 0 is "A:", bit 25 "Z:". Bits 26 to
+// 31 name no letter and are not looked at.
+std::vector<std::string> DriveNamesOf(std::uint32_t mask);
 
 // The drive letter index (0 for A) of a root path such as "C:\", or -1 when it names no drive.
 int DriveIndexOfRootPath(std::string_view rootPathName);

@@ -1,6 +1,30 @@
 #include "Utf8.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace utf8 {
+
+namespace {
+
+bool IsWide(char32_t c)
+{
+    constexpr std::array<std::pair<char32_t, char32_t>, 13> Wide{{
+        {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
+        {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFF60},
+        {0xFFE0, 0xFFE6}, {0x1F300, 0x1F64F}, {0x20000, 0x3FFFD},
+    }};
+    return std::any_of(Wide.begin(), Wide.end(), [c](const auto& range) { return c >= range.first && c <= range.second; });
+}
+
+bool IsCombining(char32_t c)
+{
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x3099 && c <= 0x309A) || (c >= 0xFE00 && c <= 0xFE0F) ||
+           c == 0x200B;
+}
+
+} // namespace
 
 std::size_t SequenceLength(std::string_view bytes)
 {
@@ -71,6 +95,33 @@ std::string PrintableText(std::string_view bytes)
         }
     }
     return shown;
+}
+
+std::size_t DisplayWidth(std::string_view text)
+{
+    std::size_t width = 0;
+    while (!text.empty()) {
+        const std::size_t length = SequenceLength(text);
+        if (length == 0) {
+            ++width;
+            text.remove_prefix(1);
+            continue;
+        }
+        const char32_t c = DecodeSequence(text, length);
+        width += IsCombining(c) ? 0 : IsWide(c) ? 2 : 1;
+        text.remove_prefix(length);
+    }
+    return width;
+}
+
+std::size_t CutLength(std::string_view text, std::size_t limit)
+{
+    if (limit >= text.size())
+        return text.size();
+    // Step back over continuation bytes so the cut falls before a lead byte.
+    while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80)
+        --limit;
+    return limit;
 }
 
 } // namespace utf8

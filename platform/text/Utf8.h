@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-// UTF-8 as the program meets it in texts from the host: strict decoding, and the one rule for what
-// may be shown of such a text.
+// UTF-8 as the program meets it in texts from the host: strict decoding, the one rule for what may
+// be shown of such a text, its width on a terminal, and where it may be cut.
 namespace utf8 {
 
 // The length of the well-formed UTF-8 sequence at the start of bytes (1 to 4), or 0 when the first
@@ -15,13 +15,23 @@ std::size_t SequenceLength(std::string_view bytes);
 // The code point of the well-formed sequence at the start of bytes; only for a SequenceLength above 0.
 char32_t DecodeSequence(std::string_view bytes, std::size_t length);
 
-// Control characters: C0 (U+0000 to U+001F), DEL (U+007F) and C1 (U+0080 to U+009F). Written to a
+// Deliberate: C1 counts as well as C0. Control characters: C0 (U+0000 to U+001F), DEL (U+007F) and
+// C1 (U+0080 to U+009F). Written to a
 // terminal they move the cursor, recolour or retitle it, or end a line; a window shows them as boxes.
 bool IsControl(char32_t c);
 
 // What may be shown of a host text (a volume label, a mount path, a file-system name): valid UTF-8
 // in which every byte that starts no valid sequence, and every control character, is U+FFFD.
 std::string PrintableText(std::string_view bytes);
+
+// Terminal columns of UTF-8 text: East Asian wide and full-width characters take two, combining
+// marks none. Bytes that start no valid sequence take one each.
+std::size_t DisplayWidth(std::string_view text);
+
+// How many bytes of text fit in limit bytes without ending inside a character: limit itself, or
+// less by the continuation bytes of the character the limit would split. A text that fits is
+// taken whole.
+std::size_t CutLength(std::string_view text, std::size_t limit);
 
 inline constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
 

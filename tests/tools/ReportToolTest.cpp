@@ -1,3 +1,4 @@
+#include "platform/text/Utf8.h"
 #include "tools/ReportCommand.h"
 #include "tools/ReportTable.h"
 
@@ -37,28 +38,6 @@ std::vector<std::string> Lines(const std::string& text)
     for (std::string line; std::getline(stream, line);)
         lines.push_back(line);
     return lines;
-}
-
-TEST(DisplayWidth, CountsTerminalColumns)
-{
-    struct Case {
-        const char* Text;
-        std::size_t Width;
-    };
-    const Case cases[] = {
-        {"", 0},
-        {"C:", 2},
-        {"ドラィブC", 9},
-        {"　バイト", 8},
-        {"ｶﾅ", 2},            // half-width katakana
-        {"e\xCC\x81", 1},     // e and a combining acute accent
-        {"\xFF\xFE", 2},      // not UTF-8: a column per byte
-        {"\xE3\x83", 2},      // cut short
-        {"漢字", 4},
-        {"\xF0\xA0\x80\x8B", 2}, // a CJK ideograph beyond the basic plane
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(DisplayWidth(c.Text), c.Width) << c.Text;
 }
 
 TEST(ReportText, NoControlCharacterOfAHostTextReachesTheTerminal)
@@ -155,12 +134,12 @@ TEST(ReportCommand, TableAlignsTheValuesOfEveryDrive)
         const auto colon = line.find("：");
         if (colon == std::string::npos)
             continue;
-        const std::size_t end = DisplayWidth(line.substr(0, colon));
+        const std::size_t end = utf8::DisplayWidth(line.substr(0, colon));
         if (captionEnd == 0)
             captionEnd = end;
         EXPECT_EQ(end, captionEnd) << line;
         if (line.find("　バイト") != std::string::npos)
-            usageEnds.push_back(DisplayWidth(line));
+            usageEnds.push_back(utf8::DisplayWidth(line));
     }
     ASSERT_EQ(usageEnds.size(), 6u);
     EXPECT_EQ(usageEnds[0], usageEnds[1]);

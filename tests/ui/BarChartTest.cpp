@@ -1,4 +1,5 @@
 #include "FormsFixture.h"
+#include "WorkedCases.h"
 
 #include "report/SizeUnitText.h"
 
@@ -66,25 +67,18 @@ TEST_F(BarChartTest, OneDriveAQuarterUsedAtTheDesignGeometry)
     EXPECT_EQ(UsedWidth, 50);
 }
 
-struct RatioCase {
-    std::uint64_t Used; // of 1000 bytes
-    int UsedWidth;
-};
-
 TEST_F(BarChartTest, UsedWidthAtTheEdgesOfTheRatio)
 {
-    // 15 of 1000 is the double nearest to 0.015.
-    const RatioCase cases[] = {{0, 0}, {500, 100}, {999, 199}, {1000, 200}, {15, 2}};
-    for (const auto& c : cases) {
+    for (const auto& c : worked::UsedWidths) {
         SCOPED_TRACE(c.Used);
         drives::DriveTable table;
         table[2] = ReadableDrive(1000, 1000 - c.Used);
         Start(table);
         const auto ops = Paint();
         ASSERT_EQ(ops.size(), 5u);
-        ExpectCall(ops[0], Kind::Rectangle, {28, 24, 28 + c.UsedWidth, 44});
-        ExpectCall(ops[1], Kind::Rectangle, {28 + c.UsedWidth, 24, 228, 44});
-        EXPECT_EQ(UsedWidth, c.UsedWidth);
+        ExpectCall(ops[0], Kind::Rectangle, {28, 24, 28 + c.Width, 44});
+        ExpectCall(ops[1], Kind::Rectangle, {28 + c.Width, 24, 228, 44});
+        EXPECT_EQ(UsedWidth, c.Width);
         Application->ReleaseForms();
     }
 }
@@ -101,24 +95,17 @@ TEST_F(BarChartTest, AReadableVolumeOfNoBytesHasAnEmptyUsedPart)
     EXPECT_EQ(DriveReport.UsedRatio, 0.0);
 }
 
-struct SlotCase {
-    int Index;
-    int Left;
-    int Top;
-};
-
 TEST_F(BarChartTest, BarsFillTheFirstColumnThenTheSecond)
 {
     Start(ReadableDrives(26, 0));
     const auto ops = Paint();
     ASSERT_EQ(ops.size(), 26u * 5u);
-    const SlotCase cases[] = {{0, 28, 24}, {12, 28, 324}, {13, 398, 24}, {25, 398, 324}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Index);
-        const auto* bar = &ops[static_cast<std::size_t>(c.Index) * 5];
+    for (const auto& c : worked::Slots) {
+        SCOPED_TRACE(c.Slot);
+        const auto* bar = &ops[static_cast<std::size_t>(c.Slot) * 5];
         ExpectCall(bar[0], Kind::Rectangle, {c.Left, c.Top, c.Left + 50, c.Top + 20});
         ExpectCall(bar[1], Kind::Rectangle, {c.Left + 50, c.Top, c.Left + 200, c.Top + 20});
-        ExpectName(bar[2], c.Left - 20, c.Top, std::string(1, static_cast<char>('A' + c.Index)) + ":");
+        ExpectName(bar[2], c.Left - 20, c.Top, std::string(1, static_cast<char>('A' + c.Slot)) + ":");
         EXPECT_EQ(bar[3].Args, (std::vector<int>{c.Left + 280, c.Top}));
         EXPECT_EQ(bar[4].Args, (std::vector<int>{c.Left + 210, c.Top}));
     }

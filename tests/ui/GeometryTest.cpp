@@ -2,6 +2,8 @@
 #include "ui/DiscGeometry.h"
 #include "ui/MainLayout.h"
 
+#include "WorkedCases.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,20 +11,12 @@
 
 namespace {
 
-struct UsedWidthCase {
-    double Ratio;
-    int Width;
-};
-
 TEST(UsedWidthOf, TruncatesTheExtendedProductOfTwoHundredAndTheRatio)
 {
-    const UsedWidthCase cases[] = {
-        {0.0, 0}, {0.25, 50}, {0.5, 100}, {0.999, 199}, {1.0, 200},
-        // 200 times the double nearest to 0.015 lies just below 3; rounded to double first it would be 3.
-        {0.015, 2},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(UsedWidthOf(c.Ratio), c.Width) << "ratio " << c.Ratio;
+    for (const auto& c : worked::UsedWidths) {
+        const double ratio = static_cast<double>(c.Used) / 1000.0;
+        EXPECT_EQ(UsedWidthOf(ratio), c.Width) << "ratio " << ratio;
+    }
 }
 
 TEST(UsedRatioOf, UnreadableIsFullAndAnEmptyVolumeIsEmpty)
@@ -33,18 +27,9 @@ TEST(UsedRatioOf, UnreadableIsFullAndAnEmptyVolumeIsEmpty)
     EXPECT_EQ(UsedWidthOf(UsedRatioOf(true, 0.0, 0.0)), 0);
 }
 
-struct SlotCase {
-    unsigned Slot;
-    int Left;
-    int Top;
-};
-
 TEST(BarPlaceOf, SlotsRunDownTheFirstColumnThenTheSecond)
 {
-    const SlotCase cases[] = {
-        {0, 28, 24}, {1, 28, 49}, {12, 28, 324}, {13, 398, 24}, {14, 398, 49}, {25, 398, 324},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : worked::Slots) {
         const TBarPlace place = BarPlaceOf(28, 24, c.Slot, 0.25);
         EXPECT_EQ(place.BarLeft, c.Left) << "slot " << c.Slot;
         EXPECT_EQ(place.BarTop, c.Top) << "slot " << c.Slot;
@@ -54,49 +39,13 @@ TEST(BarPlaceOf, SlotsRunDownTheFirstColumnThenTheSecond)
 
 TEST(WidenedWidthOf, FourHundredFiftyGivesEightHundredFortyFive)
 {
-    EXPECT_EQ(WidenedWidthOf(450), 845);
+    EXPECT_EQ(WidenedWidthOf(worked::NarrowWidth), worked::WidenedWidth);
 }
-
-TEST(DriveNamesOf, LettersOfTheSetBitsInOrder)
-{
-    EXPECT_EQ(DriveNamesOf(0b1101), (std::vector<std::string>{"A:", "C:", "D:"}));
-    EXPECT_TRUE(DriveNamesOf(0).empty());
-    EXPECT_TRUE(DriveNamesOf(0xFC000000u).empty());
-
-    const auto all = DriveNamesOf(0xFFFFFFFFu);
-    ASSERT_EQ(all.size(), 26u);
-    EXPECT_EQ(all.front(), "A:");
-    EXPECT_EQ(all.back(), "Z:");
-}
-
-struct DiscCase {
-    double UsedBytes;
-    double Theta;
-    int RawX, RawY;
-    int X, Y;
-    TDiscFace Face;
-    TDiscRim Rim;
-};
-
-constexpr double DiscTotal = 10'000'000'000.0;
-
-// The default paint box, 175 x 110, at the used shares 0, 0.001, 0.25, 0.5, 0.75, 0.98, 0.995, 0.996, 1.
-const DiscCase DefaultDiscCases[] = {
-    {0.0, 3.141592653589793, 5, 40, 6, 39, TDiscFace::Pie, TDiscRim::FreeOnly},
-    {10'000'000.0, 3.1478758388969728, 5, 39, 6, 38, TDiscFace::Pie, TDiscRim::FreeOnly},
-    {2'500'000'000.0, 4.71238898038469, 86, 5, 86, 5, TDiscFace::Pie, TDiscRim::FreeOnly},
-    {5'000'000'000.0, 6.283185307179586, 169, 39, 169, 39, TDiscFace::Pie, TDiscRim::FreeOnly},
-    {7'500'000'000.0, 7.853981633974483, 87, 75, 87, 75, TDiscFace::Pie, TDiscRim::WithUsed},
-    {9'800'000'000.0, 9.299114254625788, 5, 44, 6, 43, TDiscFace::Pie, TDiscRim::WithUsed},
-    {9'950'000'000.0, 9.393362034233482, 5, 41, 6, 40, TDiscFace::Pie, TDiscRim::FreeOnly},
-    {9'960'000'000.0, 9.39964521954066, 5, 40, 6, 39, TDiscFace::Pie, TDiscRim::FreeOnly},
-    {DiscTotal, 9.42477796076938, 5, 40, 6, 39, TDiscFace::Ellipse, TDiscRim::WithUsed},
-};
 
 TEST(DiscPlanOf, DefaultPaintBoxAtTheWorkedShares)
 {
-    for (const auto& c : DefaultDiscCases) {
-        const TDiscPlan plan = DiscPlanOf(175, 110, c.UsedBytes, DiscTotal, DiscTotal - c.UsedBytes);
+    for (const auto& c : worked::DiscShares) {
+        const TDiscPlan plan = DiscPlanOf(175, 110, c.UsedBytes, worked::DiscTotal, worked::DiscTotal - c.UsedBytes);
         SCOPED_TRACE(c.UsedBytes);
         EXPECT_EQ(plan.W, 87);
         EXPECT_EQ(plan.H, 55);

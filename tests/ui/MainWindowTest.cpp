@@ -1,4 +1,5 @@
 #include "FormsFixture.h"
+#include "WorkedCases.h"
 
 #include "ui/MainLayout.h"
 
@@ -21,7 +22,10 @@ struct LayoutCase {
 TEST_F(MainWindowTest, LayoutWidensFromFourteenDrivesOn)
 {
     const LayoutCase cases[] = {
-        {0, 450, 369, 384}, {13, 450, 369, 384}, {14, 845, 738, 768}, {26, 845, 738, 768},
+        {0, worked::NarrowWidth, 369, 384},
+        {13, worked::NarrowWidth, 369, 384},
+        {14, worked::WidenedWidth, 738, 768},
+        {26, worked::WidenedWidth, 738, 768},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Drives);
@@ -122,6 +126,18 @@ TEST_F(MainWindowTest, ArrowKeysOpenTheDialogAtEachChange)
         QCoreApplication::sendEvent(list, &up);
     }
     EXPECT_EQ(opened, (std::vector<std::string>{"ドラィブD", "ドラィブE"}));
+}
+
+TEST_F(MainWindowTest, TheListIsMultiSelectAndItsKeyPressHandlerLeavesEveryKeyAlone)
+{
+    Start(ReadableDrives(3));
+    EXPECT_TRUE(Form1->ListBox1->MultiSelect());
+    for (const char32_t typed : {U'a', U'C', U' ', U'\r', U'\x1b', U'ド'}) {
+        char32_t key = typed;
+        Form1->ListBox1->OnKeyPress(Form1->ListBox1, key);
+        EXPECT_EQ(key, typed) << static_cast<unsigned>(typed);
+    }
+    EXPECT_EQ(Application->ModalForm(), nullptr);
 }
 
 TEST_F(MainWindowTest, NoCurrentItemQueriesNothing)

@@ -1,4 +1,5 @@
 #include "FormsFixture.h"
+#include "WorkedCases.h"
 
 namespace {
 
@@ -92,18 +93,9 @@ protected:
 
 TEST_F(UsageDiscTest, EveryRowOfTheWorkedExample)
 {
-    const DiscRow rows[] = {
-        {0.0, 6, 39, false, false},
-        {10'000'000.0, 6, 38, false, false},
-        {2'500'000'000.0, 86, 5, false, false},
-        {5'000'000'000.0, 169, 39, false, false},
-        {7'500'000'000.0, 87, 75, false, true},
-        {9'800'000'000.0, 6, 43, false, true},
-        {9'950'000'000.0, 6, 40, false, false},
-        {9'960'000'000.0, 6, 39, false, false},
-        {Total, 6, 39, true, true},
-    };
-    for (const auto& row : rows) {
+    static_assert(worked::DiscTotal == Total);
+    for (const auto& c : worked::DiscShares) {
+        const DiscRow row{c.UsedBytes, c.X, c.Y, c.Face == TDiscFace::Ellipse, c.Rim == TDiscRim::WithUsed};
         SCOPED_TRACE(row.Used);
         EXPECT_EQ(PaintDisc(row.Used, Total, Total - row.Used), WorkedCalls(row));
     }

@@ -126,10 +126,15 @@ bool BoundedProbe::AddWorker()
 
 // Called with the state locked. Gives every queued probe a worker of its own if none is free, so
 // a probe never waits behind a stuck one; without threads to spare, the free ones take them in turn.
-void BoundedProbe::AddWorkersForQueuedProbes()
+// False when there is no worker at all, so nothing queued will ever be taken.
+bool BoundedProbe::StaffQueuedProbes()
 {
-    while (state_->NoFreeWorker() && AddWorker()) {
+    while (state_->NoFreeWorker()) {
+        const bool added = AddWorker();
+        if (!added)
+            break;
     }
+    return !workers_.empty();
 }
 
 // Called with the state locked: takes back a probe that no worker will ever take, as no thread
@@ -157,22 +162,46 @@ std::shared_ptr<BoundedProbe::Answer> BoundedProbe::Queue(const MountEntry& moun
     return answer;
 }
 
+// Called with the state locked. Queues a probe for every mount that has none outstanding and sees
+// that a worker will take it. An answer is null for a mount still busy with an earlier probe, and
+// for every mount when not one thread could be made.
+std::vector<std::shared_ptr<BoundedProbe::Answer>> BoundedProbe::Admit(std::span<const MountEntry> mounts,
+                                                                       const std::optional<MountIdentity>& expected,
+                                                                       ProbeDepth depth)
+{
+    std::vector<std::shared_ptr<Answer>> answers;
+    answers.reserve(mounts.size());
+    for (const MountEntry& mount : mounts)
+        answers.push_back(Queue(mount, expected, depth));
+    if (!StaffQueuedProbes()) {
+        for (auto& answer : answers) {
+            Unqueue(answer);
+            answer = nullptr;
+        }
+    }
+    return answers;
+}
+
+// Called with the state locked, which the wait lets go of. Returns when every admitted probe has
+// answered or the bounded time is up, whichever comes first.
+void BoundedProbe::AwaitAnswers(std::unique_lock<std::mutex>& lock, const std::vector<std::shared_ptr<Answer>>& answers)
+{
+    const auto allAnswered = [&] {
+        return std::all_of(answers.begin(), answers.end(), [](const auto& answer) { return !answer || answer->Ready; });
+    };
+    const auto deadline = clock_->Now() + wait_;
+    while (!allAnswered() && clock_->Now() < deadline)
+        clock_->WaitUntil(lock, state_->Done, deadline);
+}
+
 std::optional<VolumeFacts> BoundedProbe::Run(const MountEntry& mount, const std::optional<MountIdentity>& expected,
                                              ProbeDepth depth)
 {
     std::unique_lock lock(state_->Mutex);
-    const auto answer = Queue(mount, expected, depth);
-    if (!answer)
-        return std::nullopt;
-    AddWorkersForQueuedProbes();
-    if (workers_.empty()) {
-        Unqueue(answer);
-        return std::nullopt;
-    }
-    const auto deadline = clock_->Now() + wait_;
-    while (!answer->Ready && clock_->Now() < deadline)
-        clock_->WaitUntil(lock, state_->Done, deadline);
-    if (!answer->Ready)
+    const auto answers = Admit(std::span(&mount, 1), expected, depth);
+    AwaitAnswers(lock, answers);
+    const auto& answer = answers.front();
+    if (!answer || !answer->Ready)
         return std::nullopt;
     return std::move(answer->Facts);
 }
@@ -180,20 +209,8 @@ std::optional<VolumeFacts> BoundedProbe::Run(const MountEntry& mount, const std:
 std::vector<std::optional<VolumeFacts>> BoundedProbe::RunAll(const std::vector<MountEntry>& mounts, ProbeDepth depth)
 {
     std::unique_lock lock(state_->Mutex);
-    std::vector<std::shared_ptr<Answer>> answers;
-    for (const MountEntry& mount : mounts)
-        answers.push_back(Queue(mount, std::nullopt, depth));
-    AddWorkersForQueuedProbes();
-    if (workers_.empty()) {
-        for (const auto& answer : answers)
-            Unqueue(answer);
-    }
-    const auto allAnswered = [&] {
-        return std::all_of(answers.begin(), answers.end(), [](const auto& answer) { return !answer || answer->Ready; });
-    };
-    const auto deadline = clock_->Now() + wait_;
-    while (!workers_.empty() && !allAnswered() && clock_->Now() < deadline)
-        clock_->WaitUntil(lock, state_->Done, deadline);
+    const auto answers = Admit(mounts, std::nullopt, depth);
+    AwaitAnswers(lock, answers);
     std::vector<std::optional<VolumeFacts>> facts;
     for (const auto& answer : answers)
         facts.push_back(answer && answer->Ready ? std::move(answer->Facts) : std::nullopt);

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -62,10 +64,15 @@ private:
     // A worker's life: takes the queued probes one at a time until told to stop.
     static void Serve(const std::shared_ptr<State>& state, const std::shared_ptr<VolumeProbe>& probe,
                       const std::shared_ptr<Worker>& worker);
+    // Admitting the probes and waiting for their answers are two steps, both with the state locked:
+    // a probe is admitted at once or not at all, and only the wait is bounded.
+    std::vector<std::shared_ptr<Answer>> Admit(std::span<const MountEntry> mounts,
+                                               const std::optional<MountIdentity>& expected, ProbeDepth depth);
+    void AwaitAnswers(std::unique_lock<std::mutex>& lock, const std::vector<std::shared_ptr<Answer>>& answers);
     std::shared_ptr<Answer> Queue(const MountEntry& mount, const std::optional<MountIdentity>& expected,
                                   ProbeDepth depth);
     bool AddWorker();
-    void AddWorkersForQueuedProbes();
+    bool StaffQueuedProbes();
     void Unqueue(const std::shared_ptr<Answer>& answer);
 
     std::shared_ptr<VolumeProbe> probe_;

@@ -7,6 +7,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,18 @@ TEST(CopyToBuffer, LongTextIsCutBeforeAPartialCharacter)
         long300 += "ラ"; // 300 bytes
     CopyToBuffer(long300, label);
     EXPECT_EQ(std::string(label.data()).size(), 255u);
+}
+
+TEST(DriveNamesOf, LettersOfTheSetBitsInOrder)
+{
+    EXPECT_EQ(DriveNamesOf(0b1101), (std::vector<std::string>{"A:", "C:", "D:"}));
+    EXPECT_TRUE(DriveNamesOf(0).empty());
+    EXPECT_TRUE(DriveNamesOf(0xFC000000u).empty());
+
+    const auto all = DriveNamesOf(0xFFFFFFFFu);
+    ASSERT_EQ(all.size(), 26u);
+    EXPECT_EQ(all.front(), "A:");
+    EXPECT_EQ(all.back(), "Z:");
 }
 
 TEST(DriveIndexOfRootPath, OnlyLetterColonBackslash)

@@ -40,4 +40,49 @@ TEST(PrintableText, KeepsWhatShowsAndReplacesEachControlAndBrokenByte)
         EXPECT_EQ(utf8::PrintableText(c.Bytes), c.Shown) << c.Bytes;
 }
 
+TEST(DisplayWidth, CountsTerminalColumns)
+{
+    struct Case {
+        const char* Text;
+        std::size_t Width;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"C:", 2},
+        {"ドラィブC", 9},
+        {"　バイト", 8},
+        {"ｶﾅ", 2},            // half-width katakana
+        {"e\xCC\x81", 1},     // e and a combining acute accent
+        {"\xFF\xFE", 2},      // not UTF-8: a column per byte
+        {"\xE3\x83", 2},      // cut short
+        {"漢字", 4},
+        {"\xF0\xA0\x80\x8B", 2}, // a CJK ideograph beyond the basic plane
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8::DisplayWidth(c.Text), c.Width) << c.Text;
+}
+
+TEST(CutLength, NeverEndsInsideACharacter)
+{
+    struct Case {
+        std::string Text;
+        std::size_t Limit;
+        std::size_t Length;
+    };
+    const Case cases[] = {
+        {"abc", 2, 2},
+        {"abc", 3, 3},
+        {"abc", 10, 3},
+        {"aド", 1, 1},                 // the cut falls before the lead byte
+        {"aド", 2, 1},                 // inside ド: back to before it
+        {"aド", 3, 1},
+        {"aド", 4, 4},
+        {"\xF0\x9F\x92\xBE", 3, 0}, // a character longer than the room goes whole
+        {"\x80\x80z", 1, 0},          // stray continuation bytes are stepped over too
+        {"", 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8::CutLength(c.Text, c.Limit), c.Length) << c.Text << " " << c.Limit;
+}
+
 } // namespace
