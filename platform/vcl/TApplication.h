@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/vcl/Exception.h"
+#include "platform/vcl/NativeHandles.h"
 #include "platform/vcl/TComponent.h"
 
 #include <functional>
@@ -10,7 +11,6 @@
 #include <vector>
 
 class TForm;
-class QEventLoop;
 
 // The one application object: owns the forms, runs the event loop and shows failures.
 class TApplication : public TComponent {
@@ -90,7 +90,7 @@ private:
     bool FTerminated = false;
     std::string FTitle;
     TExceptionPresenter FPresenter;
-    QEventLoop* FRunLoop = nullptr;
+    TNativeEventLoop* FRunLoop = nullptr;
 };
 
 extern TApplication* Application;

@@ -7,9 +7,6 @@
 #include <string>
 
 class TApplication;
-class QEventLoop;
-class QMargins;
-class QRect;
 
 // A top-level window built with all its controls from a form description. Left, Top, Width and
 // Height are the outer frame where the platform reports one; ClientWidth and ClientHeight the inside.
@@ -72,8 +69,6 @@ private:
     void CloseRequested(bool& Accept);
     void CenterOnScreen();
     struct TPlacement;
-    QMargins Frame(bool* Known = nullptr) const;
-    QRect OuterGeometry() const;
     TPlacement CurrentPlacement() const;
     void Place(const TPlacement& Wanted);
     bool PlacedByCode() const;
@@ -88,6 +83,6 @@ private:
     bool FModal = false;
     bool FEverActivated = false;
     bool FShowAfterCreate = false;
-    QEventLoop* FModalLoop = nullptr;
+    TNativeEventLoop* FModalLoop = nullptr;
     std::unique_ptr<TPlacement> FPlacement;
 };

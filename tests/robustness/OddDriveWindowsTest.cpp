@@ -9,6 +9,7 @@
 #include "platform/drives/FixedDriveServices.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ protected:
     static std::vector<TCanvasOperation> Paint(TPaintBox* paintBox)
     {
         paintBox->Canvas()->StartRecording();
-        paintBox->Widget()->repaint();
+        QtWidget(paintBox)->repaint();
         return paintBox->Canvas()->TakeRecording();
     }
 

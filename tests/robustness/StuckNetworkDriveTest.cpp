@@ -9,6 +9,7 @@
 #include "tests/platform/drives/host/ManualProbeClock.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST_F(StuckNetworkDrive, ChartPaintsTheNetworkDriveAsUnreadableWithoutPilingUpP
     ASSERT_EQ(DriveCount, 2);
     for (int paint = 0; paint < 5; ++paint) {
         Form1->PaintBox1->Canvas()->StartRecording();
-        Form1->PaintBox1->Widget()->repaint();
+        QtWidget(Form1->PaintBox1)->repaint();
         const auto operations = Form1->PaintBox1->Canvas()->TakeRecording();
 
         int rectangles = 0;

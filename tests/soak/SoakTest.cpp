@@ -6,6 +6,7 @@
 #include "report/DriveReport.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ protected:
     // One paint of the chart, through the widget's paint event as the window system asks for it.
     static void PaintChart()
     {
-        Form1->PaintBox1->Widget()->repaint();
+        QtWidget(Form1->PaintBox1)->repaint();
     }
 
     // Opens the details dialog for a drive as a click does, and closes it from inside its modal loop.

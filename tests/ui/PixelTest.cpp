@@ -1,4 +1,5 @@
 #include "FormsFixture.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QColor>
 #include <QImage>
@@ -18,7 +19,7 @@ QImage Render(TPaintBox* paintBox)
     QImage image(paintBox->Width(), paintBox->Height(), QImage::Format_RGB32);
     image.fill(Backdrop);
     QPainter painter(&image);
-    paintBox->PaintOn(&painter);
+    paintBox->PaintOn(ToNative(&painter));
     painter.end();
     return image;
 }

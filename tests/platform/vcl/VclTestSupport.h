@@ -3,6 +3,7 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TListBox.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,6 @@ protected:
 // A left click in the middle of row Row of the list, as the user makes it.
 inline void ClickItem(TListBox* ListBox, int Row)
 {
-    auto* list = static_cast<QListWidget*>(ListBox->Widget());
+    auto* list = static_cast<QListWidget*>(QtWidget(ListBox));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(Row)).center());
 }

@@ -1,12 +1,13 @@
 #include "platform/vcl/TApplication.h"
 
-#include "platform/vcl/DisplayChoice.h"
-#include "platform/vcl/DisplayProbe.h"
+#include "platform/vcl/qt/DisplayChoice.h"
+#include "platform/vcl/qt/DisplayProbe.h"
+#include "platform/vcl/qt/QtHandles.h"
 #include "platform/vcl/EDisplayUnavailable.h"
 #include "platform/vcl/EventBoundary.h"
-#include "platform/vcl/QtConversion.h"
+#include "platform/vcl/qt/QtConversion.h"
 #include "platform/vcl/TForm.h"
-#include "platform/vcl/TWindowFrame.h"
+#include "platform/vcl/qt/TWindowFrame.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -194,7 +195,7 @@ void TApplication::Run()
         FMainForm->Show();
     if (!FTerminated) {
         QEventLoop loop;
-        FRunLoop = &loop;
+        FRunLoop = ToNative(&loop);
         loop.exec();
         FRunLoop = nullptr;
     }
@@ -204,7 +205,7 @@ void TApplication::Terminate()
 {
     FTerminated = true;
     if (FRunLoop)
-        FRunLoop->quit();
+        ToQt(FRunLoop)->quit();
 }
 
 bool TApplication::Terminated() const

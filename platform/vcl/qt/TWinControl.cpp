@@ -1,4 +1,5 @@
 #include "platform/vcl/TWinControl.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TForm.h"
@@ -13,7 +14,7 @@ TWinControl::TWinControl(TComponent* Owner, TWinControl* Parent) : TControl(Owne
 
 bool TWinControl::CanFocus() const
 {
-    QWidget* widget = Widget();
+    QWidget* widget = QtWidget(this);
     if (!widget || !widget->isVisible() || !widget->isEnabled() || widget->focusPolicy() == Qt::NoFocus)
         return false;
     // A form behind a modal form takes no input.
@@ -24,12 +25,12 @@ bool TWinControl::CanFocus() const
 void TWinControl::SetFocus()
 {
     if (CanFocus())
-        Widget()->setFocus(Qt::OtherFocusReason);
+        QtWidget(this)->setFocus(Qt::OtherFocusReason);
 }
 
 bool TWinControl::Focused() const
 {
-    QWidget* widget = Widget();
+    QWidget* widget = QtWidget(this);
     return widget && widget->isVisible() && widget->window()->focusWidget() == widget;
 }
 
@@ -55,21 +56,21 @@ TControl* TWinControl::Controls(int Index) const
     return FControls[static_cast<std::size_t>(Index)];
 }
 
-QWidget* TWinControl::ClientWidget() const
+TNativeWidget* TWinControl::ClientWidget() const
 {
     return Widget();
 }
 
 void TWinControl::AlignControls()
 {
-    QWidget* client = ClientWidget();
+    QWidget* client = QtClientWidget(this);
     if (!client)
         return;
     QRect area = client->contentsRect();
     // Edges first, in the order top, bottom, left, right; the client-aligned control takes the rest.
     for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
         for (TControl* control : FControls) {
-            QWidget* widget = control->Widget();
+            QWidget* widget = QtWidget(control);
             if (control->Align() != align || !widget || widget->isHidden())
                 continue;
             QRect bounds;

@@ -1,4 +1,4 @@
-#include "platform/vcl/QtConversion.h"
+#include "platform/vcl/qt/QtConversion.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
