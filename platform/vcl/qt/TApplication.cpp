@@ -4,6 +4,7 @@
 #include "platform/vcl/qt/DisplayProbe.h"
 #include "platform/vcl/qt/QtHandles.h"
 #include "platform/vcl/EDisplayUnavailable.h"
+#include "platform/vcl/Backend.h"
 #include "platform/vcl/EventBoundary.h"
 #include "platform/vcl/qt/QtConversion.h"
 #include "platform/vcl/TForm.h"
@@ -28,7 +29,6 @@
 namespace {
 
 QApplication* TheQApplication = nullptr;
-int PaintNesting = 0;
 
 // The face the forms ask for; the machine has a proportional Gothic of the same metrics under
 // another name.
@@ -65,56 +65,18 @@ void UseWholeScaleFactors(std::optional<double> desktopDpi)
     }
 }
 
-void PresentDeferred(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (...) {
-        try {
-            Application->HandleException(nullptr);
-        } catch (...) {
-        }
-    }
-}
-
 }
 
 // Never destroyed: after main has returned, Qt's own statics may already be gone, and destroying a
 // window then could crash the process on its way out. Finalize releases everything while it is safe.
 TApplication* Application = new TApplication(nullptr);
 
-TPaintScope::TPaintScope()
+bool PostToEventLoop(std::function<void()> Action)
 {
-    ++PaintNesting;
-}
-
-TPaintScope::~TPaintScope()
-{
-    --PaintNesting;
-}
-
-bool TPaintScope::Active()
-{
-    return PaintNesting > 0;
-}
-
-void CallHandler(TObject* Sender, const std::function<void()>& Handler) noexcept
-{
-    try {
-        if (Handler)
-            Handler();
-    } catch (...) {
-        if (TPaintScope::Active() && QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [failure = std::current_exception()] { PresentDeferred(failure); },
-                Qt::QueuedConnection);
-            return;
-        }
-        try {
-            Application->HandleException(Sender);
-        } catch (...) {
-        }
-    }
+    if (!QCoreApplication::instance())
+        return false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(Action), Qt::QueuedConnection);
+    return true;
 }
 
 TApplication::TApplication(TComponent* Owner) : TComponent(Owner) {}
