@@ -12,6 +12,7 @@
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "platform/vcl/qt/QtHandles.h"
+#include "ui/FormFonts.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
         drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(bench::CopyOfDrives(services)));
     } else
         drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(bench::TwentySixDrives()));
+
+    UseFormFonts();
 
     Application->Initialize();
     Application->CreateForm(Form1);

@@ -2,6 +2,7 @@
 
 #include "BarGeometry.h"
 #include "DrivePlace.h"
+#include "FormFonts.h"
 #include "MainLayout.h"
 #include "Unit2.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-const std::string FormFontName = "ＭＳ Ｐゴシック";
 const std::string MainCaption = "ドライブ使用状況";
 
 const std::string UsedHeading = "使用領域";

@@ -2,12 +2,12 @@
 
 #include "DiscGeometry.h"
 #include "DrivePlace.h"
+#include "FormFonts.h"
 
 #include "report/DriveReport.h"
 
 namespace {
 
-const std::string FormFontName = "ＭＳ Ｐゴシック";
 
 // The byte counts of the usage tab stand right-justified in one column.
 constexpr int ByteColumnLeft = 140;

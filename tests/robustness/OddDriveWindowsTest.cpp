@@ -10,6 +10,7 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
 #include "platform/vcl/qt/QtHandles.h"
+#include "ui/FormFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,7 @@ class OddDriveWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        UseFormFonts();
         Application->Initialize();
         Application->SetExceptionPresenter([this](const std::string&, const std::string& message) {
             Shown.push_back(message);

@@ -10,6 +10,7 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
 #include "platform/vcl/qt/QtHandles.h"
+#include "ui/FormFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,8 @@ protected:
         Probe = std::make_shared<HangingNetworkProbe>(clock);
         drives::UseDriveServices(std::make_unique<drives::HostDriveServices>(drives::HostDriveOptions{
             .MountInfo = Folder / "mountinfo", .Probe = Probe, .Clock = clock}));
+
+        UseFormFonts();
 
         Application->Initialize();
         Application->SetExceptionPresenter([this](const std::string&, const std::string& message) {

@@ -7,6 +7,7 @@
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "platform/vcl/qt/QtHandles.h"
+#include "ui/FormFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ protected:
     void SetUp() override
     {
         drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(TwentySixDrives()));
+        UseFormFonts();
         Application->Initialize();
         Application->SetExceptionPresenter([this](const std::string&, const std::string& message) {
             Errors += message + "\n";

@@ -30,11 +30,6 @@ namespace {
 
 QApplication* TheQApplication = nullptr;
 
-// The face the forms ask for; the machine has a proportional Gothic of the same metrics under
-// another name.
-const char* const FormFontFamily = "ＭＳ Ｐゴシック";
-const char* const FormFontSubstitutes[] = {"IPAPGothic", "Noto Sans CJK JP"};
-
 // On a scaled desktop Qt multiplies every size by the desktop's factor; made whole, so that every
 // edge of the forms stays on a device pixel. Qt rounds the factor it finds itself; those the user
 // gives it in its variables are rounded here.
@@ -123,12 +118,42 @@ void TApplication::Initialize()
         QApplication::setStyle(style);
         QApplication::setPalette(style->standardPalette());
     }
-    QFont::insertSubstitutions(QString::fromUtf8(FormFontFamily),
-                               {QString::fromUtf8(FormFontSubstitutes[0]), QString::fromUtf8(FormFontSubstitutes[1])});
-    QFont defaultFont(InstalledFontFamily(QString::fromUtf8(FormFontFamily)));
-    defaultFont.setPixelSize(12);
-    QApplication::setFont(defaultFont);
+    ApplyFonts();
     TWindowFrame::Watch();
+}
+
+void TApplication::SetDefaultFont(const std::string& Name, int PixelHeight)
+{
+    FDefaultFontName = Name;
+    FDefaultFontHeight = PixelHeight;
+    ApplyFonts();
+}
+
+void TApplication::SetFontSubstitutes(const std::string& Family, const std::vector<std::string>& Substitutes)
+{
+    std::erase_if(FFontSubstitutes, [&](const auto& entry) { return entry.first == Family; });
+    FFontSubstitutes.emplace_back(Family, Substitutes);
+    ApplyFonts();
+}
+
+void TApplication::ApplyFonts()
+{
+    if (!TheQApplication)
+        return;
+    for (const auto& [family, substitutes] : FFontSubstitutes) {
+        QStringList faces;
+        for (const std::string& face : substitutes)
+            faces.append(ToQString(face));
+        QFont::removeSubstitutions(ToQString(family));
+        QFont::insertSubstitutions(ToQString(family), faces);
+    }
+    ForgetInstalledFontFamilies();
+    // The default face is resolved after the substitutes, which may be what makes it installed.
+    if (!FDefaultFontName.empty()) {
+        QFont defaultFont(InstalledFontFamily(ToQString(FDefaultFontName)));
+        defaultFont.setPixelSize(FDefaultFontHeight);
+        QApplication::setFont(defaultFont);
+    }
 }
 
 bool TApplication::Initialized() const

@@ -10,6 +10,7 @@
 #include "platform/vcl/TTabSheet.h"
 #include "platform/vcl/qt/QtHandles.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -118,8 +119,24 @@ TEST_F(Forms, TheDialogIsLaidOutFromItsDescription)
     EXPECT_EQ(pages->TabIndex(), 2);
     EXPECT_EQ(dialog->FindComponent<TLabel>("Label27")->Font()->Color, clBlue);
     EXPECT_EQ(dialog->FindComponent<TLabel>("Label27")->Font()->Name, "ＭＳ Ｐゴシック");
-    EXPECT_EQ(dialog->FindComponent<TTabSheet>("Label27"), nullptr);
-    EXPECT_EQ(dialog->FindComponent<TLabel>("Missing"), nullptr);
+}
+
+TEST_F(Forms, AControlNotBuiltOrOfAnotherKindStopsWithItsName)
+{
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    const std::pair<std::function<void()>, std::string> slips[] = {
+        {[dialog] { dialog->FindComponent<TLabel>("Lable27"); }, "Form Tabbed has no control Lable27"},
+        {[dialog] { dialog->FindComponent<TTabSheet>("Label27"); }, "The control Label27 of form Tabbed is of another kind"},
+    };
+    for (const auto& [find, message] : slips) {
+        try {
+            find();
+            ADD_FAILURE() << "no Exception for: " << message;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+    }
 }
 
 TEST_F(Forms, TheFormsFontIsTheJapaneseGothicAtItsPixelHeight)
@@ -134,6 +151,19 @@ TEST_F(Forms, TheFormsFontIsTheJapaneseGothicAtItsPixelHeight)
     EXPECT_EQ(listFont.pixelSize(), 19);
     EXPECT_TRUE(listFont.bold());
     EXPECT_EQ(QtWidget(form->FindComponent<TListBox>("ListBox1"))->toolTip(), "クリックすると詳細表示します");
+}
+
+TEST_F(Forms, FontsTheApplicationStatesAfterStartTakeEffect)
+{
+    Application->SetFontSubstitutes("Face Not Installed Here", {"No Such Face Either", "IPAPGothic"});
+    Application->SetDefaultFont("Face Not Installed Here", 17);
+    const QFontInfo stated(QApplication::font());
+    const QString statedFamily = stated.family();
+    const int statedSize = stated.pixelSize();
+    Application->SetDefaultFont(TestFormFace, 12);
+    EXPECT_EQ(statedFamily, "IPAPGothic");
+    EXPECT_EQ(statedSize, 17);
+    EXPECT_EQ(QFontInfo(QApplication::font()).pixelSize(), 12);
 }
 
 TEST_F(Forms, SizesSetByCodeAreTheOuterFrame)

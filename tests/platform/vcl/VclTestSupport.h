@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+inline const std::string TestFormFace = "ＭＳ Ｐゴシック";
+
 // One application for the whole test program; every case starts without forms and with the error
 // box replaced by a list of what it would have shown.
 class VclTest : public ::testing::Test {
@@ -24,6 +26,10 @@ protected:
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         if (platform && std::string(platform) == "xcb" && !std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X server (DISPLAY is not set)";
+        // The forms of these tests are written in the face the program uses; this machine has
+        // a Gothic of the same metrics under another name.
+        Application->SetFontSubstitutes(TestFormFace, {"IPAPGothic", "Noto Sans CJK JP"});
+        Application->SetDefaultFont(TestFormFace, 12);
         Application->Initialize();
         Application->SetExceptionPresenter(
             [this](const std::string& title, const std::string& message) { Shown.emplace_back(title, message); });
