@@ -1,4 +1,5 @@
 #include "FormsFixture.h"
+
 #include "platform/vcl/qt/QtHandles.h"
 
 #include <QColor>

@@ -1,13 +1,13 @@
 #include "platform/vcl/TApplication.h"
 
+#include "platform/vcl/Backend.h"
+#include "platform/vcl/EDisplayUnavailable.h"
+#include "platform/vcl/EventBoundary.h"
+#include "platform/vcl/TForm.h"
 #include "platform/vcl/qt/DisplayChoice.h"
 #include "platform/vcl/qt/DisplayProbe.h"
-#include "platform/vcl/qt/QtHandles.h"
-#include "platform/vcl/EDisplayUnavailable.h"
-#include "platform/vcl/Backend.h"
-#include "platform/vcl/EventBoundary.h"
 #include "platform/vcl/qt/QtConversion.h"
-#include "platform/vcl/TForm.h"
+#include "platform/vcl/qt/QtHandles.h"
 #include "platform/vcl/qt/TWindowFrame.h"
 
 #include <QApplication>

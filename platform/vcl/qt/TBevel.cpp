@@ -1,8 +1,8 @@
 #include "platform/vcl/TBevel.h"
-#include "platform/vcl/qt/QtHandles.h"
 
-#include "platform/vcl/qt/QtConversion.h"
 #include "platform/vcl/TWinControl.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "platform/vcl/TButton.h"
-#include "platform/vcl/qt/QtHandles.h"
 
-#include "platform/vcl/qt/QtConversion.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "platform/vcl/TControl.h"
 
-#include "platform/vcl/qt/QtConversion.h"
-#include "platform/vcl/qt/QtHandles.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TWinControl.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QWidget>
 

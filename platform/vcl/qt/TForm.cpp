@@ -1,18 +1,13 @@
 #include "platform/vcl/TForm.h"
-#include "platform/vcl/qt/QtHandles.h"
 
+#include "platform/vcl/ControlBuilders.h"
 #include "platform/vcl/Exception.h"
-#include "platform/vcl/qt/QtConversion.h"
 #include "platform/vcl/TApplication.h"
-#include "platform/vcl/TBevel.h"
-#include "platform/vcl/TButton.h"
-#include "platform/vcl/qt/TContainerWidget.h"
-#include "platform/vcl/TLabel.h"
-#include "platform/vcl/TListBox.h"
 #include "platform/vcl/TPageControl.h"
-#include "platform/vcl/TPaintBox.h"
-#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TTabSheet.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
+#include "platform/vcl/qt/TContainerWidget.h"
 #include "platform/vcl/qt/TWindowFrame.h"
 
 #include <QCloseEvent>
@@ -50,22 +45,6 @@ private:
 };
 
 namespace {
-
-TFont ResolveFont(const TFont& parent, const TFontDescription& description)
-{
-    TFont font = parent;
-    if (description.Name)
-        font.Name = *description.Name;
-    if (description.Charset)
-        font.Charset = *description.Charset;
-    if (description.Height)
-        font.Height = *description.Height;
-    if (description.Color)
-        font.Color = *description.Color;
-    if (description.Style)
-        font.Style = *description.Style;
-    return font;
-}
 
 Qt::WindowFlags WindowFlagsFor(TFormBorderStyle style, const TBorderIcons& icons)
 {
@@ -161,66 +140,7 @@ void TForm::BuildControls(const TFormDescription& Description)
         auto parentFound = containers.find(item.Parent);
         if (parentFound == containers.end())
             throw Exception("Control '" + item.Name + "' has no parent '" + item.Parent + "'");
-        TWinControl* parent = parentFound->second;
-        TControl* control = nullptr;
-        switch (item.Kind) {
-        case TControlKind::Label: {
-            auto* label = new TLabel(this, parent);
-            label->SetAlignment(item.Alignment);
-            control = label;
-            break;
-        }
-        case TControlKind::Panel: {
-            auto* panel = new TPanel(this, parent);
-            panel->SetBevelInner(item.BevelInner);
-            panel->SetBevelOuter(item.BevelOuter);
-            control = panel;
-            break;
-        }
-        case TControlKind::Button:
-            control = new TButton(this, parent);
-            break;
-        case TControlKind::ListBox: {
-            auto* listBox = new TListBox(this, parent);
-            listBox->SetItemHeight(item.ItemHeight);
-            listBox->SetMultiSelect(item.MultiSelect);
-            listBox->SetColor(item.Color.value_or(clWindow));
-            control = listBox;
-            break;
-        }
-        case TControlKind::PageControl:
-            control = new TPageControl(this, parent);
-            break;
-        case TControlKind::TabSheet: {
-            auto* pageControl = dynamic_cast<TPageControl*>(parent);
-            if (!pageControl)
-                throw Exception("Tab sheet '" + item.Name + "' is not on a page control");
-            control = new TTabSheet(this, pageControl);
-            break;
-        }
-        case TControlKind::Bevel: {
-            auto* bevel = new TBevel(this, parent);
-            bevel->SetShape(item.Shape);
-            control = bevel;
-            break;
-        }
-        case TControlKind::PaintBox:
-            control = new TPaintBox(this, parent);
-            break;
-        }
-        control->SetName(item.Name);
-        control->SetFont(ResolveFont(*parent->Font(), item.Font));
-        if (item.Color && item.Kind != TControlKind::ListBox)
-            control->SetColor(*item.Color);
-        if (item.Kind != TControlKind::TabSheet)
-            control->SetBounds(item.Left, item.Top, item.Width, item.Height);
-        control->SetCaption(item.Caption);
-        if (auto* label = dynamic_cast<TLabel*>(control))
-            label->SetAutoSize(item.AutoSize);
-        if (!item.Hint.empty() || item.ShowHint)
-            control->SetHint(item.Hint, item.ShowHint);
-        if (!item.Visible && item.Kind != TControlKind::TabSheet)
-            control->SetVisible(false);
+        TControl* control = BuildControl(this, *parentFound->second, item);
         if (auto* winControl = dynamic_cast<TWinControl*>(control)) {
             winControl->SetTabOrder(item.TabOrder);
             containers[item.Name] = winControl;

@@ -1,8 +1,8 @@
 #include "platform/vcl/TLabel.h"
-#include "platform/vcl/qt/QtHandles.h"
 
-#include "platform/vcl/qt/QtConversion.h"
 #include "platform/vcl/TWinControl.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>

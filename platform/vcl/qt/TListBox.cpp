@@ -1,9 +1,9 @@
 #include "platform/vcl/TListBox.h"
-#include "platform/vcl/qt/QtHandles.h"
 
 #include "platform/vcl/Exception.h"
-#include "platform/vcl/qt/QtConversion.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "platform/vcl/TPageControl.h"
-#include "platform/vcl/qt/QtHandles.h"
 
 #include "platform/vcl/TTabSheet.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QTabWidget>
 

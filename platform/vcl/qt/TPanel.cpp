@@ -1,7 +1,7 @@
 #include "platform/vcl/TPanel.h"
-#include "platform/vcl/qt/QtHandles.h"
 
 #include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
 #include "platform/vcl/qt/TContainerWidget.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "platform/vcl/TTabSheet.h"
-#include "platform/vcl/qt/QtHandles.h"
 
-#include "platform/vcl/qt/QtConversion.h"
-#include "platform/vcl/qt/TContainerWidget.h"
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
+#include "platform/vcl/qt/TContainerWidget.h"
 
 #include <QTabWidget>
 

@@ -1,8 +1,8 @@
 #include "platform/vcl/TWinControl.h"
-#include "platform/vcl/qt/QtHandles.h"
 
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TForm.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QEvent>
 #include <QObject>

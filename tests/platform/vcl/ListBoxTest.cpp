@@ -1,4 +1,5 @@
 #include "VclTestSupport.h"
+
 #include "platform/vcl/qt/QtHandles.h"
 
 #include <QKeyEvent>
