@@ -153,6 +153,33 @@ TEST_F(Forms, TheFormsFontIsTheJapaneseGothicAtItsPixelHeight)
     EXPECT_EQ(QtWidget(form->FindComponent<TListBox>("ListBox1"))->toolTip(), "クリックすると詳細表示します");
 }
 
+TEST_F(Forms, ADescriptionThatCannotBeBuiltStopsWithTheControlsName)
+{
+    TControlDescription sheetOffPages;
+    sheetOffPages.Name = "TabSheet1";
+    sheetOffPages.Kind = TControlKind::TabSheet;
+    TControlDescription orphan;
+    orphan.Name = "Label1";
+    orphan.Kind = TControlKind::Label;
+    orphan.Parent = "Panel9";
+    const std::pair<TControlDescription, std::string> slips[] = {
+        {sheetOffPages, "Tab sheet 'TabSheet1' is not on a page control"},
+        {orphan, "Control 'Label1' has no parent 'Panel9'"},
+    };
+    for (const auto& [item, message] : slips) {
+        TFormDescription description;
+        description.Name = "Broken";
+        description.Visible = false;
+        description.Controls = {item};
+        try {
+            TForm form(Application, description);
+            ADD_FAILURE() << "built: " << item.Name;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+    }
+}
+
 TEST_F(Forms, FontsTheApplicationStatesAfterStartTakeEffect)
 {
     Application->SetFontSubstitutes("Face Not Installed Here", {"No Such Face Either", "IPAPGothic"});
@@ -285,8 +312,8 @@ TEST_F(Forms, ModalCloseWithEscapeDoesNothingSpecial)
     Application->CreateForm(dialog);
     bool stillOpenAfterEscape = false;
     dialog->WhileShown = [&](TTabbedDialog* d) {
-        QTest::keyClick(QtWidget(d->FindComponent<TButton>("Button1")), Qt::Key_Escape);
-        QTest::keyClick(QtWidget(d), Qt::Key_Escape);
+        formdriver::PressKey(d->FindComponent<TButton>("Button1"), formdriver::TKey::Escape);
+        formdriver::PressKey(d, formdriver::TKey::Escape);
         stillOpenAfterEscape = d->Visible() && d->ModalResult() == mrNone;
         d->Close();
     };

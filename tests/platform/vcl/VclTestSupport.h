@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FormDriver.h"
+
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TListBox.h"
@@ -45,7 +47,7 @@ protected:
     template <class Condition>
     static bool RunUntil(Condition condition)
     {
-        return QTest::qWaitFor(condition, 5000);
+        return formdriver::RunUntil(condition);
     }
 
     std::vector<std::pair<std::string, std::string>> Shown;
@@ -54,6 +56,5 @@ protected:
 // A left click in the middle of row Row of the list, as the user makes it.
 inline void ClickItem(TListBox* ListBox, int Row)
 {
-    auto* list = static_cast<QListWidget*>(QtWidget(ListBox));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(Row)).center());
+    formdriver::ClickListRow(ListBox, Row);
 }
