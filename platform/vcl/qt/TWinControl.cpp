@@ -1,5 +1,6 @@
 #include "platform/vcl/TWinControl.h"
 
+#include "platform/vcl/AlignLayout.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/qt/QtHandles.h"
@@ -66,38 +67,18 @@ void TWinControl::AlignControls()
     QWidget* client = QtClientWidget(this);
     if (!client)
         return;
-    QRect area = client->contentsRect();
-    // Edges first, in the order top, bottom, left, right; the client-aligned control takes the rest.
-    for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
-        for (TControl* control : FControls) {
-            QWidget* widget = QtWidget(control);
-            if (control->Align() != align || !widget || widget->isHidden())
-                continue;
-            QRect bounds;
-            switch (align) {
-            case alTop:
-                bounds = QRect(area.left(), area.top(), area.width(), widget->height());
-                area.setTop(area.top() + widget->height());
-                break;
-            case alBottom:
-                bounds = QRect(area.left(), area.bottom() + 1 - widget->height(), area.width(), widget->height());
-                area.setBottom(area.bottom() - widget->height());
-                break;
-            case alLeft:
-                bounds = QRect(area.left(), area.top(), widget->width(), area.height());
-                area.setLeft(area.left() + widget->width());
-                break;
-            case alRight:
-                bounds = QRect(area.right() + 1 - widget->width(), area.top(), widget->width(), area.height());
-                area.setRight(area.right() - widget->width());
-                break;
-            default:
-                bounds = area;
-                break;
-            }
-            bounds.setWidth(std::max(0, bounds.width()));
-            bounds.setHeight(std::max(0, bounds.height()));
-            widget->setGeometry(bounds);
-        }
+    std::vector<QWidget*> widgets;
+    std::vector<TAlignedControl> aligned;
+    for (TControl* control : FControls) {
+        QWidget* widget = QtWidget(control);
+        if (control->Align() == alNone || !widget || widget->isHidden())
+            continue;
+        widgets.push_back(widget);
+        aligned.push_back({control->Align(), widget->width(), widget->height()});
     }
+    const QRect area = client->contentsRect();
+    const std::vector<TBounds> placed =
+        AlignInArea({area.left(), area.top(), area.width(), area.height()}, aligned);
+    for (std::size_t i = 0; i < widgets.size(); ++i)
+        widgets[i]->setGeometry(placed[i].Left, placed[i].Top, placed[i].Width, placed[i].Height);
 }
