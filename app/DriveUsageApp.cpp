@@ -1,5 +1,6 @@
 #include "DriveUsageApp.h"
 
+#include "ui/FormFonts.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -15,15 +16,10 @@ int RunShowingFailures(const std::function<void()>& steps)
         // Without a window system the error box has nowhere to go: its one line goes to stderr.
         Application->ShowException(e);
         return NoDisplayStatus;
-    } catch (const Exception& e) {
-        Application->ShowException(e);
     } catch (...) {
-        // What was thrown cannot be shown itself; an empty error box at least tells that start-up failed.
-        try {
-            throw Exception("");
-        } catch (const Exception& e) {
-            Application->ShowException(e);
-        }
+        // What is not an Exception cannot be shown itself; an empty error box at least tells that
+        // start-up failed.
+        Application->HandleException(nullptr);
     }
     return 0;
 }
@@ -31,6 +27,7 @@ int RunShowingFailures(const std::function<void()>& steps)
 int RunDriveUsage(std::unique_ptr<drives::DriveServices> provider)
 {
     drives::UseDriveServices(std::move(provider));
+    UseFormFonts();
     const int exitCode = RunShowingFailures([] {
         Application->Initialize();
         Application->CreateForm(Form1);

@@ -11,6 +11,8 @@
 #include "report/QueryDrive.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "platform/vcl/qt/QtHandles.h"
+#include "ui/FormFonts.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -37,9 +39,9 @@ void RenderRepeatedly(benchmark::State& state, QWidget* widget)
 // A benchmark of a paint that draws nothing would measure nothing: count what one render draws.
 std::size_t OperationsOfOneRender(TPaintBox* paintBox)
 {
-    QImage image(paintBox->Widget()->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(QtWidget(paintBox)->size(), QImage::Format_ARGB32_Premultiplied);
     paintBox->Canvas()->StartRecording();
-    paintBox->Widget()->render(&image);
+    QtWidget(paintBox)->render(&image);
     return paintBox->Canvas()->TakeRecording().size();
 }
 
@@ -58,6 +60,8 @@ int main(int argc, char** argv)
         drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(bench::CopyOfDrives(services)));
     } else
         drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(bench::TwentySixDrives()));
+
+    UseFormFonts();
 
     Application->Initialize();
     Application->CreateForm(Form1);
@@ -78,21 +82,21 @@ int main(int argc, char** argv)
 
     const std::string suffix = "/" + (host ? provider : "fixed") + "/drives:" + std::to_string(DriveCount);
     benchmark::RegisterBenchmark(("ChartPaint" + suffix).c_str(), [](benchmark::State& state) {
-        RenderRepeatedly(state, Form1->PaintBox1->Widget());
+        RenderRepeatedly(state, QtWidget(Form1->PaintBox1));
     });
     benchmark::RegisterBenchmark(("MainWindowPaint" + suffix).c_str(), [](benchmark::State& state) {
-        RenderRepeatedly(state, Form1->Widget());
+        RenderRepeatedly(state, QtWidget(Form1));
     });
     benchmark::RegisterBenchmark(("DiscPaint/" + (host ? provider : "fixed")).c_str(),
                                  [](benchmark::State& state) {
                                      // The disc shows the drive last queried, as after a click on C:.
                                      QueryDrive("C:", *Form1);
-                                     RenderRepeatedly(state, Form2->PaintBox1->Widget());
+                                     RenderRepeatedly(state, QtWidget(Form2->PaintBox1));
                                  });
     benchmark::RegisterBenchmark(("DialogPaint/" + (host ? provider : "fixed")).c_str(),
                                  [](benchmark::State& state) {
                                      QueryDrive("C:", *Form1);
-                                     RenderRepeatedly(state, Form2->Widget());
+                                     RenderRepeatedly(state, QtWidget(Form2));
                                  });
 
     benchmark::Initialize(&argc, argv);

@@ -6,6 +6,7 @@
 #include "platform/vcl/EDisplayUnavailable.h"
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/TApplication.h"
+#include "ui/FormFonts.h"
 
 #include <iostream>
 #include <memory>
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
         // the only place to say it when there is no display for the error box.
         std::cerr << "driveusage-demo: " << problem << '\n';
         try {
+            UseFormFonts();
             Application->Initialize();
         } catch (const EDisplayUnavailable&) {
             // The terminal has the message already; the table is what failed.

@@ -2,6 +2,7 @@
 
 #include "BarGeometry.h"
 #include "DrivePlace.h"
+#include "FormFonts.h"
 #include "MainLayout.h"
 #include "Unit2.h"
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-const std::string FormFontName = "ＭＳ Ｐゴシック";
 const std::string MainCaption = "ドライブ使用状況";
 
 const std::string UsedHeading = UsedCaption;

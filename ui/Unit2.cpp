@@ -2,13 +2,13 @@
 
 #include "DiscGeometry.h"
 #include "DrivePlace.h"
+#include "FormFonts.h"
 
 #include "report/Captions.h"
 #include "report/DriveReport.h"
 
 namespace {
 
-const std::string FormFontName = "ＭＳ Ｐゴシック";
 
 // The byte counts of the usage tab stand right-justified in one column.
 constexpr int ByteColumnLeft = 140;

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "platform/vcl/Exception.h"
+#include "platform/vcl/NativeHandles.h"
 #include "platform/vcl/TComponent.h"
 
 #include <functional>
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TForm;
-class QEventLoop;
 
 // The one application object: owns the forms, runs the event loop and shows failures.
 class TApplication : public TComponent {
@@ -24,6 +25,12 @@ public:
     // the caller decides how to end.
     void Initialize();
     bool Initialized() const;
+
+    // The face that texts take where a control names none, and its height in pixels. Without it the
+    // platform's default font stays.
+    void SetDefaultFont(const std::string& Name, int PixelHeight);
+    // The installed faces to draw with, first found first, where Family is not installed.
+    void SetFontSubstitutes(const std::string& Family, const std::vector<std::string>& Substitutes);
 
     // Allocates a T, stores it in Reference before its construction, constructs it with this as owner,
     // makes the first one the main form, runs its OnCreate through the exception boundary and shows it
@@ -83,6 +90,8 @@ private:
     // A hidden form is no longer the active one; the next show activates it again.
     void FormHidden(TForm* Form);
     void FormDestroyed(TForm* Form);
+    // Hands the fonts stated so far to the windowing system, once it is there.
+    void ApplyFonts();
 
     std::vector<TForm*> FModalForms;
     TForm* FMainForm = nullptr;
@@ -90,7 +99,10 @@ private:
     bool FTerminated = false;
     std::string FTitle;
     TExceptionPresenter FPresenter;
-    QEventLoop* FRunLoop = nullptr;
+    std::string FDefaultFontName;
+    int FDefaultFontHeight = 0;
+    std::vector<std::pair<std::string, std::vector<std::string>>> FFontSubstitutes;
+    TNativeEventLoop* FRunLoop = nullptr;
 };
 
 extern TApplication* Application;

@@ -1,23 +1,20 @@
 #pragma once
 
 #include "platform/vcl/TBrush.h"
+#include "platform/vcl/TCanvasDevice.h"
 #include "platform/vcl/TCanvasOperation.h"
 #include "platform/vcl/TFont.h"
 #include "platform/vcl/TPen.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-class QPainter;
-class QRect;
 
 // Drawing with the semantics of the Windows calls of the same names: Rectangle fills X1..X2-1 x
 // Y1..Y2-1 and outlines its outermost pixels; TextOut fills the character cells with the brush when it
 // is solid; Ellipse, Arc and Pie use the ellipse inscribed in the rectangle, arcs running
 // counterclockwise on screen from the ray through (X3, Y3) to the ray through (X4, Y4); LineTo leaves
-// out its end point. No anti-aliasing. Without a painter attached the calls only record.
+// out its end point. No anti-aliasing. Without a device attached the calls only record.
 class TCanvas {
 public:
     TCanvas();
@@ -43,20 +40,18 @@ public:
     std::vector<TCanvasOperation> TakeRecording();   // also stops recording
     bool Recording() const;
 
-    // The painter of the current paint; nullptr outside it.
-    void Attach(QPainter* Painter);
+    // The backend's device of the current paint; nullptr outside it.
+    void Attach(std::unique_ptr<TCanvasDevice> Device);
     void Detach();
-    QPainter* Painter() const;
+    TCanvasDevice* Device() const;
 
 private:
     void Record(TCanvasOperationKind Kind, std::vector<int> Args, const std::string& Text = {});
-    void DrawArc(TCanvasOperationKind Kind, int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4);
-    void DrawCurve(const QRect& Bounds, const std::function<void(QPainter&)>& Draw);
 
     std::unique_ptr<TPen> FPen;
     std::unique_ptr<TBrush> FBrush;
     std::unique_ptr<TFont> FFont;
-    QPainter* FPainter = nullptr;
+    std::unique_ptr<TCanvasDevice> FDevice;
     int FPenX = 0;
     int FPenY = 0;
     bool FRecording = false;

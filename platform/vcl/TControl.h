@@ -4,10 +4,10 @@
 #include "platform/vcl/TComponent.h"
 #include "platform/vcl/TFont.h"
 #include "platform/vcl/TFormDescription.h"
+#include "platform/vcl/NativeHandles.h"
 
 #include <string>
 
-class QWidget;
 class TForm;
 class TWinControl;
 
@@ -45,18 +45,18 @@ public:
     TForm* ParentForm() const;
     void Invalidate();
 
-    // The platform's widget behind the control.
-    QWidget* Widget() const;
+    // The backend's widget behind the control.
+    TNativeWidget* Widget() const;
 
 protected:
-    void SetWidget(QWidget* Widget);
+    void SetWidget(TNativeWidget* Widget);
     std::string FCaption;
     TFont FFont;
     TColor FColor = clBtnFace;
 
 private:
     TWinControl* FParent;
-    QWidget* FWidget = nullptr;
+    TNativeWidget* FWidget = nullptr;
     TAlign FAlign = alNone;
     std::string FHint;
     bool FShowHint = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/vcl/Exception.h"
 #include "platform/vcl/TFormDescription.h"
 #include "platform/vcl/TWinControl.h"
 
@@ -7,9 +8,6 @@
 #include <string>
 
 class TApplication;
-class QEventLoop;
-class QMargins;
-class QRect;
 
 // A top-level window built with all its controls from a form description. Left, Top, Width and
 // Height are the outer frame where the platform reports one; ClientWidth and ClientHeight the inside.
@@ -18,12 +16,17 @@ public:
     TForm(TComponent* Owner, const TFormDescription& Description);
     ~TForm() override;
 
-    // The control of that name built from the description, or nullptr (also for a control of another
-    // kind than T).
+    // The control of that name built from the description. A name that was not built, or a control
+    // of another kind than T, is a slip in the form's code: it stops the form's construction at once,
+    // with an Exception that names the control, instead of a null pointer found at its first use.
     template <class T>
     T* FindComponent(const std::string& Name)
     {
-        return dynamic_cast<T*>(ComponentByName(Name));
+        TComponent* component = ComponentByName(Name);
+        if (T* control = dynamic_cast<T*>(component))
+            return control;
+        throw Exception(component ? "The control " + Name + " of form " + this->Name() + " is of another kind"
+                                  : "Form " + this->Name() + " has no control " + Name);
     }
 
     TNotifyEvent OnCreate;
@@ -72,8 +75,6 @@ private:
     void CloseRequested(bool& Accept);
     void CenterOnScreen();
     struct TPlacement;
-    QMargins Frame(bool* Known = nullptr) const;
-    QRect OuterGeometry() const;
     TPlacement CurrentPlacement() const;
     void Place(const TPlacement& Wanted);
     bool PlacedByCode() const;
@@ -88,6 +89,6 @@ private:
     bool FModal = false;
     bool FEverActivated = false;
     bool FShowAfterCreate = false;
-    QEventLoop* FModalLoop = nullptr;
+    TNativeEventLoop* FModalLoop = nullptr;
     std::unique_ptr<TPlacement> FPlacement;
 };

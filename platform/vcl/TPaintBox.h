@@ -18,7 +18,7 @@ public:
 
     // Runs one paint on the given painter as the platform would: canvas set-up, then OnPaint through
     // the exception boundary.
-    void PaintOn(QPainter* Painter);
+    void PaintOn(TNativePainter* Painter);
 
 private:
     std::unique_ptr<TCanvas> FCanvas;

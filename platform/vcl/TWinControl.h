@@ -4,8 +4,6 @@
 
 #include <vector>
 
-class QWidget;
-
 // A control that can hold other controls and can take the keyboard focus.
 class TWinControl : public TControl {
 public:
@@ -23,7 +21,7 @@ public:
     TControl* Controls(int Index) const;
 
     // The widget that children are placed in (the control's own widget unless it has a frame).
-    virtual QWidget* ClientWidget() const;
+    virtual TNativeWidget* ClientWidget() const;
     // Places the children aligned to an edge or to the client area.
     void AlignControls();
 

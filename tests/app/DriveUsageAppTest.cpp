@@ -9,6 +9,7 @@
 #include "platform/vcl/EDisplayUnavailable.h"
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/TApplication.h"
+#include "ui/FormFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ class DriveUsageAppTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        UseFormFonts();
         Application->Initialize();
         Application->SetExceptionPresenter([this](const std::string& title, const std::string& message) {
             Boxes.push_back({title, message});

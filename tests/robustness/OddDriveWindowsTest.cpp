@@ -9,6 +9,8 @@
 #include "platform/drives/FixedDriveServices.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
+#include "platform/vcl/qt/QtHandles.h"
+#include "ui/FormFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,7 @@ class OddDriveWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        UseFormFonts();
         Application->Initialize();
         Application->SetExceptionPresenter([this](const std::string&, const std::string& message) {
             Shown.push_back(message);
@@ -121,7 +124,7 @@ protected:
     static std::vector<TCanvasOperation> Paint(TPaintBox* paintBox)
     {
         paintBox->Canvas()->StartRecording();
-        paintBox->Widget()->repaint();
+        QtWidget(paintBox)->repaint();
         return paintBox->Canvas()->TakeRecording();
     }
 

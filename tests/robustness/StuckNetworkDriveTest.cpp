@@ -9,6 +9,8 @@
 #include "tests/platform/drives/host/ManualProbeClock.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
+#include "platform/vcl/qt/QtHandles.h"
+#include "ui/FormFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,8 @@ protected:
         drives::UseDriveServices(std::make_unique<drives::HostDriveServices>(drives::HostDriveOptions{
             .MountInfo = Folder / "mountinfo", .Probe = Probe, .Clock = clock}));
 
+        UseFormFonts();
+
         Application->Initialize();
         Application->SetExceptionPresenter([this](const std::string&, const std::string& message) {
             Shown.push_back(message);
@@ -129,7 +133,7 @@ TEST_F(StuckNetworkDrive, ChartPaintsTheNetworkDriveAsUnreadableWithoutPilingUpP
     ASSERT_EQ(DriveCount, 2);
     for (int paint = 0; paint < 5; ++paint) {
         Form1->PaintBox1->Canvas()->StartRecording();
-        Form1->PaintBox1->Widget()->repaint();
+        QtWidget(Form1->PaintBox1)->repaint();
         const auto operations = Form1->PaintBox1->Canvas()->TakeRecording();
 
         int rectangles = 0;

@@ -6,6 +6,8 @@
 #include "report/DriveReport.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "platform/vcl/qt/QtHandles.h"
+#include "ui/FormFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,7 @@ protected:
     void SetUp() override
     {
         drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(TwentySixDrives()));
+        UseFormFonts();
         Application->Initialize();
         Application->SetExceptionPresenter([this](const std::string&, const std::string& message) {
             Errors += message + "\n";
@@ -100,7 +103,7 @@ protected:
     // One paint of the chart, through the widget's paint event as the window system asks for it.
     static void PaintChart()
     {
-        Form1->PaintBox1->Widget()->repaint();
+        QtWidget(Form1->PaintBox1)->repaint();
     }
 
     // Opens the details dialog for a drive as a click does, and closes it from inside its modal loop.

@@ -1,6 +1,7 @@
 #include "FormsFixture.h"
 
-#include "platform/vcl/QtConversion.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QColor>
 #include <QImage>
@@ -19,8 +20,8 @@ using DetailsDialogTest = FormsTest;
 // the window itself while no control has it.
 void PressOnFocus(TForm* form, Qt::Key key)
 {
-    QWidget* focus = form->Widget()->focusWidget();
-    QTest::keyClick(focus ? focus : form->Widget(), key);
+    QWidget* focus = QtWidget(form)->focusWidget();
+    QTest::keyClick(focus ? focus : QtWidget(form), key);
 }
 
 TEST_F(DetailsDialogTest, FromTheKeyboardArrowOpensTabReachesTheBackButtonAndReturnCloses)
@@ -120,7 +121,7 @@ TEST_F(DetailsDialogTest, ByteCountsOfHugeVolumesShowEveryDigitClearOfTheirNeigh
         ClickDrive(item, [&] {
             opened = true;
             Form2->PageControl1->SetActivePage(Form2->TabSheet3);
-            QWidget* sheet = Form2->Label20->Widget()->parentWidget();
+            QWidget* sheet = QtWidget(Form2->Label20)->parentWidget();
             const QImage image = sheet->grab().toImage();
             const QColor background = image.pixelColor(10, Form2->Label20->Top());
             const struct {

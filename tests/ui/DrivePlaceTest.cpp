@@ -2,6 +2,7 @@
 #include "FormsFixture.h"
 
 #include "ui/DrivePlace.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QHelpEvent>
 #include <QListWidget>
@@ -61,7 +62,7 @@ TEST_F(DrivePlaceWindowsTest, DialogTitleNamesTheDriveAndItsPlace)
     for (const auto& [index, title] : cases) {
         std::string shown;
         ClickDrive(index, [&shown] {
-            shown = Form2->Widget()->windowTitle().toStdString();
+            shown = QtWidget(Form2)->windowTitle().toStdString();
             Form2->Close();
         });
         EXPECT_EQ(shown, title);
@@ -88,7 +89,7 @@ TEST_F(DrivePlaceWindowsTest, ListHintAddsThePlaceOfTheItemUnderTheMouse)
     table[3] = PlacedDrive("/media/user/My Disk");
     table[4] = UnreadableDrive();
     Start(table);
-    auto* list = static_cast<QListWidget*>(Form1->ListBox1->Widget());
+    auto* list = static_cast<QListWidget*>(QtWidget(Form1->ListBox1));
     const std::string hint = "クリックすると詳細表示します";
 
     const std::string expected[] = {hint + "\n/", hint + "\n/media/user/My Disk", hint + "\nE:\\"};

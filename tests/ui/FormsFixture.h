@@ -8,6 +8,7 @@
 #include "platform/drives/FixedDriveServices.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
+#include "ui/FormFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ class FormsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        UseFormFonts();
         Application->Initialize();
         Application->SetExceptionPresenter(
             [this](const std::string&, const std::string& message) { Shown.push_back(message); });

@@ -4,6 +4,7 @@
 #include "ui/MainLayout.h"
 
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -118,7 +119,7 @@ TEST_F(MainWindowTest, ArrowKeysOpenTheDialogAtEachChange)
         Later([] { Form2->Close(); });
     };
     Form1->ListBox1->SetItemIndex(0);
-    QWidget* list = Form1->ListBox1->Widget();
+    QWidget* list = QtWidget(Form1->ListBox1);
     for (int press = 0; press < 2; ++press) {
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         QCoreApplication::sendEvent(list, &down);

@@ -1,5 +1,7 @@
 #include "FormsFixture.h"
 
+#include "platform/vcl/qt/QtHandles.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -18,7 +20,7 @@ QImage Render(TPaintBox* paintBox)
     QImage image(paintBox->Width(), paintBox->Height(), QImage::Format_RGB32);
     image.fill(Backdrop);
     QPainter painter(&image);
-    paintBox->PaintOn(&painter);
+    paintBox->PaintOn(ToNative(&painter));
     painter.end();
     return image;
 }

@@ -1,5 +1,7 @@
 #include "FormsFixture.h"
 
+#include "platform/vcl/qt/QtHandles.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -32,9 +34,9 @@ QImage Render(TPaintBox* paintBox, int factor = 1)
 {
     QImage image(paintBox->Width() * factor, paintBox->Height() * factor, QImage::Format_RGB32);
     image.setDevicePixelRatio(factor);
-    image.fill(paintBox->Widget()->palette().window().color());
+    image.fill(QtWidget(paintBox)->palette().window().color());
     QPainter painter(&image);
-    paintBox->PaintOn(&painter);
+    paintBox->PaintOn(ToNative(&painter));
     return image;
 }
 
@@ -69,12 +71,12 @@ TEST_F(ScaleTest, TheMainWindowIsScaledAsAWholeByTheWholeFactor)
     Start(ReadableDrives(16));
     EXPECT_EQ(Form1->Width(), 845) << "geometry stays in 96-dpi pixels";
     EXPECT_EQ(Form1->Height(), 450);
-    EXPECT_EQ(Form1->Widget()->devicePixelRatio(), Factor);
-    EXPECT_EQ(Form1->Widget()->logicalDpiX(), 96) << "texts and the style keep their 96-dpi sizes";
-    const QWindow* window = Form1->Widget()->windowHandle();
+    EXPECT_EQ(QtWidget(Form1)->devicePixelRatio(), Factor);
+    EXPECT_EQ(QtWidget(Form1)->logicalDpiX(), 96) << "texts and the style keep their 96-dpi sizes";
+    const QWindow* window = QtWidget(Form1)->windowHandle();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->frameGeometry().size() * window->devicePixelRatio(), QSize(845 * Factor, 450 * Factor));
-    EXPECT_EQ(Grab(Form1->Widget()).size(), QSize(Form1->ClientWidth() * Factor, Form1->ClientHeight() * Factor));
+    EXPECT_EQ(Grab(QtWidget(Form1)).size(), QSize(Form1->ClientWidth() * Factor, Form1->ClientHeight() * Factor));
 }
 
 TEST_F(ScaleTest, BarEdgesFallOnTheScaledColumns)
@@ -83,7 +85,7 @@ TEST_F(ScaleTest, BarEdgesFallOnTheScaledColumns)
     table[2] = ReadableDrive(1000, 750);
     Start(table);
     const QImage unscaled = Render(Form1->PaintBox1);
-    const QImage scaled = Grab(Form1->PaintBox1->Widget());
+    const QImage scaled = Grab(QtWidget(Form1->PaintBox1));
     ASSERT_EQ(scaled.size(), unscaled.size() * Factor);
 
     const int row = 34; // the middle of the first bar
@@ -112,7 +114,7 @@ TEST_F(ScaleTest, TextsAreDrawnAtTheDeviceResolution)
     if (Factor == 1)
         GTEST_SKIP() << "unscaled: device pixels are the 96-dpi pixels";
     Start(ReadableDrives(1));
-    const QImage scaled = Grab(Form1->PaintBox1->Widget());
+    const QImage scaled = Grab(QtWidget(Form1->PaintBox1));
     // The drive name "C:" in front of the bar: a text blown up from 96 dpi would be whole squares.
     bool finerThanAPixel = false;
     for (int y = 24; y < 44 && !finerThanAPixel; ++y)
@@ -132,7 +134,7 @@ TEST_F(ScaleTest, TheDiscKeepsItsColourSharesAndWholePixelEdges)
     Form2->FormActivate(Form2); // the disc draws the sizes the dialog takes when it is shown
     const QImage unscaledImage = Render(Form2->PaintBox1);
     const auto unscaled = ColourShares(unscaledImage);
-    const QImage scaledImage = Render(Form2->PaintBox1, Form2->PaintBox1->Widget()->devicePixelRatio());
+    const QImage scaledImage = Render(Form2->PaintBox1, QtWidget(Form2->PaintBox1)->devicePixelRatio());
     ASSERT_EQ(scaledImage.size(), QSize(175, 110) * Factor);
     int notSquare = 0;
     for (int y = 0; y < scaledImage.height(); ++y)

@@ -1,8 +1,10 @@
 #include "VclTestSupport.h"
 
-#include "platform/vcl/QtConversion.h"
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TPaintBox.h"
+#include "platform/vcl/qt/QtCanvasDevice.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QImage>
 #include <QPainter>
@@ -25,7 +27,7 @@ protected:
         Image.fill(Paper);
         QPainter painter(&Image);
         TCanvas canvas;
-        canvas.Attach(&painter);
+        canvas.Attach(std::make_unique<TQtCanvasDevice>(painter));
         paint(canvas);
         canvas.Detach();
     }
@@ -263,7 +265,7 @@ TEST_F(PaintBoxCanvas, EachPaintStartsWithTheBoxsFontAndColourAndKeepsThePen)
     for (int paint = 0; paint < 2; ++paint) {
         box->Canvas()->StartRecording();
         QPainter painter(&image);
-        box->PaintOn(&painter);
+        box->PaintOn(ToNative(&painter));
         std::vector<TCanvasOperation> recorded = box->Canvas()->TakeRecording();
         ASSERT_EQ(recorded.size(), 1u);
         EXPECT_EQ(recorded[0].FontName, "ＭＳ Ｐゴシック");
@@ -271,7 +273,7 @@ TEST_F(PaintBoxCanvas, EachPaintStartsWithTheBoxsFontAndColourAndKeepsThePen)
         EXPECT_EQ(recorded[0].BrushColor, clBtnFace);
         EXPECT_EQ(recorded[0].PenColor, clNavy);
     }
-    EXPECT_EQ(box->Canvas()->Painter(), nullptr);
+    EXPECT_EQ(box->Canvas()->Device(), nullptr);
 }
 
 }

@@ -1,4 +1,4 @@
-#include "platform/vcl/DisplayChoice.h"
+#include "platform/vcl/qt/DisplayChoice.h"
 
 #include <gtest/gtest.h>
 

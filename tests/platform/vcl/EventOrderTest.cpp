@@ -3,6 +3,7 @@
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TListBox.h"
 #include "platform/vcl/TPaintBox.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QMetaObject>
 #include <QWidget>
@@ -129,7 +130,7 @@ TEST_F(EventOrder, CreateThenShowThenActivateThenPaint)
 const std::vector<std::pair<std::string, std::function<void(TDialogForm*)>>> WaysToClose = {
     {"button", [](TDialogForm* d) { d->FindComponent<TButton>("Button1")->Click(); }},
     {"Close", [](TDialogForm* d) { d->Close(); }},
-    {"close box", [](TDialogForm* d) { d->Widget()->close(); }},
+    {"close box", [](TDialogForm* d) { QtWidget(d)->close(); }},
 };
 
 TEST_F(EventOrder, EveryModalShowActivatesTheDialogOnceAndTheMainFormAgain)
@@ -157,7 +158,7 @@ TEST_F(EventOrder, RunDispatchesClicksAndModalDialogsUntilTheMainFormCloses)
     Dialog->CloseWhenPainted = [](TDialogForm* d) {
         d->Close();
         // Back in the main form, the user closes it with its close box.
-        Later([] { Application->MainForm()->Widget()->close(); });
+        Later([] { QtWidget(Application->MainForm())->close(); });
     };
     Later([this] {
         RunUntil([&] { return Logged("paint main"); });

@@ -1,6 +1,6 @@
 #include "VclTestSupport.h"
 
-#include "platform/vcl/QtConversion.h"
+#include "platform/vcl/qt/QtConversion.h"
 #include "platform/vcl/TBevel.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TLabel.h"
@@ -8,7 +8,9 @@
 #include "platform/vcl/TPaintBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TTabSheet.h"
+#include "platform/vcl/qt/QtHandles.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -117,22 +119,78 @@ TEST_F(Forms, TheDialogIsLaidOutFromItsDescription)
     EXPECT_EQ(pages->TabIndex(), 2);
     EXPECT_EQ(dialog->FindComponent<TLabel>("Label27")->Font()->Color, clBlue);
     EXPECT_EQ(dialog->FindComponent<TLabel>("Label27")->Font()->Name, "ＭＳ Ｐゴシック");
-    EXPECT_EQ(dialog->FindComponent<TTabSheet>("Label27"), nullptr);
-    EXPECT_EQ(dialog->FindComponent<TLabel>("Missing"), nullptr);
+}
+
+TEST_F(Forms, AControlNotBuiltOrOfAnotherKindStopsWithItsName)
+{
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    const std::pair<std::function<void()>, std::string> slips[] = {
+        {[dialog] { dialog->FindComponent<TLabel>("Lable27"); }, "Form Tabbed has no control Lable27"},
+        {[dialog] { dialog->FindComponent<TTabSheet>("Label27"); }, "The control Label27 of form Tabbed is of another kind"},
+    };
+    for (const auto& [find, message] : slips) {
+        try {
+            find();
+            ADD_FAILURE() << "no Exception for: " << message;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+    }
 }
 
 TEST_F(Forms, TheFormsFontIsTheJapaneseGothicAtItsPixelHeight)
 {
     TMainForm* form = nullptr;
     Application->CreateForm(form);
-    QFontInfo labelFont(form->FindComponent<TLabel>("Label1")->Widget()->font());
+    QFontInfo labelFont(QtWidget(form->FindComponent<TLabel>("Label1"))->font());
     EXPECT_EQ(labelFont.family(), "IPAPGothic");
     EXPECT_EQ(labelFont.pixelSize(), 12);
-    QFontInfo listFont(form->FindComponent<TListBox>("ListBox1")->Widget()->font());
+    QFontInfo listFont(QtWidget(form->FindComponent<TListBox>("ListBox1"))->font());
     EXPECT_EQ(listFont.family(), "IPAPGothic");
     EXPECT_EQ(listFont.pixelSize(), 19);
     EXPECT_TRUE(listFont.bold());
-    EXPECT_EQ(form->FindComponent<TListBox>("ListBox1")->Widget()->toolTip(), "クリックすると詳細表示します");
+    EXPECT_EQ(QtWidget(form->FindComponent<TListBox>("ListBox1"))->toolTip(), "クリックすると詳細表示します");
+}
+
+TEST_F(Forms, ADescriptionThatCannotBeBuiltStopsWithTheControlsName)
+{
+    TControlDescription sheetOffPages;
+    sheetOffPages.Name = "TabSheet1";
+    sheetOffPages.Kind = TControlKind::TabSheet;
+    TControlDescription orphan;
+    orphan.Name = "Label1";
+    orphan.Kind = TControlKind::Label;
+    orphan.Parent = "Panel9";
+    const std::pair<TControlDescription, std::string> slips[] = {
+        {sheetOffPages, "Tab sheet 'TabSheet1' is not on a page control"},
+        {orphan, "Control 'Label1' has no parent 'Panel9'"},
+    };
+    for (const auto& [item, message] : slips) {
+        TFormDescription description;
+        description.Name = "Broken";
+        description.Visible = false;
+        description.Controls = {item};
+        try {
+            TForm form(Application, description);
+            ADD_FAILURE() << "built: " << item.Name;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+    }
+}
+
+TEST_F(Forms, FontsTheApplicationStatesAfterStartTakeEffect)
+{
+    Application->SetFontSubstitutes("Face Not Installed Here", {"No Such Face Either", "IPAPGothic"});
+    Application->SetDefaultFont("Face Not Installed Here", 17);
+    const QFontInfo stated(QApplication::font());
+    const QString statedFamily = stated.family();
+    const int statedSize = stated.pixelSize();
+    Application->SetDefaultFont(TestFormFace, 12);
+    EXPECT_EQ(statedFamily, "IPAPGothic");
+    EXPECT_EQ(statedSize, 17);
+    EXPECT_EQ(QFontInfo(QApplication::font()).pixelSize(), 12);
 }
 
 TEST_F(Forms, SizesSetByCodeAreTheOuterFrame)
@@ -145,7 +203,7 @@ TEST_F(Forms, SizesSetByCodeAreTheOuterFrame)
     form->SetWidth(450);
     EXPECT_EQ((std::vector<int>{form->Left(), form->Top(), form->Width(), form->Height()}),
               (std::vector<int>{201, 167, 450, 450}));
-    QRect frame = form->Widget()->frameGeometry();
+    QRect frame = QtWidget(form)->frameGeometry();
     EXPECT_EQ((std::vector<int>{frame.x(), frame.y(), frame.width(), frame.height()}),
               (std::vector<int>{201, 167, 450, 450}));
     form->SetWidth(845);
@@ -164,12 +222,12 @@ TEST_F(Forms, ThePlacementByCodeHoldsWhenTheFrameAppearsBetweenTwoSetters)
     form->SetWidth(450);
     form->SetHeight(450);
     form->Show();
-    if (form->Widget()->frameGeometry() == form->Widget()->geometry())
+    if (QtWidget(form)->frameGeometry() == QtWidget(form)->geometry())
         GTEST_SKIP() << "this platform draws no frame without a window manager";
     form->SetHeight(450);
     EXPECT_EQ((std::vector<int>{form->Left(), form->Top(), form->Width(), form->Height()}),
               (std::vector<int>{201, 167, 450, 450}));
-    const QRect frame = form->Widget()->frameGeometry();
+    const QRect frame = QtWidget(form)->frameGeometry();
     EXPECT_EQ((std::vector<int>{frame.x(), frame.y(), frame.width(), frame.height()}),
               (std::vector<int>{201, 167, 450, 450}));
     EXPECT_LT(form->ClientWidth(), 450) << "the frame is inside the outer size";
@@ -238,8 +296,8 @@ TEST_F(Forms, ThePageInFrontStaysThereFromOneShowToTheNext)
     auto* pages = dialog->FindComponent<TPageControl>("PageControl1");
     // The user picks the second tab and leaves; the next time it opens on that tab.
     dialog->WhileShown = [pages](TTabbedDialog* d) {
-        static_cast<QTabWidget*>(pages->Widget())->setCurrentIndex(1);
-        d->Widget()->close();
+        static_cast<QTabWidget*>(QtWidget(pages))->setCurrentIndex(1);
+        QtWidget(d)->close();
     };
     EXPECT_EQ(dialog->ShowModal(), mrCancel);
     dialog->WhileShown = [](TTabbedDialog* d) { d->FindComponent<TButton>("Button1")->Click(); };
@@ -254,8 +312,8 @@ TEST_F(Forms, ModalCloseWithEscapeDoesNothingSpecial)
     Application->CreateForm(dialog);
     bool stillOpenAfterEscape = false;
     dialog->WhileShown = [&](TTabbedDialog* d) {
-        QTest::keyClick(d->FindComponent<TButton>("Button1")->Widget(), Qt::Key_Escape);
-        QTest::keyClick(d->Widget(), Qt::Key_Escape);
+        formdriver::PressKey(d->FindComponent<TButton>("Button1"), formdriver::TKey::Escape);
+        formdriver::PressKey(d, formdriver::TKey::Escape);
         stillOpenAfterEscape = d->Visible() && d->ModalResult() == mrNone;
         d->Close();
     };
@@ -266,7 +324,7 @@ TEST_F(Forms, ModalCloseWithEscapeDoesNothingSpecial)
 // A key as the keyboard gives it: to the control that has the focus in the form's window.
 bool PressOnFocus(TForm* Form, Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
 {
-    QWidget* focus = Form->Widget()->focusWidget();
+    QWidget* focus = QtWidget(Form)->focusWidget();
     if (!focus)
         return false;
     QTest::keyClick(focus, Key, Modifiers);
@@ -347,7 +405,7 @@ TEST_F(Forms, TheTopLineBevelIsOneSunkenLine)
 {
     TTabbedDialog* dialog = nullptr;
     Application->CreateForm(dialog);
-    QWidget* bevel = dialog->FindComponent<TBevel>("Bevel1")->Widget();
+    QWidget* bevel = QtWidget(dialog->FindComponent<TBevel>("Bevel1"));
     QImage image(bevel->size(), QImage::Format_RGB32);
     image.fill(Qt::green);
     bevel->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -391,7 +449,7 @@ TEST_F(Forms, LabelsAreTransparentOverThePaintBoxAndPanelsShowTheirBevels)
 {
     TLayeredForm* form = nullptr;
     Application->CreateForm(form);
-    QImage image = form->Widget()->grab().toImage();
+    QImage image = QtWidget(form)->grab().toImage();
     const QRgb blue = qRgb(0, 0, 255);
     // Within the label's box, both the paint box and the fuchsia text show.
     int paintBoxPixels = 0;

@@ -1,5 +1,7 @@
 #include "VclTestSupport.h"
 
+#include "platform/vcl/qt/QtHandles.h"
+
 #include <QKeyEvent>
 #include <QListWidget>
 
@@ -44,7 +46,7 @@ protected:
 
 TEST_F(ListBox, RowsAreItemHeightHigh)
 {
-    auto* list = static_cast<QListWidget*>(List->Widget());
+    auto* list = static_cast<QListWidget*>(QtWidget(List));
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(list->visualItemRect(list->item(row)).height(), 19);
     EXPECT_EQ(List->Items()->Strings(1), "C:");
@@ -64,7 +66,7 @@ TEST_F(ListBox, ArrowKeysReportEachChangeAndNothingAtTheEnds)
 {
     List->SetItemIndex(0);
     EXPECT_TRUE(Clicks.empty());
-    auto* widget = List->Widget();
+    auto* widget = QtWidget(List);
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_Home})
         QTest::keyClick(widget, key);
     EXPECT_EQ(Clicks, (std::vector<int>{1, 2, 1, 0}));
@@ -80,8 +82,8 @@ TEST_F(ListBox, KeyPressSeesTheCharacterAndCanSwallowIt)
     };
     List->SetItemIndex(0);
     // Typing a letter moves to the item that starts with it, a change like any other.
-    QTest::keyClick(List->Widget(), Qt::Key_C);
-    QTest::keyClick(List->Widget(), Qt::Key_D);
+    QTest::keyClick(QtWidget(List), Qt::Key_C);
+    QTest::keyClick(QtWidget(List), Qt::Key_D);
     EXPECT_EQ(typed, (std::vector<char32_t>{U'c', U'd'}));
     EXPECT_EQ(Clicks, (std::vector<int>{1}));
     EXPECT_EQ(List->ItemIndex(), 1);
@@ -90,7 +92,7 @@ TEST_F(ListBox, KeyPressSeesTheCharacterAndCanSwallowIt)
 TEST_F(ListBox, ControlClickSelectsSeveralAndItemIndexIsTheLastClicked)
 {
     ClickItem(List, 0);
-    auto* list = static_cast<QListWidget*>(List->Widget());
+    auto* list = static_cast<QListWidget*>(QtWidget(List));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       list->visualItemRect(list->item(2)).center());
     EXPECT_EQ(Clicks, (std::vector<int>{0, 2}));

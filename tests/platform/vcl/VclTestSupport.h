@@ -1,8 +1,11 @@
 #pragma once
 
+#include "FormDriver.h"
+
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TListBox.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+inline const std::string TestFormFace = "ＭＳ Ｐゴシック";
+
 // One application for the whole test program; every case starts without forms and with the error
 // box replaced by a list of what it would have shown.
 class VclTest : public ::testing::Test {
@@ -23,6 +28,10 @@ protected:
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         if (platform && std::string(platform) == "xcb" && !std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X server (DISPLAY is not set)";
+        // The forms of these tests are written in the face the program uses; this machine has
+        // a Gothic of the same metrics under another name.
+        Application->SetFontSubstitutes(TestFormFace, {"IPAPGothic", "Noto Sans CJK JP"});
+        Application->SetDefaultFont(TestFormFace, 12);
         Application->Initialize();
         Application->SetExceptionPresenter(
             [this](const std::string& title, const std::string& message) { Shown.emplace_back(title, message); });
@@ -38,7 +47,7 @@ protected:
     template <class Condition>
     static bool RunUntil(Condition condition)
     {
-        return QTest::qWaitFor(condition, 5000);
+        return formdriver::RunUntil(condition);
     }
 
     std::vector<std::pair<std::string, std::string>> Shown;
@@ -47,6 +56,5 @@ protected:
 // A left click in the middle of row Row of the list, as the user makes it.
 inline void ClickItem(TListBox* ListBox, int Row)
 {
-    auto* list = static_cast<QListWidget*>(ListBox->Widget());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(Row)).center());
+    formdriver::ClickListRow(ListBox, Row);
 }

@@ -1,18 +1,14 @@
 #include "platform/vcl/TForm.h"
 
+#include "platform/vcl/ControlBuilders.h"
 #include "platform/vcl/Exception.h"
-#include "platform/vcl/QtConversion.h"
 #include "platform/vcl/TApplication.h"
-#include "platform/vcl/TBevel.h"
-#include "platform/vcl/TButton.h"
-#include "platform/vcl/TContainerWidget.h"
-#include "platform/vcl/TLabel.h"
-#include "platform/vcl/TListBox.h"
 #include "platform/vcl/TPageControl.h"
-#include "platform/vcl/TPaintBox.h"
-#include "platform/vcl/TPanel.h"
 #include "platform/vcl/TTabSheet.h"
-#include "platform/vcl/TWindowFrame.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
+#include "platform/vcl/qt/TContainerWidget.h"
+#include "platform/vcl/qt/TWindowFrame.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -50,22 +46,6 @@ private:
 
 namespace {
 
-TFont ResolveFont(const TFont& parent, const TFontDescription& description)
-{
-    TFont font = parent;
-    if (description.Name)
-        font.Name = *description.Name;
-    if (description.Charset)
-        font.Charset = *description.Charset;
-    if (description.Height)
-        font.Height = *description.Height;
-    if (description.Color)
-        font.Color = *description.Color;
-    if (description.Style)
-        font.Style = *description.Style;
-    return font;
-}
-
 Qt::WindowFlags WindowFlagsFor(TFormBorderStyle style, const TBorderIcons& icons)
 {
     if (style == bsNone)
@@ -85,6 +65,16 @@ Qt::WindowFlags WindowFlagsFor(TFormBorderStyle style, const TBorderIcons& icons
 bool FixedSize(TFormBorderStyle style)
 {
     return style == bsDialog || style == bsSingle || style == bsNone;
+}
+
+QMargins FrameOf(const TForm* Form, bool* Known = nullptr)
+{
+    return TWindowFrame::Current(QtWidget(Form), Known);
+}
+
+QRect OuterGeometryOf(const TForm* Form)
+{
+    return QtWidget(Form)->geometry().marginsAdded(FrameOf(Form));
 }
 
 }
@@ -110,7 +100,7 @@ TForm::TForm(TComponent* Owner, const TFormDescription& Description)
     if (!Application || !Application->Initialized())
         throw Exception("The application has not been initialised");
     auto* widget = new TFormWidget(this);
-    SetWidget(widget);
+    SetWidget(ToNative(widget));
     widget->OnResized = [this] { AlignControls(); };
     BuildControls(Description);
 }
@@ -124,7 +114,7 @@ TForm::~TForm()
 
 void TForm::BuildControls(const TFormDescription& Description)
 {
-    QWidget* widget = Widget();
+    QWidget* widget = QtWidget(this);
     SetName(Description.Name);
     FBorderStyle = Description.BorderStyle;
     FPosition = Description.Position;
@@ -150,66 +140,7 @@ void TForm::BuildControls(const TFormDescription& Description)
         auto parentFound = containers.find(item.Parent);
         if (parentFound == containers.end())
             throw Exception("Control '" + item.Name + "' has no parent '" + item.Parent + "'");
-        TWinControl* parent = parentFound->second;
-        TControl* control = nullptr;
-        switch (item.Kind) {
-        case TControlKind::Label: {
-            auto* label = new TLabel(this, parent);
-            label->SetAlignment(item.Alignment);
-            control = label;
-            break;
-        }
-        case TControlKind::Panel: {
-            auto* panel = new TPanel(this, parent);
-            panel->SetBevelInner(item.BevelInner);
-            panel->SetBevelOuter(item.BevelOuter);
-            control = panel;
-            break;
-        }
-        case TControlKind::Button:
-            control = new TButton(this, parent);
-            break;
-        case TControlKind::ListBox: {
-            auto* listBox = new TListBox(this, parent);
-            listBox->SetItemHeight(item.ItemHeight);
-            listBox->SetMultiSelect(item.MultiSelect);
-            listBox->SetColor(item.Color.value_or(clWindow));
-            control = listBox;
-            break;
-        }
-        case TControlKind::PageControl:
-            control = new TPageControl(this, parent);
-            break;
-        case TControlKind::TabSheet: {
-            auto* pageControl = dynamic_cast<TPageControl*>(parent);
-            if (!pageControl)
-                throw Exception("Tab sheet '" + item.Name + "' is not on a page control");
-            control = new TTabSheet(this, pageControl);
-            break;
-        }
-        case TControlKind::Bevel: {
-            auto* bevel = new TBevel(this, parent);
-            bevel->SetShape(item.Shape);
-            control = bevel;
-            break;
-        }
-        case TControlKind::PaintBox:
-            control = new TPaintBox(this, parent);
-            break;
-        }
-        control->SetName(item.Name);
-        control->SetFont(ResolveFont(*parent->Font(), item.Font));
-        if (item.Color && item.Kind != TControlKind::ListBox)
-            control->SetColor(*item.Color);
-        if (item.Kind != TControlKind::TabSheet)
-            control->SetBounds(item.Left, item.Top, item.Width, item.Height);
-        control->SetCaption(item.Caption);
-        if (auto* label = dynamic_cast<TLabel*>(control))
-            label->SetAutoSize(item.AutoSize);
-        if (!item.Hint.empty() || item.ShowHint)
-            control->SetHint(item.Hint, item.ShowHint);
-        if (!item.Visible && item.Kind != TControlKind::TabSheet)
-            control->SetVisible(false);
+        TControl* control = BuildControl(this, *parentFound->second, item);
         if (auto* winControl = dynamic_cast<TWinControl*>(control)) {
             winControl->SetTabOrder(item.TabOrder);
             containers[item.Name] = winControl;
@@ -233,20 +164,20 @@ void TForm::BuildControls(const TFormDescription& Description)
         std::vector<TWinControl*> focusable;
         for (int i = 0; i < container->ControlCount(); ++i) {
             auto* child = dynamic_cast<TWinControl*>(container->Controls(i));
-            if (child && child->Widget()->focusPolicy() != Qt::NoFocus)
+            if (child && QtWidget(child)->focusPolicy() != Qt::NoFocus)
                 focusable.push_back(child);
         }
         std::stable_sort(focusable.begin(), focusable.end(),
                          [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
         for (std::size_t i = 1; i < focusable.size(); ++i)
-            QWidget::setTabOrder(focusable[i - 1]->Widget(), focusable[i]->Widget());
+            QWidget::setTabOrder(QtWidget(focusable[i - 1]), QtWidget(focusable[i]));
         container->AlignControls();
     }
 }
 
 int TForm::Left() const
 {
-    return OuterGeometry().x();
+    return OuterGeometryOf(this).x();
 }
 
 void TForm::SetLeft(int Value)
@@ -258,7 +189,7 @@ void TForm::SetLeft(int Value)
 
 int TForm::Top() const
 {
-    return OuterGeometry().y();
+    return OuterGeometryOf(this).y();
 }
 
 void TForm::SetTop(int Value)
@@ -270,7 +201,7 @@ void TForm::SetTop(int Value)
 
 int TForm::Width() const
 {
-    return OuterGeometry().width();
+    return OuterGeometryOf(this).width();
 }
 
 void TForm::SetWidth(int Value)
@@ -283,7 +214,7 @@ void TForm::SetWidth(int Value)
 
 int TForm::Height() const
 {
-    return OuterGeometry().height();
+    return OuterGeometryOf(this).height();
 }
 
 void TForm::SetHeight(int Value)
@@ -296,7 +227,7 @@ void TForm::SetHeight(int Value)
 
 int TForm::ClientWidth() const
 {
-    return Widget()->width();
+    return QtWidget(this)->width();
 }
 
 void TForm::SetClientWidth(int Value)
@@ -309,7 +240,7 @@ void TForm::SetClientWidth(int Value)
 
 int TForm::ClientHeight() const
 {
-    return Widget()->height();
+    return QtWidget(this)->height();
 }
 
 void TForm::SetClientHeight(int Value)
@@ -320,16 +251,6 @@ void TForm::SetClientHeight(int Value)
     Place(placement);
 }
 
-QMargins TForm::Frame(bool* Known) const
-{
-    return TWindowFrame::Current(Widget(), Known);
-}
-
-QRect TForm::OuterGeometry() const
-{
-    return Widget()->geometry().marginsAdded(Frame());
-}
-
 TForm::TPlacement TForm::CurrentPlacement() const
 {
     TPlacement placement = *FPlacement;
@@ -337,7 +258,7 @@ TForm::TPlacement TForm::CurrentPlacement() const
     // has changed since: worked out from the window again, the old frame would move it.
     if (PlacedByCode())
         return placement;
-    placement.Outer = OuterGeometry().topLeft();
+    placement.Outer = OuterGeometryOf(this).topLeft();
     placement.Size = QSize(placement.OuterWidth ? Width() : ClientWidth(),
                            placement.OuterHeight ? Height() : ClientHeight());
     return placement;
@@ -347,15 +268,15 @@ TForm::TPlacement TForm::CurrentPlacement() const
 void TForm::Place(const TPlacement& Wanted)
 {
     bool known = true;
-    const QMargins frame = Frame(&known);
+    const QMargins frame = FrameOf(this, &known);
     const int width = Wanted.OuterWidth ? Wanted.Size.width() - frame.left() - frame.right() : Wanted.Size.width();
     const int height = Wanted.OuterHeight ? Wanted.Size.height() - frame.top() - frame.bottom() : Wanted.Size.height();
     const QSize size(std::max(0, width), std::max(0, height));
     if (FixedSize(FBorderStyle))
-        Widget()->setFixedSize(size);
-    Widget()->setGeometry(QRect(Wanted.Outer + QPoint(frame.left(), frame.top()), size));
+        QtWidget(this)->setFixedSize(size);
+    QtWidget(this)->setGeometry(QRect(Wanted.Outer + QPoint(frame.left(), frame.top()), size));
     *FPlacement = Wanted;
-    FPlacement->Client = Widget()->geometry();
+    FPlacement->Client = QtWidget(this)->geometry();
     FPlacement->Frame = frame;
     FPlacement->FrameAwaited = !known;
 }
@@ -364,15 +285,15 @@ void TForm::Place(const TPlacement& Wanted)
 // way to the window, and the user cannot have moved a window that has no frame yet.
 bool TForm::PlacedByCode() const
 {
-    return FPlacement->FrameAwaited || Widget()->geometry() == FPlacement->Client;
+    return FPlacement->FrameAwaited || QtWidget(this)->geometry() == FPlacement->Client;
 }
 
 void TForm::PlaceAgainIfFrameChanged()
 {
     // Only a placement of the code's own is made again, not one the user has made since.
-    if (!PlacedByCode() || Frame() == FPlacement->Frame)
+    if (!PlacedByCode() || FrameOf(this) == FPlacement->Frame)
         return;
-    if (FPosition == poScreenCenter && Widget()->isVisible())
+    if (FPosition == poScreenCenter && QtWidget(this)->isVisible())
         CenterOnScreen();
     else
         Place(TPlacement(*FPlacement));
@@ -381,14 +302,14 @@ void TForm::PlaceAgainIfFrameChanged()
 void TForm::FrameChanged()
 {
     // The window manager changes the frame of a maximised window, which keeps its place.
-    if (Widget()->isVisible() &&
-        !(Widget()->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    if (QtWidget(this)->isVisible() &&
+        !(QtWidget(this)->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
         PlaceAgainIfFrameChanged();
 }
 
 bool TForm::Visible() const
 {
-    return Widget()->isVisible();
+    return QtWidget(this)->isVisible();
 }
 
 void TForm::SetVisible(bool Value)
@@ -402,20 +323,20 @@ void TForm::SetVisible(bool Value)
 void TForm::SetCaption(const std::string& Value)
 {
     FCaption = Value;
-    Widget()->setWindowTitle(ToQString(Value));
+    QtWidget(this)->setWindowTitle(ToQString(Value));
 }
 
 void TForm::SetColor(TColor Value)
 {
     FColor = Value;
-    QPalette palette = Widget()->palette();
+    QPalette palette = QtWidget(this)->palette();
     palette.setColor(QPalette::Window, ToQColor(Value));
-    Widget()->setPalette(palette);
+    QtWidget(this)->setPalette(palette);
 }
 
 void TForm::CenterOnScreen()
 {
-    QScreen* screen = Widget()->screen() ? Widget()->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = QtWidget(this)->screen() ? QtWidget(this)->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
@@ -427,7 +348,7 @@ void TForm::CenterOnScreen()
 
 void TForm::ShowWindow()
 {
-    QWidget* widget = Widget();
+    QWidget* widget = QtWidget(this);
     // Where the window manager tells the frame before the window is mapped, the window goes to its
     // place at once; where it tells later, FrameChanged moves it then.
     TWindowFrame::Request(widget);
@@ -443,7 +364,7 @@ void TForm::ShowWindow()
 
 void TForm::Show()
 {
-    QWidget* widget = Widget();
+    QWidget* widget = QtWidget(this);
     // Held back until the activation has run: OnActivate comes before the first paint.
     widget->setUpdatesEnabled(false);
     ShowWindow();
@@ -453,7 +374,7 @@ void TForm::Show()
 
 void TForm::Hide()
 {
-    Widget()->hide();
+    QtWidget(this)->hide();
     Application->FormHidden(this);
 }
 
@@ -465,22 +386,22 @@ int TForm::ShowModal()
     FModalResult = mrNone;
     FModal = true;
     Application->FModalForms.push_back(this);
-    Widget()->setWindowModality(Qt::ApplicationModal);
+    QtWidget(this)->setWindowModality(Qt::ApplicationModal);
     Show();
     if (FModalResult == mrNone) {
         QEventLoop loop;
-        FModalLoop = &loop;
+        FModalLoop = ToNative(&loop);
         loop.exec(QEventLoop::DialogExec);
         FModalLoop = nullptr;
     }
     Hide();
-    Widget()->setWindowModality(Qt::NonModal);
+    QtWidget(this)->setWindowModality(Qt::NonModal);
     std::erase(Application->FModalForms, this);
     FModal = false;
     int result = FModalResult;
     // The form that had the activation before gets it back, as when the user returns to it.
     if (previous && previous != this && previous->Visible()) {
-        previous->Widget()->activateWindow();
+        QtWidget(previous)->activateWindow();
         Application->ActivateForm(previous);
     }
     return result;
@@ -491,7 +412,7 @@ void TForm::Close()
     if (FModal)
         SetModalResult(mrCancel);
     else
-        Widget()->close();
+        QtWidget(this)->close();
 }
 
 void TForm::CloseRequested(bool& Accept)
@@ -516,7 +437,7 @@ void TForm::SetModalResult(int Value)
 {
     FModalResult = Value;
     if (FModal && Value != mrNone && FModalLoop)
-        FModalLoop->exit();
+        ToQt(FModalLoop)->exit();
 }
 
 bool TForm::Modal() const

@@ -1,7 +1,8 @@
 #include "platform/vcl/TPanel.h"
 
-#include "platform/vcl/QtConversion.h"
-#include "platform/vcl/TContainerWidget.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
+#include "platform/vcl/qt/TContainerWidget.h"
 
 #include <QPainter>
 
@@ -50,9 +51,9 @@ private:
 
 TPanel::TPanel(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Parent)
 {
-    auto* widget = new TPanelWidget(this, Parent ? Parent->ClientWidget() : nullptr);
+    auto* widget = new TPanelWidget(this, Parent ? QtClientWidget(Parent) : nullptr);
     widget->OnResized = [this] { AlignControls(); };
-    SetWidget(widget);
+    SetWidget(ToNative(widget));
     FColor = clBtnFace;
 }
 
@@ -64,8 +65,8 @@ TBevelCut TPanel::BevelInner() const
 void TPanel::SetBevelInner(TBevelCut Value)
 {
     FBevelInner = Value;
-    Widget()->setContentsMargins(BorderWidth(), BorderWidth(), BorderWidth(), BorderWidth());
-    Widget()->update();
+    QtWidget(this)->setContentsMargins(BorderWidth(), BorderWidth(), BorderWidth(), BorderWidth());
+    QtWidget(this)->update();
 }
 
 TBevelCut TPanel::BevelOuter() const
@@ -76,8 +77,8 @@ TBevelCut TPanel::BevelOuter() const
 void TPanel::SetBevelOuter(TBevelCut Value)
 {
     FBevelOuter = Value;
-    Widget()->setContentsMargins(BorderWidth(), BorderWidth(), BorderWidth(), BorderWidth());
-    Widget()->update();
+    QtWidget(this)->setContentsMargins(BorderWidth(), BorderWidth(), BorderWidth(), BorderWidth());
+    QtWidget(this)->update();
 }
 
 int TPanel::BorderWidth() const

@@ -1,12 +1,14 @@
 #include "platform/vcl/TApplication.h"
 
-#include "platform/vcl/DisplayChoice.h"
-#include "platform/vcl/DisplayProbe.h"
+#include "platform/vcl/Backend.h"
 #include "platform/vcl/EDisplayUnavailable.h"
 #include "platform/vcl/EventBoundary.h"
-#include "platform/vcl/QtConversion.h"
 #include "platform/vcl/TForm.h"
-#include "platform/vcl/TWindowFrame.h"
+#include "platform/vcl/qt/DisplayChoice.h"
+#include "platform/vcl/qt/DisplayProbe.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
+#include "platform/vcl/qt/TWindowFrame.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -27,12 +29,6 @@
 namespace {
 
 QApplication* TheQApplication = nullptr;
-int PaintNesting = 0;
-
-// The face the forms ask for; the machine has a proportional Gothic of the same metrics under
-// another name.
-const char* const FormFontFamily = "ＭＳ Ｐゴシック";
-const char* const FormFontSubstitutes[] = {"IPAPGothic", "Noto Sans CJK JP"};
 
 // On a scaled desktop Qt multiplies every size by the desktop's factor; made whole, so that every
 // edge of the forms stays on a device pixel. Qt rounds the factor it finds itself; those the user
@@ -64,56 +60,18 @@ void UseWholeScaleFactors(std::optional<double> desktopDpi)
     }
 }
 
-void PresentDeferred(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (...) {
-        try {
-            Application->HandleException(nullptr);
-        } catch (...) {
-        }
-    }
-}
-
 }
 
 // Never destroyed: after main has returned, Qt's own statics may already be gone, and destroying a
 // window then could crash the process on its way out. Finalize releases everything while it is safe.
 TApplication* Application = new TApplication(nullptr);
 
-TPaintScope::TPaintScope()
+bool PostToEventLoop(std::function<void()> Action)
 {
-    ++PaintNesting;
-}
-
-TPaintScope::~TPaintScope()
-{
-    --PaintNesting;
-}
-
-bool TPaintScope::Active()
-{
-    return PaintNesting > 0;
-}
-
-void CallHandler(TObject* Sender, const std::function<void()>& Handler) noexcept
-{
-    try {
-        if (Handler)
-            Handler();
-    } catch (...) {
-        if (TPaintScope::Active() && QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [failure = std::current_exception()] { PresentDeferred(failure); },
-                Qt::QueuedConnection);
-            return;
-        }
-        try {
-            Application->HandleException(Sender);
-        } catch (...) {
-        }
-    }
+    if (!QCoreApplication::instance())
+        return false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(Action), Qt::QueuedConnection);
+    return true;
 }
 
 TApplication::TApplication(TComponent* Owner) : TComponent(Owner) {}
@@ -160,12 +118,42 @@ void TApplication::Initialize()
         QApplication::setStyle(style);
         QApplication::setPalette(style->standardPalette());
     }
-    QFont::insertSubstitutions(QString::fromUtf8(FormFontFamily),
-                               {QString::fromUtf8(FormFontSubstitutes[0]), QString::fromUtf8(FormFontSubstitutes[1])});
-    QFont defaultFont(InstalledFontFamily(QString::fromUtf8(FormFontFamily)));
-    defaultFont.setPixelSize(12);
-    QApplication::setFont(defaultFont);
+    ApplyFonts();
     TWindowFrame::Watch();
+}
+
+void TApplication::SetDefaultFont(const std::string& Name, int PixelHeight)
+{
+    FDefaultFontName = Name;
+    FDefaultFontHeight = PixelHeight;
+    ApplyFonts();
+}
+
+void TApplication::SetFontSubstitutes(const std::string& Family, const std::vector<std::string>& Substitutes)
+{
+    std::erase_if(FFontSubstitutes, [&](const auto& entry) { return entry.first == Family; });
+    FFontSubstitutes.emplace_back(Family, Substitutes);
+    ApplyFonts();
+}
+
+void TApplication::ApplyFonts()
+{
+    if (!TheQApplication)
+        return;
+    for (const auto& [family, substitutes] : FFontSubstitutes) {
+        QStringList faces;
+        for (const std::string& face : substitutes)
+            faces.append(ToQString(face));
+        QFont::removeSubstitutions(ToQString(family));
+        QFont::insertSubstitutions(ToQString(family), faces);
+    }
+    ForgetInstalledFontFamilies();
+    // The default face is resolved after the substitutes, which may be what makes it installed.
+    if (!FDefaultFontName.empty()) {
+        QFont defaultFont(InstalledFontFamily(ToQString(FDefaultFontName)));
+        defaultFont.setPixelSize(FDefaultFontHeight);
+        QApplication::setFont(defaultFont);
+    }
 }
 
 bool TApplication::Initialized() const
@@ -194,7 +182,7 @@ void TApplication::Run()
         FMainForm->Show();
     if (!FTerminated) {
         QEventLoop loop;
-        FRunLoop = &loop;
+        FRunLoop = ToNative(&loop);
         loop.exec();
         FRunLoop = nullptr;
     }
@@ -204,7 +192,7 @@ void TApplication::Terminate()
 {
     FTerminated = true;
     if (FRunLoop)
-        FRunLoop->quit();
+        ToQt(FRunLoop)->quit();
 }
 
 bool TApplication::Terminated() const

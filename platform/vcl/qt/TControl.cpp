@@ -1,8 +1,9 @@
 #include "platform/vcl/TControl.h"
 
-#include "platform/vcl/QtConversion.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TWinControl.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QWidget>
 
@@ -21,49 +22,49 @@ TControl::~TControl()
 {
     if (FParent)
         std::erase(FParent->FControls, this);
-    delete FWidget;
+    delete ToQt(FWidget);
 }
 
 int TControl::Left() const
 {
-    return FWidget->x();
+    return ToQt(FWidget)->x();
 }
 
 void TControl::SetLeft(int Value)
 {
-    FWidget->move(Value, FWidget->y());
+    ToQt(FWidget)->move(Value, ToQt(FWidget)->y());
 }
 
 int TControl::Top() const
 {
-    return FWidget->y();
+    return ToQt(FWidget)->y();
 }
 
 void TControl::SetTop(int Value)
 {
-    FWidget->move(FWidget->x(), Value);
+    ToQt(FWidget)->move(ToQt(FWidget)->x(), Value);
 }
 
 int TControl::Width() const
 {
-    return FWidget->width();
+    return ToQt(FWidget)->width();
 }
 
 void TControl::SetWidth(int Value)
 {
-    FWidget->resize(std::max(0, Value), FWidget->height());
+    ToQt(FWidget)->resize(std::max(0, Value), ToQt(FWidget)->height());
     if (FAlign != alNone && FParent)
         FParent->AlignControls();
 }
 
 int TControl::Height() const
 {
-    return FWidget->height();
+    return ToQt(FWidget)->height();
 }
 
 void TControl::SetHeight(int Value)
 {
-    FWidget->resize(FWidget->width(), std::max(0, Value));
+    ToQt(FWidget)->resize(ToQt(FWidget)->width(), std::max(0, Value));
     if (FAlign != alNone && FParent)
         FParent->AlignControls();
 }
@@ -78,12 +79,12 @@ void TControl::SetBounds(int Left, int Top, int Width, int Height)
 
 bool TControl::Visible() const
 {
-    return !FWidget->isHidden();
+    return !ToQt(FWidget)->isHidden();
 }
 
 void TControl::SetVisible(bool Value)
 {
-    FWidget->setVisible(Value);
+    ToQt(FWidget)->setVisible(Value);
     if (FParent)
         FParent->AlignControls();
 }
@@ -96,7 +97,7 @@ std::string TControl::Caption() const
 void TControl::SetCaption(const std::string& Value)
 {
     FCaption = Value;
-    FWidget->update();
+    ToQt(FWidget)->update();
 }
 
 TFont* TControl::Font()
@@ -112,8 +113,8 @@ const TFont* TControl::Font() const
 void TControl::SetFont(const TFont& Value)
 {
     FFont = Value;
-    FWidget->setFont(ToQFont(FFont));
-    FWidget->update();
+    ToQt(FWidget)->setFont(ToQFont(FFont));
+    ToQt(FWidget)->update();
 }
 
 TColor TControl::Color() const
@@ -124,7 +125,7 @@ TColor TControl::Color() const
 void TControl::SetColor(TColor Value)
 {
     FColor = Value;
-    FWidget->update();
+    ToQt(FWidget)->update();
 }
 
 TAlign TControl::Align() const
@@ -153,7 +154,7 @@ void TControl::SetHint(const std::string& Hint, bool ShowHint)
 {
     FHint = Hint;
     FShowHint = ShowHint;
-    FWidget->setToolTip(ShowHint ? ToQString(Hint) : QString());
+    ToQt(FWidget)->setToolTip(ShowHint ? ToQString(Hint) : QString());
 }
 
 TWinControl* TControl::Parent() const
@@ -171,15 +172,15 @@ TForm* TControl::ParentForm() const
 
 void TControl::Invalidate()
 {
-    FWidget->update();
+    ToQt(FWidget)->update();
 }
 
-QWidget* TControl::Widget() const
+TNativeWidget* TControl::Widget() const
 {
     return FWidget;
 }
 
-void TControl::SetWidget(QWidget* Widget)
+void TControl::SetWidget(TNativeWidget* Widget)
 {
     FWidget = Widget;
 }

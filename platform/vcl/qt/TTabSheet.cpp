@@ -1,8 +1,9 @@
 #include "platform/vcl/TTabSheet.h"
 
-#include "platform/vcl/QtConversion.h"
-#include "platform/vcl/TContainerWidget.h"
 #include "platform/vcl/TPageControl.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
+#include "platform/vcl/qt/TContainerWidget.h"
 
 #include <QTabWidget>
 
@@ -13,7 +14,7 @@ TTabSheet::TTabSheet(TComponent* Owner, TPageControl* PageControl)
     widget->OnResized = [this] { AlignControls(); };
     // A page shows its own colour, the form's face, not the style's lighter tab pane.
     widget->setAutoFillBackground(true);
-    SetWidget(widget);
+    SetWidget(ToNative(widget));
     SetColor(FColor);
     FPageControl->AddPage(this);
 }
@@ -21,9 +22,9 @@ TTabSheet::TTabSheet(TComponent* Owner, TPageControl* PageControl)
 void TTabSheet::SetColor(TColor Value)
 {
     FColor = Value;
-    QPalette palette = Widget()->palette();
+    QPalette palette = QtWidget(this)->palette();
     palette.setColor(QPalette::Window, ToQColor(Value));
-    Widget()->setPalette(palette);
+    QtWidget(this)->setPalette(palette);
 }
 
 TTabSheet::~TTabSheet()
@@ -34,8 +35,8 @@ TTabSheet::~TTabSheet()
 void TTabSheet::SetCaption(const std::string& Value)
 {
     FCaption = Value;
-    auto* tabs = static_cast<QTabWidget*>(FPageControl->Widget());
-    tabs->setTabText(tabs->indexOf(Widget()), ToQString(Value));
+    auto* tabs = static_cast<QTabWidget*>(QtWidget(FPageControl));
+    tabs->setTabText(tabs->indexOf(QtWidget(this)), ToQString(Value));
 }
 
 TPageControl* TTabSheet::PageControl() const

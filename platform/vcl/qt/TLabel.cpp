@@ -1,7 +1,8 @@
 #include "platform/vcl/TLabel.h"
 
-#include "platform/vcl/QtConversion.h"
 #include "platform/vcl/TWinControl.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -39,9 +40,9 @@ private:
 
 TLabel::TLabel(TComponent* Owner, TWinControl* Parent) : TControl(Owner, Parent)
 {
-    SetWidget(new TLabelWidget(this, Parent ? Parent->ClientWidget() : nullptr));
-    FBoxLeft = Widget()->x();
-    FBoxWidth = Widget()->width();
+    SetWidget(ToNative(new TLabelWidget(this, Parent ? QtClientWidget(Parent) : nullptr)));
+    FBoxLeft = QtWidget(this)->x();
+    FBoxWidth = QtWidget(this)->width();
 }
 
 int TLabel::Left() const
@@ -86,7 +87,7 @@ void TLabel::SetCaption(const std::string& Value)
 {
     FCaption = Value;
     RequestBounds();
-    Widget()->update();
+    QtWidget(this)->update();
 }
 
 void TLabel::SetFont(const TFont& Value)
@@ -115,13 +116,13 @@ void TLabel::SetAlignment(TAlignment Value)
 {
     FAlignment = Value;
     RequestBounds();
-    Widget()->update();
+    QtWidget(this)->update();
 }
 
 void TLabel::RequestBounds()
 {
     FBoundsStale = true;
-    if (Widget()->isVisible())
+    if (QtWidget(this)->isVisible())
         UpdateBounds();
 }
 
@@ -133,7 +134,7 @@ void TLabel::UpdateBounds() const
     const QFont font = ToQFont(FFont);
     // Rounded up, so that no fraction of the first or last glyph falls outside the box.
     const int textWidth = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(ToQString(FCaption))));
-    QWidget* widget = Widget();
+    QWidget* widget = QtWidget(this);
     if (FAutoSize) {
         // A right-justified label grows to the left: its right edge is where the text is anchored.
         const int left = FAlignment == taRightJustify ? FBoxLeft + FBoxWidth - textWidth : FBoxLeft;

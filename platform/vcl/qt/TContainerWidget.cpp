@@ -1,4 +1,4 @@
-#include "platform/vcl/TContainerWidget.h"
+#include "platform/vcl/qt/TContainerWidget.h"
 
 TContainerWidget::TContainerWidget(QWidget* Parent, Qt::WindowFlags Flags) : QWidget(Parent, Flags) {}
 

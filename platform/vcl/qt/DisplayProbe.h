@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/vcl/DisplayChoice.h"
+#include "platform/vcl/qt/DisplayChoice.h"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,9 @@
 #include "platform/vcl/TListBox.h"
 
 #include "platform/vcl/Exception.h"
-#include "platform/vcl/QtConversion.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -161,8 +162,8 @@ private:
 
 TListBox::TListBox(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Parent)
 {
-    auto* list = new TListBoxWidget(this, Parent ? Parent->ClientWidget() : nullptr);
-    SetWidget(list);
+    auto* list = new TListBoxWidget(this, Parent ? QtClientWidget(Parent) : nullptr);
+    SetWidget(ToNative(list));
     FItems = std::make_unique<TListBoxStrings>(list);
     SetMultiSelect(false);
     FColor = clWindow;
@@ -177,12 +178,12 @@ TStrings* TListBox::Items()
 
 int TListBox::ItemIndex() const
 {
-    return static_cast<QListWidget*>(Widget())->currentRow();
+    return static_cast<QListWidget*>(QtWidget(this))->currentRow();
 }
 
 void TListBox::SetItemIndex(int Value)
 {
-    auto* list = static_cast<QListWidget*>(Widget());
+    auto* list = static_cast<QListWidget*>(QtWidget(this));
     if (Value < 0 || Value >= list->count())
         list->setCurrentRow(-1, QItemSelectionModel::Clear);
     else
@@ -191,7 +192,7 @@ void TListBox::SetItemIndex(int Value)
 
 bool TListBox::Selected(int Index) const
 {
-    auto* list = static_cast<QListWidget*>(Widget());
+    auto* list = static_cast<QListWidget*>(QtWidget(this));
     QListWidgetItem* item = list->item(Index);
     return item && item->isSelected();
 }
@@ -204,7 +205,7 @@ int TListBox::ItemHeight() const
 void TListBox::SetItemHeight(int Value)
 {
     FItemHeight = Value;
-    auto* list = static_cast<QListWidget*>(Widget());
+    auto* list = static_cast<QListWidget*>(QtWidget(this));
     list->doItemsLayout();
 }
 
@@ -216,22 +217,22 @@ bool TListBox::MultiSelect() const
 void TListBox::SetMultiSelect(bool Value)
 {
     FMultiSelect = Value;
-    static_cast<QListWidget*>(Widget())->setSelectionMode(Value ? QAbstractItemView::ExtendedSelection
+    static_cast<QListWidget*>(QtWidget(this))->setSelectionMode(Value ? QAbstractItemView::ExtendedSelection
                                                                 : QAbstractItemView::SingleSelection);
 }
 
 void TListBox::SetFont(const TFont& Value)
 {
     TControl::SetFont(Value);
-    QPalette palette = Widget()->palette();
+    QPalette palette = QtWidget(this)->palette();
     palette.setColor(QPalette::Text, ToQColor(Value.Color));
-    Widget()->setPalette(palette);
+    QtWidget(this)->setPalette(palette);
 }
 
 void TListBox::SetColor(TColor Value)
 {
     FColor = Value;
-    QPalette palette = Widget()->palette();
+    QPalette palette = QtWidget(this)->palette();
     palette.setColor(QPalette::Base, ToQColor(Value));
-    Widget()->setPalette(palette);
+    QtWidget(this)->setPalette(palette);
 }

@@ -1,4 +1,4 @@
-#include "platform/vcl/DisplayProbe.h"
+#include "platform/vcl/qt/DisplayProbe.h"
 
 #include <xcb/xcb.h>
 

@@ -17,6 +17,8 @@ QColor ToQColor(TColor Color);
 // The family itself where it is installed, else its first installed substitute (QFont::substitutes),
 // else the family as asked.
 QString InstalledFontFamily(const QString& Family);
+// After a change of the substitutes: families are resolved again.
+void ForgetInstalledFontFamilies();
 
 enum class TTextSmoothing { Smooth, Aliased };
 // Negative heights are character heights and become Qt pixel sizes; positive heights are cell heights.

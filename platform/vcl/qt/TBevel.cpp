@@ -1,7 +1,8 @@
 #include "platform/vcl/TBevel.h"
 
-#include "platform/vcl/QtConversion.h"
 #include "platform/vcl/TWinControl.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -58,7 +59,7 @@ private:
 
 TBevel::TBevel(TComponent* Owner, TWinControl* Parent) : TControl(Owner, Parent)
 {
-    SetWidget(new TBevelWidget(this, Parent ? Parent->ClientWidget() : nullptr));
+    SetWidget(ToNative(new TBevelWidget(this, Parent ? QtClientWidget(Parent) : nullptr)));
 }
 
 TBevelShape TBevel::Shape() const
@@ -69,5 +70,5 @@ TBevelShape TBevel::Shape() const
 void TBevel::SetShape(TBevelShape Value)
 {
     FShape = Value;
-    Widget()->update();
+    QtWidget(this)->update();
 }

@@ -1,4 +1,4 @@
-#include "platform/vcl/TWindowFrame.h"
+#include "platform/vcl/qt/TWindowFrame.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>

@@ -1,7 +1,8 @@
 #include "platform/vcl/TButton.h"
 
-#include "platform/vcl/QtConversion.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/qt/QtConversion.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -40,7 +41,7 @@ private:
 
 TButton::TButton(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Parent)
 {
-    SetWidget(new TButtonWidget(this, Parent ? Parent->ClientWidget() : nullptr));
+    SetWidget(ToNative(new TButtonWidget(this, Parent ? QtClientWidget(Parent) : nullptr)));
 }
 
 void TButton::Click()
@@ -54,5 +55,5 @@ void TButton::Click()
 void TButton::SetCaption(const std::string& Value)
 {
     FCaption = Value;
-    static_cast<QPushButton*>(Widget())->setText(ToQString(Value));
+    static_cast<QPushButton*>(QtWidget(this))->setText(ToQString(Value));
 }

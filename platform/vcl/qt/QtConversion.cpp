@@ -1,4 +1,4 @@
-#include "platform/vcl/QtConversion.h"
+#include "platform/vcl/qt/QtConversion.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -40,9 +40,25 @@ QColor ToQColor(TColor Color)
 // Qt looks for a family that is not installed through fontconfig's fallback search, several
 // milliseconds for each size and style, before it tries the substitutes; naming the installed face
 // at once gives the same face without the search.
-QString InstalledFontFamily(const QString& Family)
+namespace {
+
+// Asking the font database is slow, and every label and paint asks.
+QHash<QString, QString>& ResolvedFamilies()
 {
     static QHash<QString, QString> resolved;
+    return resolved;
+}
+
+}
+
+void ForgetInstalledFontFamilies()
+{
+    ResolvedFamilies().clear();
+}
+
+QString InstalledFontFamily(const QString& Family)
+{
+    QHash<QString, QString>& resolved = ResolvedFamilies();
     if (const auto found = resolved.constFind(Family); found != resolved.cend())
         return *found;
     const QStringList installed = QFontDatabase::families();

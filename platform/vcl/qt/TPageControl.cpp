@@ -1,6 +1,7 @@
 #include "platform/vcl/TPageControl.h"
 
 #include "platform/vcl/TTabSheet.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QTabWidget>
 
@@ -8,9 +9,9 @@
 
 TPageControl::TPageControl(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Parent)
 {
-    auto* tabs = new QTabWidget(Parent ? Parent->ClientWidget() : nullptr);
+    auto* tabs = new QTabWidget(Parent ? QtClientWidget(Parent) : nullptr);
     tabs->setFocusPolicy(Qt::TabFocus);
-    SetWidget(tabs);
+    SetWidget(ToNative(tabs));
 }
 
 TTabSheet* TPageControl::ActivePage() const
@@ -22,15 +23,15 @@ TTabSheet* TPageControl::ActivePage() const
 void TPageControl::SetActivePage(TTabSheet* Page)
 {
     if (Page && Page->PageControl() == this)
-        static_cast<QTabWidget*>(Widget())->setCurrentWidget(Page->Widget());
+        static_cast<QTabWidget*>(QtWidget(this))->setCurrentWidget(QtWidget(Page));
 }
 
 int TPageControl::TabIndex() const
 {
-    auto* tabs = static_cast<QTabWidget*>(Widget());
+    auto* tabs = static_cast<QTabWidget*>(QtWidget(this));
     QWidget* current = tabs->currentWidget();
     auto found = std::find_if(FPages.begin(), FPages.end(),
-                              [current](const TTabSheet* page) { return page->Widget() == current; });
+                              [current](const TTabSheet* page) { return QtWidget(page) == current; });
     return found == FPages.end() ? -1 : static_cast<int>(found - FPages.begin());
 }
 
@@ -49,7 +50,7 @@ TTabSheet* TPageControl::Pages(int Index) const
 void TPageControl::AddPage(TTabSheet* Page)
 {
     FPages.push_back(Page);
-    static_cast<QTabWidget*>(Widget())->addTab(Page->Widget(), QString());
+    static_cast<QTabWidget*>(QtWidget(this))->addTab(QtWidget(Page), QString());
 }
 
 void TPageControl::RemovePage(TTabSheet* Page)

@@ -4,6 +4,8 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TWinControl.h"
+#include "platform/vcl/qt/QtCanvasDevice.h"
+#include "platform/vcl/qt/QtHandles.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -25,7 +27,7 @@ protected:
             return;
         }
         QPainter painter(this);
-        FPaintBox->PaintOn(&painter);
+        FPaintBox->PaintOn(ToNative(&painter));
     }
 
 private:
@@ -37,7 +39,7 @@ private:
 TPaintBox::TPaintBox(TComponent* Owner, TWinControl* Parent)
     : TControl(Owner, Parent), FCanvas(std::make_unique<TCanvas>())
 {
-    SetWidget(new TPaintBoxWidget(this, Parent ? Parent->ClientWidget() : nullptr));
+    SetWidget(ToNative(new TPaintBoxWidget(this, Parent ? QtClientWidget(Parent) : nullptr)));
 }
 
 TPaintBox::~TPaintBox() = default;
@@ -47,11 +49,12 @@ TCanvas* TPaintBox::Canvas()
     return FCanvas.get();
 }
 
-void TPaintBox::PaintOn(QPainter* Painter)
+void TPaintBox::PaintOn(TNativePainter* Painter)
 {
     *FCanvas->Font = FFont;
     FCanvas->Brush->Color = FColor;
-    FCanvas->Attach(Painter);
+    if (Painter)
+        FCanvas->Attach(std::make_unique<TQtCanvasDevice>(*ToQt(Painter)));
     {
         TPaintScope scope;
         CallHandler(this, [this] {

@@ -1,0 +1,37 @@
+// Compiled with exactly the include path that the forms, the entry function and the report tool get
+// from the targets they link. A toolkit header reachable from here means the form library leaks its
+// backend to the code written against it.
+#if __has_include(<QtCore/qglobal.h>) || __has_include(<QWidget>) || __has_include(<QtWidgets/QWidget>)
+#error "a toolkit is on the include path of the code written against the form library"
+#endif
+
+#include "app/DriveUsageApp.h"
+#include "platform/vcl/EDisplayUnavailable.h"
+#include "platform/vcl/EventBoundary.h"
+#include "platform/vcl/Exception.h"
+#include "platform/vcl/NativeHandles.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TBevel.h"
+#include "platform/vcl/TBrush.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TCanvas.h"
+#include "platform/vcl/TCanvasDevice.h"
+#include "platform/vcl/TCanvasOperation.h"
+#include "platform/vcl/TColor.h"
+#include "platform/vcl/TComponent.h"
+#include "platform/vcl/TControl.h"
+#include "platform/vcl/TFont.h"
+#include "platform/vcl/TForm.h"
+#include "platform/vcl/TFormDescription.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TListBox.h"
+#include "platform/vcl/TObject.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPaintBox.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TPen.h"
+#include "platform/vcl/TStrings.h"
+#include "platform/vcl/TTabSheet.h"
+#include "platform/vcl/TWinControl.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
