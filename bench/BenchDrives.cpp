@@ -31,7 +31,8 @@ drives::DriveTable CopyOfDrives(drives::DriveServices& services)
     for (const std::string& name : drives::DriveNamesOf(services.GetLogicalDrives())) {
         const std::string root = name + "\\";
         const auto index = static_cast<std::size_t>(name[0] - 'A');
-        drives::FixedDrive drive{.Type = services.GetDriveTypeA(root)};
+        drives::FixedDrive drive;
+        drive.Type = services.GetDriveTypeA(root);
         std::array<char, 256> label{};
         std::array<char, 256> fileSystem{};
         drives::FixedVolume volume;
