@@ -1,10 +1,10 @@
 #include "DriveUsageApp.h"
 
-#include "platform/drives/host/HostDriveServices.h"
+#include "platform/drives/HostProvider.h"
 
 #include <memory>
 
 int main()
 {
-    return RunDriveUsage(std::make_unique<drives::HostDriveServices>());
+    return RunDriveUsage(drives::MakeHostDriveServices());
 }
