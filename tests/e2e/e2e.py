@@ -14,7 +14,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import traceback
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no caches in the source tree
@@ -22,16 +21,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import windows as w  # noqa: E402
 from windows import Window  # noqa: E402
-from xsession import SKIP, Failure, Program, Skip, XServer, die_with_test, ere_escape, wait_until  # noqa: E402
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def passed(what):
-    print(f"ok: {what}", flush=True)
+from xsession import (Failure, Program, Skip, XServer, check, die_with_test, ere_escape, passed,  # noqa: E402
+                      run_test, wait_until)
 
 
 # Where the test moves the main window before it opens a dialog.
@@ -434,21 +425,13 @@ def demo_bad_tables(server, program_path):
 
 
 def main(argv):
-    try:
-        if len(argv) == 3 and argv[1] == "host":
-            return run_host(argv[2])
-        if len(argv) == 4 and argv[1] == "demo":
-            return run_demo(argv[2], argv[3])
-        print(__doc__, file=sys.stderr)
-        return 2
-    except Skip as reason:
-        print(f"SKIPPED: {reason}")
-        return SKIP
-    except Failure as failure:
-        traceback.print_exc()
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
+    if len(argv) == 3 and argv[1] == "host":
+        return run_host(argv[2])
+    if len(argv) == 4 and argv[1] == "demo":
+        return run_demo(argv[2], argv[3])
+    print(__doc__, file=sys.stderr)
+    return 2
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(run_test(main, sys.argv))

@@ -10,22 +10,16 @@ Exits 77 (skipped) with the reason when Xvfb cannot be had.
 
 import subprocess
 import sys
-import traceback
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import windows as w  # noqa: E402
-from xsession import SKIP, Failure, Program, Skip, XServer, wait_until  # noqa: E402
+from xsession import Program, XServer, check, passed, run_test, wait_until  # noqa: E402
 
 # The sample machine fills both columns; slot 1 (B:) has no medium and no bar.
 SLOTS_WITH_BARS = [slot for slot in range(16) if slot != 1]
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def set_screen_dpi(server, dpi):
@@ -42,7 +36,7 @@ def main_window_at(server, program_path, dpi, factor):
         wanted = (w.MAIN_LEFT * factor, w.MAIN_TOP * factor, w.WIDE_WIDTH * factor, w.MAIN_HEIGHT * factor)
         seen = server.wait_geometry(window, wanted, f"the main window at {wanted}")
         check(seen == wanted, f"at {dpi} dpi the main window is at {seen}, not {wanted} (device pixels)")
-        print(f"ok: at {dpi} dpi the main window is {seen[2]} x {seen[3]} device pixels at ({seen[0]}, {seen[1]})")
+        passed(f"at {dpi} dpi the main window is {seen[2]} x {seen[3]} device pixels at ({seen[0]}, {seen[1]})")
 
         def painted():
             shot = server.screenshot().crop(*wanted)
@@ -90,31 +84,23 @@ def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    try:
-        # Room for the window of factor 2 at twice (201, 167).
-        with XServer(width=2200, height=1300) as server:
-            plain = main_window_at(server, argv[1], 96, 1)
-            slightly = main_window_at(server, argv[1], 120, 1)
-            check(slightly.rgb == plain.rgb, "at 120 dpi the main window differs from the one at 96 dpi")
-            print("ok: at 120 dpi the main window is pixel for pixel the one at 96 dpi")
-            double = main_window_at(server, argv[1], 192, 2)
-            difference = bar_squares_differ(double, plain, 2)
-            check(difference is None, f"at 192 dpi the bar of slot {difference and difference[0]} differs from twice "
-                  f"the 96-dpi bar at pixel {difference and difference[1]}, device pixel {difference and difference[2]}")
-            print("ok: at 192 dpi every bar pixel is a 2 x 2 square of the 96-dpi bar's colour")
-            text = [(x, y) for y in range(0, 24) for x in range(0, 200)]
-            check(any(double.pixel(2 * x + 1, 2 * y + 1) != double.pixel(2 * x, 2 * y) for x, y in text),
-                  "at 192 dpi the headings are 96-dpi text blown up")
-            print("ok: at 192 dpi the headings are drawn at the device resolution")
-        return 0
-    except Skip as reason:
-        print(f"SKIPPED: {reason}")
-        return SKIP
-    except Failure as failure:
-        traceback.print_exc()
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
+    # Room for the window of factor 2 at twice (201, 167).
+    with XServer(width=2200, height=1300) as server:
+        plain = main_window_at(server, argv[1], 96, 1)
+        slightly = main_window_at(server, argv[1], 120, 1)
+        check(slightly.rgb == plain.rgb, "at 120 dpi the main window differs from the one at 96 dpi")
+        passed("at 120 dpi the main window is pixel for pixel the one at 96 dpi")
+        double = main_window_at(server, argv[1], 192, 2)
+        difference = bar_squares_differ(double, plain, 2)
+        check(difference is None, f"at 192 dpi the bar of slot {difference and difference[0]} differs from twice "
+              f"the 96-dpi bar at pixel {difference and difference[1]}, device pixel {difference and difference[2]}")
+        passed("at 192 dpi every bar pixel is a 2 x 2 square of the 96-dpi bar's colour")
+        text = [(x, y) for y in range(0, 24) for x in range(0, 200)]
+        check(any(double.pixel(2 * x + 1, 2 * y + 1) != double.pixel(2 * x, 2 * y) for x, y in text),
+              "at 192 dpi the headings are 96-dpi text blown up")
+        passed("at 192 dpi the headings are drawn at the device resolution")
+    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(run_test(main, sys.argv))

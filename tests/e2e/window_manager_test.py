@@ -14,23 +14,14 @@ import json
 import os
 import sys
 import tempfile
-import traceback
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import windows as w  # noqa: E402
-from xsession import SKIP, Failure, Program, Skip, WindowManager, XServer, ere_escape, wait_until  # noqa: E402
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def passed(what):
-    print(f"ok: {what}", flush=True)
+from xsession import (Failure, Program, WindowManager, XServer, check, ere_escape, passed,  # noqa: E402
+                      run_test, wait_until)
 
 
 def drive_table(count):
@@ -156,26 +147,18 @@ def main(argv):
         return 2
     program_path = argv[1]
     pictures = os.environ.get("DRIVEUSAGE_E2E_PICTURES")
-    try:
-        with XServer() as server, WindowManager(server) as manager, tempfile.TemporaryDirectory() as folder:
-            table = Path(folder, "thirteen.json")
-            table.write_text(json.dumps(drive_table(13)))
-            run_case(server, program_path, [program_path, str(table)], 13, 0, pictures)
-            # The sample machine: 16 drives, B: without a medium, C: the first that opens a dialog.
-            run_case(server, program_path, [program_path], 16, 2, pictures)
-            # Where the frame cannot be asked for in advance, the windows are placed again when it comes.
-            manager.withhold_frame_requests(server)
-            print("-- a window manager that tells the frame only after mapping the window", flush=True)
-            run_case(server, program_path, [program_path], 16, 2, None, frames_in_advance=False)
-        return 0
-    except Skip as reason:
-        print(f"SKIPPED: {reason}")
-        return SKIP
-    except Failure as failure:
-        traceback.print_exc()
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
+    with XServer() as server, WindowManager(server) as manager, tempfile.TemporaryDirectory() as folder:
+        table = Path(folder, "thirteen.json")
+        table.write_text(json.dumps(drive_table(13)))
+        run_case(server, program_path, [program_path, str(table)], 13, 0, pictures)
+        # The sample machine: 16 drives, B: without a medium, C: the first that opens a dialog.
+        run_case(server, program_path, [program_path], 16, 2, pictures)
+        # Where the frame cannot be asked for in advance, the windows are placed again when it comes.
+        manager.withhold_frame_requests(server)
+        print("-- a window manager that tells the frame only after mapping the window", flush=True)
+        run_case(server, program_path, [program_path], 16, 2, None, frames_in_advance=False)
+    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(run_test(main, sys.argv))

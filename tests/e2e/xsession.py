@@ -11,8 +11,10 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
+import traceback
 import zlib
 from pathlib import Path
 
@@ -41,6 +43,29 @@ class Skip(Exception):
 
 class Failure(AssertionError):
     pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def passed(what):
+    print(f"ok: {what}", flush=True)
+
+
+def run_test(test, argv):
+    """test(argv)'s exit status, with what ctest makes of the two ways out: SKIP when the test cannot
+    run here, 1 with the place of the failed check when it fails."""
+    try:
+        return test(argv)
+    except Skip as reason:
+        print(f"SKIPPED: {reason}")
+        return SKIP
+    except Failure as failure:
+        traceback.print_exc()
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
 
 
 def wait_until(condition, what, patience=PATIENCE_SECONDS):

@@ -2,6 +2,7 @@
 #include "tools/ReportTable.h"
 
 #include "platform/drives/host/HostDriveServices.h"
+#include "tests/tools/ReportLines.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,15 +30,6 @@ public:
         return std::nullopt;
     }
 };
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 TEST(ReportMountPoint, OddNamesStayOnTheDrivesLineAndReadBackFromJson)
 {

@@ -1,6 +1,7 @@
 #include "platform/text/Utf8.h"
 #include "tools/ReportCommand.h"
 #include "tools/ReportTable.h"
+#include "tests/tools/ReportLines.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -29,15 +30,6 @@ Result RunReport(const std::vector<std::string>& arguments)
     result.Out = out.str();
     result.Err = err.str();
     return result;
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 TEST(ReportText, NoControlCharacterOfAHostTextReachesTheTerminal)

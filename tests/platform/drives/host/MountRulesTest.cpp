@@ -37,6 +37,40 @@ MountEntry Mount(std::string target, std::string type, std::string source = "non
     return mount;
 }
 
+// One device of each kind the rules tell apart; the fixed disk and its removable and USB
+// look-alikes carry the partition named, so that only the one fact differs between them.
+struct DeviceKinds {
+    DeviceFacts Disk, Removable, Usb, Optical, Zram, Nbd, None;
+};
+
+DeviceKinds KindsOfDevice(const std::string& partition, const std::string& disk)
+{
+    DeviceKinds kinds;
+    kinds.Disk.BlockDevice = true;
+    kinds.Disk.DeviceName = partition;
+    kinds.Disk.DiskName = disk;
+    kinds.Removable = kinds.Usb = kinds.Disk;
+    kinds.Removable.Removable = true;
+    kinds.Usb.Usb = true;
+    const auto whole = [&](const char* name) {
+        DeviceFacts facts = kinds.Disk;
+        facts.DeviceName = facts.DiskName = name;
+        return facts;
+    };
+    kinds.Optical = whole("sr0");
+    kinds.Zram = whole("zram0");
+    kinds.Nbd = whole("nbd0");
+    return kinds;
+}
+
+// A file system that only libmount's list of network types marks as remote.
+MountEntry ListedNetworkMount()
+{
+    MountEntry mount = Mount("/net/x", "davfs");
+    mount.Network = true;
+    return mount;
+}
+
 TEST(ParseMountInfo, ReadsFieldsAndDecodesEscapedTargets)
 {
     const auto mounts = ParseMountInfo(Fixture("desktop.mountinfo"));
@@ -172,21 +206,8 @@ TEST(IsDriveMount, KeepsDataAndRamDisksDropsTheSystemsOwn)
 
 TEST(DriveTypeFor, FirstMatchingRuleWins)
 {
-    DeviceFacts disk;
-    disk.BlockDevice = true;
-    disk.DeviceName = "sda1";
-    disk.DiskName = "sda";
-    DeviceFacts removable = disk;
-    removable.Removable = true;
-    DeviceFacts usb = disk;
-    usb.Usb = true;
-    DeviceFacts optical = disk;
-    optical.DeviceName = optical.DiskName = "sr0";
-    DeviceFacts zram = disk;
-    zram.DeviceName = zram.DiskName = "zram0";
-    const DeviceFacts none;
-    MountEntry netfs = Mount("/net/x", "davfs");
-    netfs.Network = true;
+    const auto [disk, removable, usb, optical, zram, nbd, none] = KindsOfDevice("sda1", "sda");
+    const MountEntry netfs = ListedNetworkMount();
 
     struct Case {
         MountEntry Mount;
@@ -217,23 +238,8 @@ TEST(DriveTypeFor, FirstMatchingRuleWins)
 
 TEST(ProbeRoadFor, OnlyLocalDisksAndRamDisksAreAskedOnTheSpot)
 {
-    DeviceFacts disk;
-    disk.BlockDevice = true;
-    disk.DeviceName = "nvme0n1p2";
-    disk.DiskName = "nvme0n1";
-    DeviceFacts removable = disk;
-    removable.Removable = true;
-    DeviceFacts usb = disk;
-    usb.Usb = true;
-    DeviceFacts optical = disk;
-    optical.DeviceName = optical.DiskName = "sr0";
-    DeviceFacts zram = disk;
-    zram.DeviceName = zram.DiskName = "zram0";
-    DeviceFacts nbd = disk;
-    nbd.DeviceName = nbd.DiskName = "nbd0";
-    const DeviceFacts none;
-    MountEntry netfs = Mount("/net/x", "davfs");
-    netfs.Network = true;
+    const auto [disk, removable, usb, optical, zram, nbd, none] = KindsOfDevice("nvme0n1p2", "nvme0n1");
+    const MountEntry netfs = ListedNetworkMount();
 
     constexpr auto Spot = ProbeRoad::OnTheSpot;
     constexpr auto Bounded = ProbeRoad::Bounded;

@@ -1,6 +1,7 @@
 #include "platform/drives/windows/Kernel32.h"
 #include "platform/drives/windows/WindowsDriveServices.h"
 #include "platform/windows/Utf16.h"
+#include "tests/platform/drives/windows/VolumeAnswer.h"
 
 #include "platform/windows/WindowsApi.h"
 
@@ -129,23 +130,6 @@ private:
 const WindowsVolume DataVolume{"データ", 0x9C3E1A2B, 255, 0x2, "NTFS"};
 const WindowsGeometry DataGeometry{8, 512, 1000, 4000};
 const WindowsSpace DataSpace{4096000, 16384000, 4096000};
-
-struct Volume {
-    bool Readable = false;
-    std::array<char, 256> Label{};
-    std::uint32_t Serial = 0;
-    std::uint32_t MaxComponentLength = 0;
-    std::uint32_t Flags = 0;
-    std::array<char, 256> FileSystem{};
-};
-
-Volume AskVolume(DriveServices& services, std::string_view root)
-{
-    Volume volume;
-    volume.Readable = services.GetVolumeInformationA(root, volume.Label, volume.Serial, volume.MaxComponentLength,
-                                                     volume.Flags, volume.FileSystem);
-    return volume;
-}
 
 class WindowsDriveServicesTest : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "platform/drives/windows/WindowsDriveServices.h"
+#include "tests/platform/drives/windows/VolumeAnswer.h"
 
 #include "platform/windows/WindowsApi.h"
 
@@ -23,23 +24,6 @@ protected:
 
     WindowsDriveServices Services;
 };
-
-struct Volume {
-    bool Readable = false;
-    std::array<char, 256> Label{};
-    std::uint32_t Serial = 0;
-    std::uint32_t MaxComponentLength = 0;
-    std::uint32_t Flags = 0;
-    std::array<char, 256> FileSystem{};
-};
-
-Volume AskVolume(DriveServices& services, std::string_view root)
-{
-    Volume volume;
-    volume.Readable = services.GetVolumeInformationA(root, volume.Label, volume.Serial, volume.MaxComponentLength,
-                                                     volume.Flags, volume.FileSystem);
-    return volume;
-}
 
 TEST_F(WineDrivesTest, RunsUnderTheJapaneseAnsiCodePage)
 {
