@@ -2,8 +2,8 @@
 """Draws the driveusage icon: a hard disk whose front shows a usage bar, used in blue, free in fuchsia.
 
 32 x 32 pixels in the 16 colours of the classic palette, with a transparent surround. Writes the
-picture as XPM (the text form, easy to read and to diff) and as an indexed PNG (for icon themes and
-the window icon). With --check it writes nothing and fails when the files in the folder differ from
+picture as XPM (the text form, easy to read and to diff), as an indexed PNG (for icon themes and
+the window icon) and as a Windows .ico (the Windows programs' resource). With --check it writes nothing and fails when the files in the folder differ from
 what it would write, so the checked-in pictures always come from this drawing.
 """
 
@@ -105,10 +105,32 @@ def png_bytes(rows):
             + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+def ico_bytes(rows):
+    """A Windows icon: one 32 x 32 image of 4 bits a pixel, its 16-entry palette and the mask that
+    makes the surround transparent. Both bitmaps run bottom-up, as Windows stores them."""
+    index = {char: i for i, (char, _) in enumerate(PALETTE)}
+    colours = [colour or (0, 0, 0) for _, colour in PALETTE] + [(0, 0, 0)] * (16 - len(PALETTE))
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in colours)
+    pixels = bytearray()
+    mask = bytearray()
+    for row in reversed(rows):
+        for x in range(0, SIZE, 2):
+            pixels.append(index[row[x]] << 4 | index[row[x + 1]])
+        bits = 0
+        for x in range(SIZE):
+            bits = bits << 1 | (row[x] == " ")
+        mask += struct.pack(">I", bits)
+    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 4, 0, len(pixels) + len(mask), 0, 0, 16, 0)
+    image = header + palette + bytes(pixels) + bytes(mask)
+    directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
+    return directory + image
+
+
 def main():
     folder = Path(__file__).resolve().parent
     rows = draw()
-    wanted = {folder / "driveusage.xpm": xpm_text(rows).encode(), folder / "driveusage.png": png_bytes(rows)}
+    wanted = {folder / "driveusage.xpm": xpm_text(rows).encode(), folder / "driveusage.png": png_bytes(rows),
+              folder / "driveusage.ico": ico_bytes(rows)}
     if "--check" in sys.argv[1:]:
         stale = [path.name for path, data in wanted.items() if not path.exists() or path.read_bytes() != data]
         if stale:
