@@ -1,0 +1,181 @@
+#include "platform/vcl/win32/Win32CanvasDevice.h"
+
+#include "platform/vcl/TCanvas.h"
+#include "platform/windows/Utf16.h"
+#include "platform/windows/WindowsApi.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The font character sets by value: the names are the form library's own.
+constexpr BYTE DefaultCharset = 1;
+constexpr BYTE ShiftJisCharset = 128;
+
+COLORREF ToColorRef(TColor Color)
+{
+    if ((Color & 0xFF000000) == 0xFF000000)
+        return GetSysColor(static_cast<int>(Color & 0xFF));
+    return static_cast<COLORREF>(Color & 0xFFFFFF);
+}
+
+// One GDI object made from the canvas's tool, made again only when the tool has changed since: a
+// paint draws hundreds of shapes with a handful of pens and brushes.
+template <typename TTool, typename THandle>
+class TCachedObject {
+public:
+    ~TCachedObject() { Release(); }
+
+    template <typename TMake>
+    THandle Get(const TTool& Tool, TMake Make)
+    {
+        if (!FTool || !Same(*FTool, Tool)) {
+            Release();
+            FHandle = Make(Tool);
+            FTool = Tool;
+        }
+        return FHandle;
+    }
+
+    void Release()
+    {
+        if (FHandle)
+            DeleteObject(FHandle);
+        FHandle = nullptr;
+        FTool.reset();
+    }
+
+private:
+    static bool Same(const TPen& A, const TPen& B) { return A.Color == B.Color && A.Width == B.Width && A.Style == B.Style; }
+    static bool Same(const TBrush& A, const TBrush& B) { return A.Color == B.Color && A.Style == B.Style; }
+    static bool Same(const TFont& A, const TFont& B) { return A == B; }
+
+    std::optional<TTool> FTool;
+    THandle FHandle = nullptr;
+};
+
+HPEN MakePen(const TPen& Pen)
+{
+    if (Pen.Style == psClear)
+        return nullptr;
+    return CreatePen(PS_SOLID, std::max(1, Pen.Width), ToColorRef(Pen.Color));
+}
+
+HBRUSH MakeBrush(const TBrush& Brush)
+{
+    if (Brush.Style == bsClear)
+        return nullptr;
+    return CreateSolidBrush(ToColorRef(Brush.Color));
+}
+
+// The face the form asks for at its height in pixels. Without anti-aliasing, so text is as sharp as
+// the lines around it and the same at every run.
+HFONT MakeFont(const TFont& Font)
+{
+    LOGFONTW logical{};
+    logical.lfHeight = Font.Height;
+    logical.lfWeight = Font.Style.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+    logical.lfItalic = Font.Style.Contains(fsItalic);
+    logical.lfUnderline = Font.Style.Contains(fsUnderline);
+    logical.lfStrikeOut = Font.Style.Contains(fsStrikeOut);
+    logical.lfCharSet = Font.Charset == SHIFTJIS_CHARSET ? ShiftJisCharset : DefaultCharset;
+    logical.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    logical.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    logical.lfQuality = NONANTIALIASED_QUALITY;
+    logical.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    std::wstring face = windows::Utf16FromUtf8(Font.Name);
+    face.resize(std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
+    std::copy(face.begin(), face.end(), logical.lfFaceName);
+    return CreateFontIndirectW(&logical);
+}
+
+}
+
+struct TWin32CanvasDevice::TState {
+    HDC Dc = nullptr;
+    int Saved = 0;
+    TCachedObject<TPen, HPEN> Pen;
+    TCachedObject<TBrush, HBRUSH> Brush;
+    TCachedObject<TFont, HFONT> Font;
+
+    // A cleared pen or brush is the stock null object, which is never deleted.
+    void Select(const TCanvas& Canvas)
+    {
+        HPEN pen = Pen.Get(*Canvas.Pen, MakePen);
+        HBRUSH brush = Brush.Get(*Canvas.Brush, MakeBrush);
+        SelectObject(Dc, pen ? static_cast<HGDIOBJ>(pen) : GetStockObject(NULL_PEN));
+        SelectObject(Dc, brush ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
+    }
+};
+
+TWin32CanvasDevice::TWin32CanvasDevice(HDC__* Dc) : F(std::make_unique<TState>())
+{
+    F->Dc = Dc;
+    // SaveDC keeps the selected objects, colours and modes; RestoreDC puts them back, so the objects
+    // made here are no longer selected when they are deleted.
+    F->Saved = SaveDC(Dc);
+    SetArcDirection(Dc, AD_COUNTERCLOCKWISE);
+    SetTextAlign(Dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    SetROP2(Dc, R2_COPYPEN);
+    SetPolyFillMode(Dc, ALTERNATE);
+}
+
+TWin32CanvasDevice::~TWin32CanvasDevice()
+{
+    if (F->Saved)
+        RestoreDC(F->Dc, F->Saved);
+}
+
+void TWin32CanvasDevice::Rectangle(const TCanvas& Canvas, int X1, int Y1, int X2, int Y2)
+{
+    F->Select(Canvas);
+    if (Canvas.Pen->Style != psClear) {
+        ::Rectangle(F->Dc, X1, Y1, X2, Y2);
+        return;
+    }
+    // Without a pen GDI's Rectangle fills a pixel short on the right and at the bottom; the canvas
+    // fills the same area whatever its pen.
+    if (Canvas.Brush->Style == bsClear)
+        return;
+    RECT area{std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
+    FillRect(F->Dc, &area, F->Brush.Get(*Canvas.Brush, MakeBrush));
+}
+
+void TWin32CanvasDevice::TextOut(const TCanvas& Canvas, int X, int Y, const std::string& Text)
+{
+    SelectObject(F->Dc, F->Font.Get(*Canvas.Font, MakeFont));
+    SetTextColor(F->Dc, ToColorRef(Canvas.Font->Color));
+    // A solid brush fills the character cells behind the glyphs, as the background of the text.
+    if (Canvas.Brush->Style == bsSolid) {
+        SetBkMode(F->Dc, OPAQUE);
+        SetBkColor(F->Dc, ToColorRef(Canvas.Brush->Color));
+    } else {
+        SetBkMode(F->Dc, TRANSPARENT);
+    }
+    std::wstring text = windows::Utf16FromUtf8(Text);
+    ExtTextOutW(F->Dc, X, Y, 0, nullptr, text.data(), static_cast<UINT>(text.size()), nullptr);
+}
+
+void TWin32CanvasDevice::Ellipse(const TCanvas& Canvas, int X1, int Y1, int X2, int Y2)
+{
+    F->Select(Canvas);
+    ::Ellipse(F->Dc, X1, Y1, X2, Y2);
+}
+
+void TWin32CanvasDevice::Arc(const TCanvas& Canvas, bool Pie, int X1, int Y1, int X2, int Y2, int X3, int Y3,
+                             int X4, int Y4)
+{
+    F->Select(Canvas);
+    if (Pie)
+        ::Pie(F->Dc, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+    else
+        ::Arc(F->Dc, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
+}
+
+void TWin32CanvasDevice::Line(const TCanvas& Canvas, int X1, int Y1, int X2, int Y2)
+{
+    F->Select(Canvas);
+    MoveToEx(F->Dc, X1, Y1, nullptr);
+    LineTo(F->Dc, X2, Y2);
+}
