@@ -1,9 +1,11 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/win32/Win32CanvasDevice.h"
+#include "platform/windows/Utf16.h"
 #include "platform/windows/WindowsApi.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -236,6 +238,28 @@ TEST_F(Win32CanvasPixels, TextCellsTakeTheBrushColourAndGlyphsTheFontColourOnly)
         for (int y = 24; y < 24 + cell.cy; ++y)
             glyph = glyph || At(x, y) == Blue;
     EXPECT_TRUE(glyph);
+}
+
+// The forms' face is proportional: set in a fixed-pitch face the drive list's headings overlap. Under
+// Wine the prefix maps it to a proportional Japanese face; on Windows it is the face itself.
+TEST_F(Win32CanvasPixels, TheFormsFaceIsAProportionalJapaneseFace)
+{
+    TEXTMETRICW metrics{};
+    std::wstring face(LF_FACESIZE, L'\0');
+    Draw([&](TCanvas& c) {
+        c.Font->Name = "ＭＳ Ｐゴシック";
+        c.Font->Charset = SHIFTJIS_CHARSET;
+        c.Font->SetSize(9);
+        c.TextOut(0, 0, "ドライブ");
+        GetTextMetricsW(Dc, &metrics);
+        // The count includes the terminating null.
+        face.resize(std::max(1, GetTextFaceW(Dc, LF_FACESIZE, face.data())) - 1);
+    });
+    SCOPED_TRACE(windows::Utf8FromUtf16(face));
+    EXPECT_EQ(metrics.tmCharSet, 128) << "Shift JIS";
+    // The flag's name says the opposite of its meaning: set, the pitch is variable.
+    EXPECT_TRUE(metrics.tmPitchAndFamily & TMPF_FIXED_PITCH);
+    EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, 12);
 }
 
 }
