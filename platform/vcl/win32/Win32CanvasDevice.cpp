@@ -99,9 +99,12 @@ struct TWin32CanvasDevice::TState {
     TCachedObject<TBrush, HBRUSH> Brush;
     TCachedObject<TFont, HFONT> Font;
 
-    // A cleared pen or brush is the stock null object, which is never deleted.
+    // A cleared pen or brush is the stock null object, which is never deleted. A GDI object cannot be
+    // deleted while it is selected, so the stock objects go in first: the cache may replace its own.
     void Select(const TCanvas& Canvas)
     {
+        SelectObject(Dc, GetStockObject(NULL_PEN));
+        SelectObject(Dc, GetStockObject(NULL_BRUSH));
         HPEN pen = Pen.Get(*Canvas.Pen, MakePen);
         HBRUSH brush = Brush.Get(*Canvas.Brush, MakeBrush);
         SelectObject(Dc, pen ? static_cast<HGDIOBJ>(pen) : GetStockObject(NULL_PEN));
@@ -144,6 +147,7 @@ void TWin32CanvasDevice::Rectangle(const TCanvas& Canvas, int X1, int Y1, int X2
 
 void TWin32CanvasDevice::TextOut(const TCanvas& Canvas, int X, int Y, const std::string& Text)
 {
+    SelectObject(F->Dc, GetStockObject(SYSTEM_FONT));
     SelectObject(F->Dc, F->Font.Get(*Canvas.Font, MakeFont));
     SetTextColor(F->Dc, ToColorRef(Canvas.Font->Color));
     // A solid brush fills the character cells behind the glyphs, as the background of the text.
