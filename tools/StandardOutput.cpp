@@ -15,6 +15,11 @@ int WriteAndClose(std::FILE* stream, std::string_view text, int status, std::ost
         problem = errno != 0 ? errno : EIO;
     if (written && problem == 0)
         return status;
+    return WriteFailure(problem, err);
+}
+
+int WriteFailure(int problem, std::ostream& err)
+{
     if (problem == 0)
         problem = EIO;
     if (problem != EPIPE)

@@ -9,3 +9,7 @@
 // line, "driveusage-report: write error: <reason>"; a reader that went away (a closed pipe) ends the
 // run quietly, as it does for other terminal programs.
 int WriteAndClose(std::FILE* stream, std::string_view text, int status, std::ostream& err);
+
+// Says a write failure of standard output on err, unless the reader went away (EPIPE), and answers
+// the failing exit status.
+int WriteFailure(int problem, std::ostream& err);

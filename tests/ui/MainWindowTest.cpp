@@ -13,6 +13,17 @@ namespace {
 
 using MainWindowTest = FormsTest;
 
+// Every text the dialog shows of a drive, in label order.
+std::vector<std::string> DialogTexts()
+{
+    std::vector<std::string> all;
+    for (TLabel* label : {Form2->Label5, Form2->Label6, Form2->Label7, Form2->Label8, Form2->Label13, Form2->Label14,
+                          Form2->Label15, Form2->Label16, Form2->Label20, Form2->Label21, Form2->Label22,
+                          Form2->Label23, Form2->Label24, Form2->Label25, Form2->Label26, Form2->Label27})
+        all.push_back(label->Caption());
+    return all;
+}
+
 struct LayoutCase {
     int Drives;
     int Width;
@@ -165,15 +176,7 @@ TEST_F(MainWindowTest, DialogShowsTheSecondDriveInAllSixteenLabels)
     Start(table);
 
     std::vector<std::string> first, second;
-    const auto texts = [] {
-        std::vector<std::string> all;
-        for (TLabel* label : {Form2->Label5, Form2->Label6, Form2->Label7, Form2->Label8, Form2->Label13,
-                              Form2->Label14, Form2->Label15, Form2->Label16, Form2->Label20, Form2->Label21,
-                              Form2->Label22, Form2->Label23, Form2->Label24, Form2->Label25, Form2->Label26,
-                              Form2->Label27})
-            all.push_back(label->Caption());
-        return all;
-    };
+    const auto texts = DialogTexts;
     ClickDrive(0, [&] {
         first = texts();
         Form2->Close();
@@ -222,15 +225,7 @@ TEST_F(MainWindowTest, RepaintBehindTheOpenDialogLeavesItOnTheClickedDrive)
     table[4]->Type = drives::DRIVE_REMOTE;
     Start(table);
 
-    const auto texts = [] {
-        std::vector<std::string> all;
-        for (TLabel* label : {Form2->Label5, Form2->Label6, Form2->Label7, Form2->Label8, Form2->Label13,
-                              Form2->Label14, Form2->Label15, Form2->Label16, Form2->Label20, Form2->Label21,
-                              Form2->Label22, Form2->Label23, Form2->Label24, Form2->Label25, Form2->Label26,
-                              Form2->Label27})
-            all.push_back(label->Caption());
-        return all;
-    };
+    const auto texts = DialogTexts;
     // What the disc draws, and where; its colours follow from the shape.
     const auto disc = [] {
         std::vector<std::pair<TCanvasOperationKind, std::vector<int>>> shapes;

@@ -1,4 +1,5 @@
 #include "tools/ReportCommand.h"
+#include "tools/StandardOutput.h"
 #include "tools/windows/StandardStreamBuffer.h"
 
 #include "platform/windows/Utf16.h"
@@ -6,7 +7,6 @@
 #include "platform/windows/WindowsApi.h"
 
 #include <cerrno>
-#include <cstring>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -34,8 +34,5 @@ int wmain(int argc, wchar_t** argv)
     out << text.view() << std::flush;
     if (out)
         return status;
-    const int problem = errno != 0 ? errno : EIO;
-    if (problem != EPIPE)
-        err << "driveusage-report: write error: " << std::strerror(problem) << "\n";
-    return 1;
+    return WriteFailure(errno, err);
 }
