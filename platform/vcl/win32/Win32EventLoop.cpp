@@ -141,6 +141,11 @@ bool TEventLoop::RunUntil(const std::function<bool()>& Done)
     return true;
 }
 
+void TEventLoop::Dispatch(MSG& Message)
+{
+    F->Dispatch(Message);
+}
+
 void TEventLoop::SetMessageFilter(TMessageFilter Filter)
 {
     F->Filter = std::move(Filter);

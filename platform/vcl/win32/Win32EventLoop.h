@@ -35,6 +35,9 @@ public:
     // window are the windows' business, not one control's.
     using TMessageFilter = std::function<bool(tagMSG& Message)>;
     void SetMessageFilter(TMessageFilter Filter);
+    // One message as the loop handles it when it takes it from the queue: the filter, the
+    // translation of keys into characters, the dispatch.
+    void Dispatch(tagMSG& Message);
 
     // An exception that leaves an action must not unwind through the system's frames of the message
     // dispatch: it is caught there and thrown again from ProcessMessages or Run once the dispatch

@@ -339,8 +339,30 @@ void TWidget::PaintBackground(HDC Dc, const RECT& Client)
     FillRect(Dc, &Client, SolidBrush(FControl ? FControl->Color() : clBtnFace));
 }
 
-// The background, then the controls without windows in the order they were made, so that a later
-// one lies over an earlier one; into a bitmap first, so that nothing flickers while it is built up.
+void TWidget::PaintInto(HDC Dc, const RECT& Area, const TWidget* Last)
+{
+    RECT client;
+    GetClientRect(FWindow, &client);
+    PaintBackground(Dc, client);
+    for (TWidget* child : FChildren) {
+        if (child->FWindow || child->FHidden)
+            continue;
+        child->PreparePaint();
+        RECT box{child->FX, child->FY, child->FX + child->FWidth, child->FY + child->FHeight};
+        RECT overlap;
+        if (IntersectRect(&overlap, &box, &Area)) {
+            const int saved = SaveDC(Dc);
+            IntersectClipRect(Dc, box.left, box.top, box.right, box.bottom);
+            OffsetViewportOrgEx(Dc, child->FX, child->FY, nullptr);
+            child->PaintGraphic(Dc);
+            RestoreDC(Dc, saved);
+        }
+        if (child == Last)
+            break;
+    }
+}
+
+// Into a bitmap first, so that nothing flickers while the paint is built up.
 void TWidget::PaintContainer()
 {
     PAINTSTRUCT paint;
@@ -353,24 +375,9 @@ void TWidget::PaintContainer()
         HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
         HGDIOBJ previous = SelectObject(dc, bitmap);
         SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
-        RECT client;
-        GetClientRect(FWindow, &client);
-        PaintBackground(dc, client);
-        for (TWidget* child : FChildren) {
-            if (child->FWindow || child->FHidden)
-                continue;
-            child->PreparePaint();
-            RECT box{child->FX, child->FY, child->FX + child->FWidth, child->FY + child->FHeight};
-            RECT overlap;
-            if (!IntersectRect(&overlap, &box, &area))
-                continue;
-            const int saved = SaveDC(dc);
-            IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
-            OffsetViewportOrgEx(dc, child->FX, child->FY, nullptr);
-            child->PaintGraphic(dc);
-            RestoreDC(dc, saved);
-        }
-        BitBlt(target, area.left, area.top, width, height, dc, area.left, area.top, SRCCOPY);
+        PaintInto(dc, area);
+        SetViewportOrgEx(dc, 0, 0, nullptr);
+        BitBlt(target, area.left, area.top, width, height, dc, 0, 0, SRCCOPY);
         SelectObject(dc, previous);
         DeleteObject(bitmap);
         DeleteDC(dc);

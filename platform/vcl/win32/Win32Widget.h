@@ -72,6 +72,10 @@ public:
     virtual void PreparePaint() {}
     // A container paints its background and frame before the controls without windows on it.
     virtual void PaintBackground(HDC Dc, const RECT& Client);
+    // What the window's paint puts in Area of its client area, drawn into Dc with the client area's
+    // origin at Dc's: the background, then the controls without windows in the order they were
+    // made. With Last, up to that control: it as it stands over what lies under it.
+    void PaintInto(HDC Dc, const RECT& Area, const TWidget* Last = nullptr);
 
     std::function<void()> OnResized;
 
