@@ -4,10 +4,6 @@
 #include "ui/MainLayout.h"
 
 #include "platform/vcl/TPageControl.h"
-#include "platform/vcl/qt/QtHandles.h"
-
-#include <QKeyEvent>
-#include <QWidget>
 
 namespace {
 
@@ -130,13 +126,8 @@ TEST_F(MainWindowTest, ArrowKeysOpenTheDialogAtEachChange)
         Later([] { Form2->Close(); });
     };
     Form1->ListBox1->SetItemIndex(0);
-    QWidget* list = QtWidget(Form1->ListBox1);
-    for (int press = 0; press < 2; ++press) {
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-        QCoreApplication::sendEvent(list, &down);
-        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
-        QCoreApplication::sendEvent(list, &up);
-    }
+    for (int press = 0; press < 2; ++press)
+        formdriver::PressKey(Form1->ListBox1, formdriver::TKey::Down);
     EXPECT_EQ(opened, (std::vector<std::string>{"ドラィブD", "ドラィブE"}));
 }
 

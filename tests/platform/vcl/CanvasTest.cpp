@@ -49,6 +49,35 @@ TEST_F(CanvasPixels, RectangleFillsUpToButNotIncludingItsRightAndBottomEdge)
     }
 }
 
+// The bar of a quarter-used drive 200 columns long: the used part takes exactly the first 50.
+TEST_F(CanvasPixels, AQuarterUsedBarsBluePartEndsAtTheFiftiethColumn)
+{
+    auto bar = [](TCanvas& c) {
+        c.Brush->Color = clBlue;
+        c.Rectangle(0, 10, 50, 30);
+        c.Brush->Color = clFuchsia;
+        c.Rectangle(50, 10, 200, 30);
+    };
+    struct Probe {
+        int X, Y;
+        std::uint32_t Expected;
+    };
+    Draw(bar, 220);
+    for (Probe p : {Probe{0, 20, Black}, Probe{1, 20, Blue}, Probe{48, 20, Blue}, Probe{49, 20, Black},
+                    Probe{50, 20, Black}, Probe{51, 20, Fuchsia}, Probe{198, 20, Fuchsia}, Probe{199, 20, Black},
+                    Probe{25, 29, Black}, Probe{25, 30, Paper}})
+        EXPECT_EQ(At(p.X, p.Y), p.Expected) << "outlined, at " << p.X << "," << p.Y;
+
+    // Without a pen the fills alone meet at the same column.
+    Draw([&](TCanvas& c) {
+        c.Pen->Style = psClear;
+        bar(c);
+    }, 220);
+    for (Probe p : {Probe{0, 10, Blue}, Probe{49, 29, Blue}, Probe{50, 10, Fuchsia}, Probe{199, 29, Fuchsia},
+                    Probe{200, 20, Paper}, Probe{49, 30, Paper}, Probe{0, 9, Paper}})
+        EXPECT_EQ(At(p.X, p.Y), p.Expected) << "without a pen, at " << p.X << "," << p.Y;
+}
+
 TEST_F(CanvasPixels, LineToLeavesOutItsEndPoint)
 {
     Draw([](TCanvas& c) {
@@ -100,6 +129,18 @@ TEST_F(CanvasPixels, PieRunsCounterclockwiseFromTheFirstRayToTheSecond)
     EXPECT_EQ(At(125, 55), Fuchsia);
 }
 
+// Every pixel of a disc drawn with the colours the forms use is one of those colours: a blended
+// edge pixel would be a third colour.
+TEST_F(CanvasPixels, CurvesAreDrawnWithoutAntiAliasing)
+{
+    Draw([](TCanvas& c) { DrawFaceWithWedge(c, 87, 75); });
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            colours.insert(At(x, y));
+    EXPECT_EQ(colours, (std::set<std::uint32_t>{Paper, Black, Blue, Fuchsia}));
+}
+
 TEST_F(CanvasPixels, RaysMeetTheEllipseWhereTheyCrossIt)
 {
     // On a flat ellipse the ray through the corner (200, 0) is 45 degrees in the ellipse's own
@@ -147,6 +188,7 @@ TEST_F(CanvasPixels, TextCellsTakeTheBrushColourAndGlyphsTheFontColourOnly)
     int cellWidth = 0;
     Draw([&](TCanvas& c) {
         c.Font->Name = "ＭＳ Ｐゴシック";
+        c.Font->Charset = SHIFTJIS_CHARSET;
         c.Font->SetSize(12);
         c.Font->Style = {fsBold};
         c.Font->Color = clBlue;

@@ -92,6 +92,8 @@ bool SomeControlFocused(TForm* Form);
 // the control sees the key and the character it types.
 void TypeLetter(TWinControl* Control, char Letter);
 
+// The title the window system shows in the window's title bar, in UTF-8.
+std::string WindowTitle(TForm* Form);
 // The window's outer rectangle on the screen, its frame included where the window system draws one,
 // in form pixels.
 TRect OuterRect(TForm* Form);

@@ -28,6 +28,6 @@ target_link_libraries(driveusage_vcl_shared_cases INTERFACE driveusage_vcl GTest
 target_compile_definitions(driveusage_vcl_shared_cases INTERFACE
   DRIVEUSAGE_TEST_PROGRAM="$<TARGET_PROPERTY:NAME>")
 
-if(TARGET driveusage_ui AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/../../ui/SharedCases.cmake)
+if(TARGET driveusage_ui)
   include(${CMAKE_CURRENT_LIST_DIR}/../../ui/SharedCases.cmake)
 endif()

@@ -143,6 +143,11 @@ void TypeLetter(TWinControl* Control, char Letter)
     QTest::keyClick(QtWidget(Control), Letter);
 }
 
+std::string WindowTitle(TForm* Form)
+{
+    return QtWidget(Form)->windowTitle().toStdString();
+}
+
 TRect OuterRect(TForm* Form)
 {
     return RectOf(QtWidget(Form)->frameGeometry());
