@@ -59,6 +59,20 @@ TEST_F(PixelTest, BarOfAQuarterUsedDrive)
     EXPECT_TRUE(AnyPixelIs(image, nameCells, Blue)) << "the name is blue";
     EXPECT_FALSE(AnyPixelIs(image, nameCells, Backdrop)) << "the name stands on the window's colour";
     EXPECT_TRUE(AnyPixelIs(image, {238, 24, 30, 12}, Black)) << "the used size is black";
+
+    // The window shows that same paint, with the form's colour where the paint leaves the backdrop.
+    const formdriver::TPixels screen = formdriver::PaintBoxPixels(Form1->PaintBox1);
+    ASSERT_EQ(screen.Width, image.Width);
+    ASSERT_EQ(screen.Height, image.Height);
+    const std::uint32_t formColour = formdriver::ShownRgb(Form1->Color());
+    int differing = 0;
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x) {
+            const std::uint32_t painted = image.At(x, y);
+            if (screen.At(x, y) != (painted == Backdrop ? formColour : painted) && ++differing <= 5)
+                ADD_FAILURE() << "on screen at " << x << "," << y << ": " << std::hex << screen.At(x, y)
+                              << " where the paint gave " << painted;
+        }
 }
 
 struct DiscProbeCase {
