@@ -65,6 +65,9 @@ bool RunUntil(const std::function<bool()>& Condition);
 // that runs then, a modal form's own loop included. Nothing runs it unless some loop runs.
 void Post(std::function<void()> Action);
 
+// A left button press and release in the middle of Control, a push button say.
+void ClickControl(TControl* Control);
+
 enum class THeld { Nothing, Control };
 // A left button press and release in the middle of row Row of the list, with Held down.
 void ClickListRow(TListBox* ListBox, int Row, THeld Held = THeld::Nothing);
@@ -99,6 +102,9 @@ std::string WindowTitle(TForm* Form);
 TRect OuterRect(TForm* Form);
 // The window's client area on the screen, inside its frame, in form pixels.
 TRect ClientRectOnScreen(TForm* Form);
+// The part of the screen that windows are placed and centred in: the whole screen less what the
+// desktop keeps for itself (task bar, panels), in form pixels.
+TRect WorkArea();
 // Where Control lies on Form's client area, in form pixels.
 TRect RectInForm(TControl* Control);
 

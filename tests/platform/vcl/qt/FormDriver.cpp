@@ -11,10 +11,12 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
 #include <QMetaObject>
 #include <QPainter>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -84,6 +86,12 @@ bool RunUntil(const std::function<bool()>& Condition)
 void Post(std::function<void()> Action)
 {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(Action), Qt::QueuedConnection);
+}
+
+void ClickControl(TControl* Control)
+{
+    QWidget* widget = QtWidget(Control);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
 void ClickListRow(TListBox* ListBox, int Row, THeld Held)
@@ -156,6 +164,11 @@ TRect OuterRect(TForm* Form)
 TRect ClientRectOnScreen(TForm* Form)
 {
     return RectOf(QtWidget(Form)->geometry());
+}
+
+TRect WorkArea()
+{
+    return RectOf(QGuiApplication::primaryScreen()->availableGeometry());
 }
 
 TRect RectInForm(TControl* Control)
