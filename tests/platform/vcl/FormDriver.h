@@ -25,11 +25,16 @@ class TWinControl;
 // controls and forms, the coordinates a TCanvas draws at. Device pixels are what the screen shows;
 // on a desktop at 96 dpi, the only one the shared cases run on, the two are the same.
 //
-// Every action below is delivered the way the platform delivers the user's own input (through the
-// event queue or the window's procedure, never by calling the form library's handlers directly), and
-// has been handled in full when the function returns, including any OnClick it raises. An action that
-// opens a modal form returns only when that form has closed again, as it would for the user; what a
-// test wants done inside the modal form it posts beforehand with Post.
+// Every action below is delivered the way the platform delivers the user's own input, never by
+// calling the form library's handlers directly, and has been handled in full when the function
+// returns, including any OnClick it raises. A click is a button press and release at a point of the
+// window under it (on Win32: WM_LBUTTONDOWN and WM_LBUTTONUP there, in its client coordinates). A key
+// goes through what the event loop does to keyboard input before a window sees it, as the keyboard's
+// own would (on Win32: key down, the character message where the key types one, key up, taken from
+// the thread's queue by the loop, so that dialog navigation such as Tab, and Return on a focused
+// button, applies). An action that opens a modal form returns only when that form has closed again,
+// as it would for the user; what a test wants done inside the modal form it posts beforehand with
+// Post.
 namespace formdriver {
 
 // A rectangle in form pixels: Left and Top of its top left pixel, Width and Height.
@@ -58,11 +63,12 @@ void ProcessMessages();
 // returns, as on a thread's message queue, it is ProcessMessages. A test calls it before checking
 // that something did NOT happen.
 void Settle();
-// Lets the event loop run until Condition holds, checking it after each event handled, at most five
-// seconds; false if it never held.
+// Lets the event loop run until Condition holds, checking it between events, at most five seconds;
+// false if it never held. The five seconds only bound a case that fails; no case waits on them.
 bool RunUntil(const std::function<bool()>& Condition);
 // Runs Action once from the event loop, after the event being handled now: from the innermost loop
-// that runs then, a modal form's own loop included. Nothing runs it unless some loop runs.
+// that runs then, a modal form's own loop included. Actions run in the order they were posted;
+// nothing runs them unless some loop runs.
 void Post(std::function<void()> Action);
 
 // A left button press and release in the middle of Control, a push button say.
@@ -81,9 +87,10 @@ void ClickTab(TPageControl* Pages, int Index);
 // Alt+F4: what the window manager sends); the form decides what follows as it does for the user.
 void ClickCloseBox(TForm* Form);
 
-// Keys without a character, and Enter of the numeric keypad apart from Return.
+// The keys the cases press; Enter is the numeric keypad's, Return the main keyboard's.
 enum class TKey { Return, Enter, Escape, Space, Tab, Up, Down, Home };
-// The key pressed and released while Control has the keyboard, whether or not it has the focus.
+// The key pressed and released while Control has the keyboard, whether or not it has the focus: the
+// key goes to Control's own window (Control may be a form).
 void PressKey(TWinControl* Control, TKey Key);
 // The key pressed and released as the keyboard gives it: to the control of Form's window that has the
 // focus, or to the window itself while no control has it.
@@ -122,10 +129,11 @@ struct TPixels {
 
     std::uint32_t At(int X, int Y) const { return Rgb[static_cast<std::size_t>(Y) * Width + X]; }
 };
-// What the paint box shows on the screen, as its form draws it.
+// What a paint box of a visible form shows on the screen, read back from the window after the box
+// has been painted anew: Width() x Height() pixels, the paint over what its parent draws under it.
 TPixels PaintBoxPixels(TPaintBox* PaintBox);
-// What a visible form shows in its client area, controls and all, as the screen would after a
-// repaint.
+// What a visible form shows in its client area, controls and all, read back after the whole client
+// area has been painted anew: ClientWidth() x ClientHeight() pixels.
 TPixels FormPixels(TForm* Form);
 // One paint of the paint box (TPaintBox::PaintOn, its OnPaint included) into a bitmap of the box's
 // size first filled with Backdrop (0xRRGGBB), on the platform's own drawing device; what the

@@ -246,6 +246,26 @@ TEST_F(Forms, TheFocusedButtonTakesReturnKeypadEnterAndSpaceAsAClick)
     EXPECT_TRUE(Shown.empty());
 }
 
+// The bevel under the headings of the third page: a shadow line, a highlight line under it, and
+// nothing of its own below them, where the sheet shows through.
+TEST_F(Forms, TheTopLineBevelShowsAsOneSunkenLineOnItsSheet)
+{
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    dialog->Show();
+    const formdriver::TRect bevel = formdriver::RectInForm(dialog->FindComponent<TBevel>("Bevel1"));
+    ASSERT_EQ((std::vector<int>{bevel.Width, bevel.Height}), (std::vector<int>{345, 5}));
+    const formdriver::TPixels image = formdriver::FormPixels(dialog);
+    const int x = bevel.Left + 10;
+    const std::uint32_t sheet = image.At(x, bevel.Top - 1);
+    EXPECT_EQ(image.At(x, bevel.Top), formdriver::ShownRgb(clBtnShadow));
+    EXPECT_EQ(image.At(x, bevel.Top + 1), formdriver::ShownRgb(clBtnHighlight));
+    for (int y = bevel.Top + 2; y < bevel.Top + bevel.Height; ++y)
+        EXPECT_EQ(image.At(x, y), sheet) << "row " << y - bevel.Top << " of the bevel";
+    EXPECT_NE(formdriver::ShownRgb(clBtnShadow), formdriver::ShownRgb(clBtnHighlight));
+    dialog->Hide();
+}
+
 TEST_F(Forms, FocusThatCannotBeTakenIsIgnoredQuietly)
 {
     TMainForm* form = nullptr;
