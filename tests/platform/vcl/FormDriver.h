@@ -88,7 +88,7 @@ void ClickTab(TPageControl* Pages, int Index);
 void ClickCloseBox(TForm* Form);
 
 // The keys the cases press; Enter is the numeric keypad's, Return the main keyboard's.
-enum class TKey { Return, Enter, Escape, Space, Tab, Up, Down, Home };
+enum class TKey { Return, Enter, Escape, Space, Up, Down, Tab, Home };
 // The key pressed and released while Control has the keyboard, whether or not it has the focus: the
 // key goes to Control's own window (Control may be a form).
 void PressKey(TWinControl* Control, TKey Key);
@@ -117,6 +117,16 @@ TRect RectInForm(TControl* Control);
 
 // The width in form pixels that the platform gives Text drawn in Font.
 int TextWidth(const TFont& Font, const std::string& Text);
+
+// The font the platform draws a control's text in: the installed face it found (its family name as
+// the platform names it), the character height in pixels without the leading, and whether it is
+// bold.
+struct TShownFont {
+    std::string Face;
+    int PixelHeight = 0;
+    bool Bold = false;
+};
+TShownFont ShownFont(TControl* Control);
 
 // 0xRRGGBB of what the platform shows for Colour, system colours (clBtnFace...) resolved.
 std::uint32_t ShownRgb(TColor Colour);

@@ -47,6 +47,22 @@ TEST_F(Forms, AControlNotBuiltOrOfAnotherKindStopsWithItsName)
     }
 }
 
+TEST_F(Forms, TheFormsFontIsTheJapaneseGothicAtItsPixelHeight)
+{
+    // The face itself where the platform has it or maps it, else the first substitute installed.
+    const std::vector<std::string> substitutes = formdriver::FormFaceSubstitutes();
+    const std::string face = substitutes.empty() ? TestFormFace : substitutes.front();
+    TMainForm* form = nullptr;
+    Application->CreateForm(form);
+    const formdriver::TShownFont labelFont = formdriver::ShownFont(form->FindComponent<TLabel>("Label1"));
+    EXPECT_EQ(labelFont.Face, face);
+    EXPECT_EQ(labelFont.PixelHeight, 12);
+    const formdriver::TShownFont listFont = formdriver::ShownFont(form->FindComponent<TListBox>("ListBox1"));
+    EXPECT_EQ(listFont.Face, face);
+    EXPECT_EQ(listFont.PixelHeight, 19);
+    EXPECT_TRUE(listFont.Bold);
+}
+
 TEST_F(Forms, ADescriptionThatCannotBeBuiltStopsWithTheControlsName)
 {
     TControlDescription sheetOffPages;

@@ -10,6 +10,7 @@
 #include "platform/vcl/qt/QtHandles.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -124,7 +125,7 @@ namespace {
 void KeyClick(QWidget* Widget, TKey Key)
 {
     static constexpr Qt::Key QtKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space,
-                                         Qt::Key_Tab,    Qt::Key_Up,    Qt::Key_Down,   Qt::Key_Home};
+                                         Qt::Key_Up,     Qt::Key_Down,  Qt::Key_Tab,    Qt::Key_Home};
     const Qt::KeyboardModifiers modifiers = Key == TKey::Enter ? Qt::KeypadModifier : Qt::NoModifier;
     QTest::keyClick(Widget, QtKeys[static_cast<int>(Key)], modifiers);
 }
@@ -181,6 +182,12 @@ TRect RectInForm(TControl* Control)
 int TextWidth(const TFont& Font, const std::string& Text)
 {
     return QFontMetrics(ToQFont(Font)).horizontalAdvance(ToQString(Text));
+}
+
+TShownFont ShownFont(TControl* Control)
+{
+    const QFontInfo font(QtWidget(Control)->font());
+    return {font.family().toStdString(), font.pixelSize(), font.bold()};
 }
 
 std::uint32_t ShownRgb(TColor Colour)

@@ -1,4 +1,4 @@
-// The forms' fonts and bevels as Qt's widgets carry them.
+// The application's fonts, the hints and the bevels as Qt's widgets carry them.
 #include "tests/platform/vcl/TestForms.h"
 
 #include "platform/vcl/qt/QtConversion.h"
@@ -13,17 +13,10 @@ namespace {
 
 using namespace testforms;
 
-TEST_F(Forms, TheFormsFontIsTheJapaneseGothicAtItsPixelHeight)
+TEST_F(Forms, TheListsHintIsItsToolTip)
 {
     TMainForm* form = nullptr;
     Application->CreateForm(form);
-    QFontInfo labelFont(QtWidget(form->FindComponent<TLabel>("Label1"))->font());
-    EXPECT_EQ(labelFont.family(), "IPAPGothic");
-    EXPECT_EQ(labelFont.pixelSize(), 12);
-    QFontInfo listFont(QtWidget(form->FindComponent<TListBox>("ListBox1"))->font());
-    EXPECT_EQ(listFont.family(), "IPAPGothic");
-    EXPECT_EQ(listFont.pixelSize(), 19);
-    EXPECT_TRUE(listFont.bold());
     EXPECT_EQ(QtWidget(form->FindComponent<TListBox>("ListBox1"))->toolTip(), "クリックすると詳細表示します");
 }
 
