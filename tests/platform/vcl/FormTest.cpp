@@ -241,7 +241,7 @@ TEST_F(Forms, TheFocusedButtonTakesReturnKeypadEnterAndSpaceAsAClick)
         dialog->WhileShown = [&](TTabbedDialog* d) {
             // No button is the default one: the key does nothing where the focus is elsewhere.
             pages->SetFocus();
-            EXPECT_TRUE(formdriver::SomeControlFocused(d));
+            EXPECT_TRUE(pages->Focused());
             formdriver::PressKeyOnFocus(d, key.Key);
             openWhileTheTabsHadTheFocus = d->ModalResult() == mrNone;
             EXPECT_TRUE(formdriver::SomeControlFocused(d));
