@@ -99,16 +99,30 @@ class Session:
         self.main = server.find_window(w.MAIN_CAPTION)
 
     def main_frame(self, wanted_size, when):
-        """Waits for the X window, Wine's whole window, to have the outer frame at its place; returns
-        what the system says about it."""
+        """Waits for the X window, Wine's whole window, to have the outer frame at its place and for
+        the system to say the same; returns what the system says about it.
+
+        Every activation sets the narrow width before it widens the window, and each step reaches the
+        screen on Windows, so one reading of the place proves nothing: it must hold across a question
+        to the system."""
         wanted = (w.MAIN_LEFT, w.MAIN_TOP) + wanted_size
-        seen = self.server.wait_geometry(self.main, wanted, f"the main window's frame at {wanted}")
-        check(seen == wanted, f"main window {when}: outer frame (left, top, width, height) {seen}, not {wanted}")
-        system = self.probe.frame(w.MAIN_CAPTION)
-        check(tuple(system["outer"]) == wanted, f"main window {when}: the system has it at {system['outer']}, "
-              f"the X server at {seen}")
+        last = {}
+
+        def settled():
+            last["x"] = self.server.geometry(self.main)
+            if last["x"] != wanted:
+                return None
+            last["system"] = self.probe.frame(w.MAIN_CAPTION)
+            last["x"] = self.server.geometry(self.main)
+            return last["system"] if tuple(last["system"]["outer"]) == wanted and last["x"] == wanted else None
+        try:
+            system = wait_until(settled, f"the main window's frame to settle at {wanted}")
+        except Failure:
+            system = last.get("system", {"outer": None})
+            raise Failure(f"main window {when}: outer frame (left, top, width, height) {last['x']} on the X "
+                          f"server, {system['outer']} for the system, not {wanted}") from None
         check_frame_is_styles(system, f"main window {when}")
-        passed(f'"{w.MAIN_CAPTION}" {when}: outer frame at ({seen[0]}, {seen[1]}), {seen[2]} x {seen[3]}; '
+        passed(f'"{w.MAIN_CAPTION}" {when}: outer frame at ({wanted[0]}, {wanted[1]}), {wanted[2]} x {wanted[3]}; '
                f"client area {system['client'][2]} x {system['client'][3]}")
         return system
 
