@@ -130,6 +130,9 @@ private:
                 return;
             }
         }
+        // Nothing to take the keys: the window keeps them, so they go to no other program.
+        if (GetFocus() != Window())
+            SetFocus(Window());
     }
 
     TForm* FForm;

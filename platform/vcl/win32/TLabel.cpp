@@ -46,6 +46,13 @@ public:
 
     void PreparePaint() override { FLabel->UpdateBounds(); }
 
+    // Another face measures the caption otherwise.
+    void ApplyFont() override
+    {
+        TWidget::ApplyFont();
+        FLabel->RequestBounds();
+    }
+
     void PaintGraphic(HDC Dc) override
     {
         HGDIOBJ previous = SelectObject(Dc, win32::FontHandle(*FLabel->Font()));

@@ -127,18 +127,17 @@ public:
             Result = CallDefault(Message, WParam, LParam);
             if (FPressedOnItem)
                 FHasCurrent = true;
+            // The system list waits on the press itself to tell a click from a drag, and takes the
+            // release out of the queue when it comes first: then the press is over already.
+            if (FPressed && GetCapture() != Window())
+                FinishPress();
             return true;
         }
-        // The click is reported once the list has finished with the mouse, so a handler may open a
-        // modal window without leaving the list in the middle of a press.
-        case WM_LBUTTONUP: {
-            const bool clicked = FPressed && (FPressedOnItem || State() != FBeforePress);
-            FPressed = FPressedOnItem = false;
+        case WM_LBUTTONUP:
             Result = CallDefault(Message, WParam, LParam);
-            if (clicked)
-                RaiseClick();
+            if (FPressed)
+                FinishPress();
             return true;
-        }
         case WM_KEYDOWN: {
             const TSelectionState before = State();
             FHasCurrent = FHasCurrent || !FItems.empty();
@@ -221,6 +220,16 @@ private:
         if (State() != before)
             RaiseClick();
         return true;
+    }
+
+    // The click is reported once the list has finished with the mouse, so a handler may open a
+    // modal window without leaving the list in the middle of a press.
+    void FinishPress()
+    {
+        const bool clicked = FPressedOnItem || State() != FBeforePress;
+        FPressed = FPressedOnItem = false;
+        if (clicked)
+            RaiseClick();
     }
 
     TSelectionState State() const
