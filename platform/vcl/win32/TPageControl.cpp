@@ -122,7 +122,8 @@ void TPageControl::AddPage(TTabSheet* Page)
     item.mask = TCIF_TEXT;
     wchar_t empty[] = L"";
     item.pszText = empty;
-    TabCtrl_InsertItem(TabsOf(this), PageCount() - 1, &item);
+    // The wide message by name: the macros pick the ANSI one in a program built without UNICODE.
+    SendMessageW(TabsOf(this), TCM_INSERTITEMW, static_cast<WPARAM>(PageCount() - 1), reinterpret_cast<LPARAM>(&item));
     static_cast<TPageControlWidget*>(ToWin32(Widget()))->PlacePages();
 }
 

@@ -48,7 +48,8 @@ void TTabSheet::SetCaption(const std::string& Value)
     TCITEMW item{};
     item.mask = TCIF_TEXT;
     item.pszText = text.data();
-    TabCtrl_SetItem(WindowOf(FPageControl), PageIndex(), &item);
+    // The wide message by name: the macro picks the ANSI one in a program built without UNICODE.
+    SendMessageW(WindowOf(FPageControl), TCM_SETITEMW, static_cast<WPARAM>(PageIndex()), reinterpret_cast<LPARAM>(&item));
     // A caption can change the height of the row of tabs.
     static_cast<win32::TWidget*>(ToWin32(FPageControl->Widget()))->ApplyFont();
 }

@@ -362,6 +362,18 @@ TEST_F(Win32Windows, ThePageInFrontIsTheDescribedOneFirstAndStaysFromOneShowToTh
 {
     auto* pages = Dialog->FindComponent<TPageControl>("PageControl1");
     EXPECT_EQ(pages->ActivePage(), Dialog->FindComponent<TTabSheet>("TabSheet3"));
+    // The tabs carry the sheets' captions as they were written.
+    std::vector<std::wstring> captions;
+    for (int i = 0; i < pages->PageCount(); ++i) {
+        wchar_t text[16] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 16;
+        SendMessageW(WindowOf(pages), TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        captions.emplace_back(text);
+    }
+    EXPECT_EQ(captions, (std::vector<std::wstring>{L"一", L"二", L"三"}));
     std::vector<bool> shown;
     Dialog->WhenPainted = [&](TDialogForm* d) {
         for (int i = 0; i < 3; ++i)
