@@ -126,13 +126,15 @@ class Session:
                f"client area {system['client'][2]} x {system['client'][3]}")
         return system
 
-    def open_dialog(self, client, item, wide):
+    def open_dialog(self, client, item, drive, wide):
+        """Clicks the list's row item, which shows drive, and checks the dialog that opens for it."""
         x, y = w.list_item_point(item, wide)
         self.server.click(client[0] + x, client[1] + y)
         title = f"{w.DIALOG_CAPTION} - "
         pattern = f"^{ere_escape(title)}.+$"
         window = self.server.find_window(title, pattern)
         system = self.probe.frame(title)
+        check(system["title"].startswith(f"{title}{drive} "), f'the dialog "{system["title"]}" is not that of {drive}')
         width, height = system["outer"][2:]
         wanted = ((system["screen"][0] - width) // 2, (system["screen"][1] - height) // 2, width, height)
         seen = self.server.wait_geometry(window, wanted, "the dialog's frame in the middle of the screen")
@@ -168,7 +170,7 @@ def demo(server, probe, wine, exe):
         session = Session(server, probe, program)
         main = session.main_frame((w.WIDE_WIDTH, w.MAIN_HEIGHT), "at start")
 
-        title, pattern, dialog = session.open_dialog(main["client"], SAMPLE_C, wide=True)
+        title, pattern, dialog = session.open_dialog(main["client"], SAMPLE_C, "C:", wide=True)
         bx, by, bw, bh = w.BACK_BUTTON
         server.click(dialog["client"][0] + bx + bw // 2, dialog["client"][1] + by + bh // 2)
         server.wait_gone(title, pattern)
@@ -179,7 +181,7 @@ def demo(server, probe, wine, exe):
         wait_until(lambda: server.geometry(session.main)[:2] == AWAY, f"the main window moved to {AWAY}")
         # Its client area moved with it; the click goes where the list now is.
         moved = probe.frame(w.MAIN_CAPTION)
-        title, pattern, dialog = session.open_dialog(moved["client"], SAMPLE_C, wide=True)
+        title, pattern, dialog = session.open_dialog(moved["client"], SAMPLE_C, "C:", wide=True)
         # 戻る has the focus when the dialog shows, so Return presses it.
         server.key("Return")
         server.wait_gone(title, pattern)
