@@ -4,7 +4,8 @@
 //   window_probe frame TITLE    one line of JSON about the first visible top-level window whose title
 //                               begins with TITLE: its outer rectangle, its client area on the screen,
 //                               the frame that AdjustWindowRectEx gives for its styles, the screen, the
-//                               rows of its list box, and the drives of the machine with their sizes
+//                               rows of its list box, the texts of its child windows, and the drives of
+//                               the machine with their sizes
 //   window_probe move TITLE X Y moves that window's outer top-left corner to (X, Y), as a user's drag
 //
 // Exit status 0, or 1 when no such window is shown (the caller polls), 2 for a wrong command line.
@@ -90,6 +91,24 @@ std::string ListRows(HWND window)
     return out + "]";
 }
 
+BOOL CALLBACK AddText(HWND window, LPARAM data)
+{
+    auto& texts = *reinterpret_cast<std::string*>(data);
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    if (!text.empty())
+        texts += (texts.size() > 1 ? "," : "") + Json(windows::Utf8FromUtf16(text));
+    return TRUE;
+}
+
+std::string ChildTexts(HWND window)
+{
+    std::string texts = "[";
+    EnumChildWindows(window, AddText, reinterpret_cast<LPARAM>(&texts));
+    return texts + "]";
+}
+
 // Each drive as [letter, total bytes, bytes free to the caller], both -1 where it cannot be read.
 std::string Drives()
 {
@@ -126,7 +145,7 @@ std::string Frame(HWND window)
            ",\"client\":" + Numbers({origin.x, origin.y, client.right, client.bottom}) +
            ",\"insets\":" + Numbers({-insets.left, -insets.top, insets.right, insets.bottom}) +
            ",\"screen\":" + Numbers({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}) +
-           ",\"rows\":" + ListRows(window) + ",\"drives\":" + Drives() + "}\n";
+           ",\"rows\":" + ListRows(window) + ",\"texts\":" + ChildTexts(window) + ",\"drives\":" + Drives() + "}\n";
 }
 
 } // namespace

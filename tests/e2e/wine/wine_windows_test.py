@@ -5,7 +5,9 @@ with xdotool as a user would:
   wine_windows_test.py demo WINE WINDOW_PROBE DRIVEUSAGE_DEMO_EXE
       the sample machine: the main window's outer frame at its place and size, a click on C: opens
       the dialog centred on the screen, 戻る by click and by Return close it, the main window back in
-      place after each (once after a move), closing the main window ends the program with status 0
+      place after each (once after a move), closing the main window ends the program with status 0;
+      then a drive table named in Japanese, which arrives whole through the UTF-16 command line, and
+      one that is missing: the error box names it, and the demo ends with status 2
   wine_windows_test.py host WINE WINDOW_PROBE DRIVEUSAGE_EXE
       the Wine prefix's own drives: every drive listed and its bar drawn, then closed with status 0
 
@@ -32,6 +34,8 @@ from xsession import (Failure, Program, Skip, XServer, check, ere_escape, passed
 
 # The sample machine's C:, the first drive there that opens a dialog.
 SAMPLE_C = 2
+# The demo's status for a drive table it cannot use.
+BAD_TABLE_STATUS = 2
 # Where the test drags the main window before it opens the dialog.
 AWAY = (40, 30)
 
@@ -153,8 +157,8 @@ class Session:
         passed(f"{os.path.basename(self.program.argv[1])} closed by its close request, exit status 0")
 
 
-def run_program(server, wine, exe, scenario):
-    program = Program(server, [wine, exe])
+def run_program(server, wine, exe, scenario, arguments=()):
+    program = Program(server, [wine, exe, *arguments])
     try:
         scenario(program)
     except Exception:
@@ -190,6 +194,46 @@ def demo(server, probe, wine, exe):
         session.close()
 
     run_program(server, wine, exe, scenario)
+
+
+def demo_on_tables(server, probe, wine, exe):
+    with tempfile.TemporaryDirectory() as folder:
+        # A name outside Shift JIS, the prefix's ANSI code page: only a Unicode road from the
+        # command line to the opening of the file finds it.
+        table = Path(folder, "ドライブ", "表😀.json")
+        table.parent.mkdir()
+        letters = [chr(ord("C") + i) + ":" for i in range(w.ROWS_PER_COLUMN + 1)]
+        table.write_text(json.dumps({"drives": [
+            {"letter": letter[0], "type": 3,
+             "volume": {"label": f"V{i}", "serial": i, "maxComponentLength": 255, "fileSystem": "NTFS"},
+             "geometry": {"sectorsPerCluster": 8, "bytesPerSector": 512, "freeClusters": 750, "totalClusters": 1000},
+             "space": {"freeBytesAvailable": 3072000, "totalBytes": 4096000, "totalFreeBytes": 3072000}}
+            for i, letter in enumerate(letters)]}))
+        # The path as a Windows program names it: Wine's Z: is the root of the file system.
+        windows_path = "Z:" + str(table).replace("/", "\\")
+
+        def on_table(program):
+            session = Session(server, probe, program)
+            main = session.main_frame((w.WIDE_WIDTH, w.MAIN_HEIGHT), f"on {table.name}")
+            check(main["rows"] == letters, f"on {table.name} the list shows {main['rows']}, not {letters}")
+            passed(f"{table.name} read whole from the command line: {len(letters)} drives listed")
+            session.close()
+        run_program(server, wine, exe, on_table, [windows_path])
+
+        missing = windows_path.replace("表😀", "無い😀")
+
+        def on_missing_table(program):
+            title = Path(exe).stem
+            server.find_window(title)
+            box = probe.frame(title)
+            check(any("無い😀.json" in text for text in box["texts"]),
+                  f'the error box "{title}" does not name the missing table: {box["texts"]}')
+            server.key("Return")
+            status = program.exit_status()
+            check(status == BAD_TABLE_STATUS, f"on a missing table the demo ended with status {status}, "
+                  f"not {BAD_TABLE_STATUS}")
+            passed(f'a missing table: the error box "{title}" names it, status {status} after it is closed')
+        run_program(server, wine, exe, on_missing_table, [missing])
 
 
 def host(server, probe, wine, exe):
@@ -232,7 +276,11 @@ def main(argv):
     _, mode, wine, probe_exe, exe = argv
     with PassDisplay() as server:
         probe = Probe(wine, probe_exe, server.env)
-        (demo if mode == "demo" else host)(server, probe, wine, exe)
+        if mode == "demo":
+            demo(server, probe, wine, exe)
+            demo_on_tables(server, probe, wine, exe)
+        else:
+            host(server, probe, wine, exe)
     return 0
 
 
