@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+using win32::TWidget;
+
 namespace {
 
 const std::string Face = "ＭＳ Ｐゴシック";
@@ -201,7 +203,7 @@ TEST_F(Win32Windows, CreateThenShowThenActivateThenPaint)
     EXPECT_TRUE(Shown.empty());
 }
 
-// Each way of leaving the dialog: its button clicked or given Return or keypad Enter, Close in code,
+// Each way of leaving the dialog: its button clicked or given Return, keypad Enter or Space, Close in code,
 // the close box of the title bar.
 TEST_F(Win32Windows, EveryModalShowActivatesTheDialogOnceAndTheMainFormAgain)
 {
@@ -210,6 +212,7 @@ TEST_F(Win32Windows, EveryModalShowActivatesTheDialogOnceAndTheMainFormAgain)
         {"button", [](TDialogForm* d) { d->FindComponent<TButton>("Button1")->Click(); }},
         {"Return", [](TDialogForm* d) { formdriver::PressKey(d->FindComponent<TButton>("Button1"), formdriver::TKey::Return); }},
         {"Enter", [](TDialogForm* d) { formdriver::PressKey(d->FindComponent<TButton>("Button1"), formdriver::TKey::Enter); }},
+        {"Space", [](TDialogForm* d) { formdriver::PressKey(d->FindComponent<TButton>("Button1"), formdriver::TKey::Space); }},
         {"Close", [](TDialogForm* d) { d->Close(); }},
         {"close box", [](TDialogForm* d) { PostMessageW(WindowOf(d), WM_CLOSE, 0, 0); }},
     };
@@ -469,6 +472,69 @@ TEST_F(Win32Windows, WhatEscapesAHandlerIsShownOnceAndAPaintsFailureAfterThePain
     ASSERT_TRUE(formdriver::RunUntil([&] { return !Shown.empty(); }));
     EXPECT_GE(paints, 1);
     EXPECT_EQ(Shown[0].second, "");
+}
+
+TEST_F(Win32Windows, TabMovesTheFocusThroughTheControlsInTheirTabOrder)
+{
+    std::vector<std::string> focused;
+    Dialog->WhenPainted = [&](TDialogForm* d) {
+        auto name = [] {
+            TWidget* widget = TWidget::FromWindow(GetFocus());
+            return widget && widget->Control() ? widget->Control()->Name() : std::string("none");
+        };
+        // The first control in the tab order has the focus when the dialog opens.
+        focused.push_back(name());
+        for (int i = 0; i < 2; ++i) {
+            PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+            formdriver::ProcessMessages();
+            focused.push_back(name());
+        }
+        d->Close();
+    };
+    Dialog->ShowModal();
+    EXPECT_EQ(focused, (std::vector<std::string>{"Button1", "PageControl1", "Button1"}));
+}
+
+TEST_F(Win32Windows, ControlsTakeTheFormsFaceAtTheCharacterHeightInPixels)
+{
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(WindowOf(List), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    // -19: the characters are 19 pixels high, within the pixel that the rasteriser's rounding of the
+    // leading may take, and the cell is higher by the leading; a cell height would make it 19.
+    EXPECT_NEAR(metrics.tmHeight - metrics.tmInternalLeading, 19, 1);
+    EXPECT_GT(metrics.tmHeight, 19);
+    EXPECT_EQ(metrics.tmCharSet, 128) << "Shift JIS";
+    EXPECT_GE(metrics.tmWeight, FW_BOLD);
+    const std::wstring name(face);
+    EXPECT_TRUE(name == L"ＭＳ Ｐゴシック" || name == L"IPAPGothic") << "a proportional Gothic, not a fallback face";
+}
+
+TEST_F(Win32Windows, TheListsHintSpeaksOfTheItemUnderTheMouse)
+{
+    List->SetHint("クリックすると詳細表示します", true);
+    List->OnItemHint = [this](TObject* sender, int index, std::string& hint) {
+        EXPECT_EQ(sender, List);
+        hint += " " + List->Items()->Strings(index);
+    };
+    RECT row{};
+    SendMessageW(WindowOf(List), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    POINT over{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    POINT below{over.x, List->Height() - 8};
+    ClientToScreen(WindowOf(List), &over);
+    ClientToScreen(WindowOf(List), &below);
+    TWidget* widget = ToWin32(List->Widget());
+    SetCursorPos(over.x, over.y);
+    EXPECT_EQ(widget->HintText(), "クリックすると詳細表示します C:");
+    SetCursorPos(below.x, below.y);
+    EXPECT_EQ(widget->HintText(), "クリックすると詳細表示します");
 }
 
 }
