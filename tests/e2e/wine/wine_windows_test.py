@@ -9,7 +9,8 @@ with xdotool as a user would:
       then a drive table named in Japanese, which arrives whole through the UTF-16 command line, and
       one that is missing: the error box names it, and the demo ends with status 2
   wine_windows_test.py host WINE WINDOW_PROBE DRIVEUSAGE_EXE
-      the Wine prefix's own drives: every drive listed and its bar drawn, then closed with status 0
+      the Wine prefix's own drives: every drive listed and its bar drawn, then closed by Alt+F4 with
+      status 0
 
 The frame Wine draws is asked of the system (window_probe.exe, AdjustWindowRectEx on the window's
 styles), never taken from a table. Exits 77 (skipped) when there is no display: scripts/test-windows
@@ -150,11 +151,17 @@ class Session:
         passed(f'"{system["title"]}": outer frame {width} x {height} centred at ({seen[0]}, {seen[1]})')
         return title, pattern, system
 
-    def close(self):
-        self.server.request_close(self.main)
+    def close(self, by_keyboard=False):
+        """Closes the main window as its close box does (the X close request, which Wine turns into
+        SC_CLOSE), or with Alt+F4 on the active window."""
+        if by_keyboard:
+            self.server.key("alt+F4")
+        else:
+            self.server.request_close(self.main)
         status = self.program.exit_status()
-        check(status == 0, f"{self.program.argv[1]} ended with status {status}, not 0")
-        passed(f"{os.path.basename(self.program.argv[1])} closed by its close request, exit status 0")
+        how = "Alt+F4" if by_keyboard else "its close request"
+        check(status == 0, f"{self.program.argv[1]} closed by {how} ended with status {status}, not 0")
+        passed(f"{os.path.basename(self.program.argv[1])} closed by {how}, exit status 0")
 
 
 def run_program(server, wine, exe, scenario, arguments=()):
@@ -264,7 +271,7 @@ def host(server, probe, wine, exe):
                   f"{total - free} of {total} bytes used make {wanted}")
         passed("every drive's bar shows its used share: " +
                ", ".join(f"{letter} {width}" for (letter, _, _), width in zip(drives, bars)))
-        session.close()
+        session.close(by_keyboard=True)
 
     run_program(server, wine, exe, scenario)
 
