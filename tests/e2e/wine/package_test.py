@@ -108,7 +108,8 @@ def check_installer(setup, zip_path, wine_path):
     check(start_menus, "the prefix has no all-users Start menu")
     entries = [menu / START_MENU_ENTRY for menu in start_menus]
     check(not any(entry.exists() for entry in entries) and not registered(wine_path),
-          "driveusage is installed in the prefix already; the test cannot tell its install apart")
+          "driveusage is installed in the prefix already (an earlier run cut short?), so this run's install "
+          f"cannot be told apart: uninstall it, or remove {prefix()} and let scripts/wine-prefix make it again")
 
     status, out = wine(wine_path, setup, "/S", f"/D=C:\\{name}")
     check(status == 0, f"the silent install ended with status {status}: {out[-300:]}")

@@ -98,10 +98,21 @@ def check_frame_is_styles(seen, what):
     check(top > left, f"{what}: the frame {seen['insets']} has no title bar")
 
 
+ICON = w.program_icon(Path(__file__).resolve().parent.parent.parent.parent / "packaging" / "driveusage.xpm")
+
+
+def check_icon(server, window, title):
+    """The window shows the program's icon from the .exe's resources, which Wine hands to X."""
+    difference = w.icon_differences(server.window_icon(window), ICON)
+    check(difference is None, f'"{title}": {difference}')
+    passed(f'"{title}" carries the program icon')
+
+
 class Session:
     def __init__(self, server, probe, program):
         self.server, self.probe, self.program = server, probe, program
         self.main = server.find_window(w.MAIN_CAPTION)
+        check_icon(server, self.main, w.MAIN_CAPTION)
 
     def main_frame(self, wanted_size, when):
         """Waits for the X window, Wine's whole window, to have the outer frame at its place and for
@@ -148,6 +159,7 @@ class Session:
         check(system["client"][2:] == [w.DIALOG_WIDTH, w.DIALOG_HEIGHT],
               f"dialog: client area {system['client'][2:]}, not {w.DIALOG_WIDTH} x {w.DIALOG_HEIGHT}")
         check_frame_is_styles(system, "dialog")
+        check_icon(self.server, window, system["title"])
         passed(f'"{system["title"]}": outer frame {width} x {height} centred at ({seen[0]}, {seen[1]})')
         return title, pattern, system
 
