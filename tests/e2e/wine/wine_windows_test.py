@@ -49,9 +49,9 @@ class PassDisplay(XServer):
         self.display = os.environ.get("DISPLAY")
         if not self.display:
             raise Skip("no X display; scripts/test-windows runs this under Xvfb in its display pass")
-        for tool in ("xdotool", "import"):
+        for tool in ("xdotool", "import", "xprop"):
             if shutil.which(tool) is None:
-                raise Skip(f"{tool} is not installed (Debian packages xdotool, imagemagick)")
+                raise Skip(f"{tool} is not installed (Debian packages xdotool, imagemagick, x11-utils)")
         self.env = dict(os.environ)
         self._process = None
         self.width, self.height = map(int, self.xdotool("getdisplaygeometry").split())
@@ -70,8 +70,8 @@ class Probe:
     def _run(self, *args):
         # Wine's helper processes inherit the output of the call that starts them; a file, not a
         # pipe, so that the call ends when the probe does.
-        with open(os.devnull, "rb") as nothing, tempfile.TemporaryFile() as out:
-            status = subprocess.run([self.wine, self.exe, *map(str, args)], env=self.env, stdin=nothing,
+        with tempfile.TemporaryFile() as out:
+            status = subprocess.run([self.wine, self.exe, *map(str, args)], env=self.env, stdin=subprocess.DEVNULL,
                                     stdout=out, stderr=subprocess.DEVNULL).returncode
             out.seek(0)
             return status, out.read().decode()
