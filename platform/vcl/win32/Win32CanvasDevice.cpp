@@ -1,6 +1,7 @@
 #include "platform/vcl/win32/Win32CanvasDevice.h"
 
 #include "platform/vcl/TCanvas.h"
+#include "platform/vcl/win32/Win32Fonts.h"
 #include "platform/windows/Utf16.h"
 #include "platform/windows/WindowsApi.h"
 
@@ -8,10 +9,6 @@
 #include <optional>
 
 namespace {
-
-// The font character sets by value: the names are the form library's own.
-constexpr BYTE DefaultCharset = 1;
-constexpr BYTE ShiftJisCharset = 128;
 
 COLORREF ToColorRef(TColor Color)
 {
@@ -73,21 +70,7 @@ HBRUSH MakeBrush(const TBrush& Brush)
 // the lines around it and the same at every run.
 HFONT MakeFont(const TFont& Font)
 {
-    LOGFONTW logical{};
-    logical.lfHeight = Font.Height;
-    logical.lfWeight = Font.Style.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
-    logical.lfItalic = Font.Style.Contains(fsItalic);
-    logical.lfUnderline = Font.Style.Contains(fsUnderline);
-    logical.lfStrikeOut = Font.Style.Contains(fsStrikeOut);
-    logical.lfCharSet = Font.Charset == SHIFTJIS_CHARSET ? ShiftJisCharset : DefaultCharset;
-    logical.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    logical.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    logical.lfQuality = NONANTIALIASED_QUALITY;
-    logical.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    std::wstring face = windows::Utf16FromUtf8(Font.Name);
-    face.resize(std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
-    std::copy(face.begin(), face.end(), logical.lfFaceName);
-    return CreateFontIndirectW(&logical);
+    return win32::CreateFontFor(Font, win32::TFontQuality::Aliased);
 }
 
 }

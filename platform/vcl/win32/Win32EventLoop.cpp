@@ -23,6 +23,16 @@ using TAction = std::function<void()>;
 struct TEventLoop::TState {
     HWND Window = nullptr;
     std::exception_ptr Failure;
+    TMessageFilter Filter;
+
+    void Dispatch(MSG& Message)
+    {
+        if (Filter && Filter(Message))
+            return;
+        TranslateMessage(&Message);
+        DispatchMessageW(&Message);
+        RethrowFailure();
+    }
 
     static LRESULT CALLBACK Procedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
     {
@@ -98,9 +108,7 @@ void TEventLoop::ProcessMessages()
             PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-        F->RethrowFailure();
+        F->Dispatch(message);
     }
 }
 
@@ -113,10 +121,29 @@ int TEventLoop::Run()
             return static_cast<int>(message.wParam);
         if (got == -1)
             throw std::runtime_error("the message queue cannot be read");
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-        F->RethrowFailure();
+        F->Dispatch(message);
     }
+}
+
+bool TEventLoop::RunUntil(const std::function<bool()>& Done)
+{
+    MSG message;
+    while (!Done()) {
+        BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        if (got == -1)
+            throw std::runtime_error("the message queue cannot be read");
+        F->Dispatch(message);
+    }
+    return true;
+}
+
+void TEventLoop::SetMessageFilter(TMessageFilter Filter)
+{
+    F->Filter = std::move(Filter);
 }
 
 void TEventLoop::Quit(int ExitCode)

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+struct tagMSG;
+
 namespace win32 {
 
 // The thread's message queue as the form library's event loop. Actions handed to PostToEventLoop,
@@ -24,6 +26,15 @@ public:
     // Dispatches messages, waiting for them, until Quit; answers Quit's code.
     int Run();
     void Quit(int ExitCode);
+    // Dispatches messages, waiting for them, until Done holds (asked before each wait) or Quit;
+    // answers false on Quit, which stays queued for the loop outside: a modal window's own loop.
+    bool RunUntil(const std::function<bool()>& Done);
+
+    // Sees each message before it is translated and dispatched; true when it has handled it, so
+    // the window it was meant for never gets it. The keys that move between the controls of a
+    // window are the windows' business, not one control's.
+    using TMessageFilter = std::function<bool(tagMSG& Message)>;
+    void SetMessageFilter(TMessageFilter Filter);
 
     // An exception that leaves an action must not unwind through the system's frames of the message
     // dispatch: it is caught there and thrown again from ProcessMessages or Run once the dispatch

@@ -1,0 +1,253 @@
+#include "platform/vcl/TApplication.h"
+
+#include "platform/vcl/Backend.h"
+#include "platform/vcl/EDisplayUnavailable.h"
+#include "platform/vcl/EventBoundary.h"
+#include "platform/vcl/TForm.h"
+#include "platform/vcl/win32/Win32EventLoop.h"
+#include "platform/vcl/win32/Win32Fonts.h"
+#include "platform/vcl/win32/Win32Handles.h"
+#include "platform/vcl/win32/Win32Widget.h"
+#include "platform/windows/Utf16.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<win32::TEventLoop> TheEventLoop;
+
+}
+
+// Never destroyed: forms may still be alive when main returns, and their windows cannot be taken
+// down once the process is on its way out. Finalize releases everything while it is safe.
+TApplication* Application = new TApplication(nullptr);
+
+TApplication::TApplication(TComponent* Owner) : TComponent(Owner) {}
+
+TApplication::~TApplication()
+{
+    DestroyComponents();
+}
+
+// A Windows desktop is there whenever the program runs; only making a window can tell otherwise.
+std::optional<std::string> TApplication::NoDisplayReason()
+{
+    return std::nullopt;
+}
+
+void TApplication::Initialize()
+{
+    if (TheEventLoop)
+        return;
+    win32::RegisterWindowClasses();
+    try {
+        TheEventLoop = std::make_unique<win32::TEventLoop>();
+    } catch (const std::exception& e) {
+        throw EDisplayUnavailable(std::string("no window can be made here: ") + e.what());
+    }
+    TheEventLoop->SetMessageFilter([](MSG& message) { return win32::HandleNavigationKey(message); });
+    ApplyFonts();
+}
+
+void TApplication::SetDefaultFont(const std::string& Name, int PixelHeight)
+{
+    FDefaultFontName = Name;
+    FDefaultFontHeight = PixelHeight;
+    ApplyFonts();
+}
+
+void TApplication::SetFontSubstitutes(const std::string& Family, const std::vector<std::string>& Substitutes)
+{
+    std::erase_if(FFontSubstitutes, [&](const auto& entry) { return entry.first == Family; });
+    FFontSubstitutes.emplace_back(Family, Substitutes);
+    ApplyFonts();
+}
+
+// The controls take the faces again, so a change after the windows exist shows at once.
+void TApplication::ApplyFonts()
+{
+    win32::SetFontFaces(FDefaultFontName, FFontSubstitutes);
+    for (win32::TWidget* widget : win32::TWidget::All())
+        widget->ApplyFont();
+}
+
+bool TApplication::Initialized() const
+{
+    return TheEventLoop != nullptr;
+}
+
+void TApplication::FormCreated(TForm* Form)
+{
+    if (!FMainForm)
+        FMainForm = Form;
+    CallHandler(Form, [Form] {
+        if (Form->OnCreate)
+            Form->OnCreate(Form);
+    });
+    if (Form->FShowAfterCreate)
+        Form->Show();
+}
+
+void TApplication::Run()
+{
+    if (!FMainForm || !TheEventLoop)
+        return;
+    FTerminated = false;
+    if (!FMainForm->Visible())
+        FMainForm->Show();
+    if (FTerminated)
+        return;
+    FRunLoop = ToNative(TheEventLoop.get());
+    for (;;) {
+        try {
+            TheEventLoop->Run();
+            break;
+        } catch (...) {
+            // An action posted to the loop failed; the loop goes on, as after a failed handler.
+            HandleException(nullptr);
+        }
+    }
+    FRunLoop = nullptr;
+}
+
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    if (FRunLoop)
+        ToWin32(FRunLoop)->Quit(0);
+}
+
+bool TApplication::Terminated() const
+{
+    return FTerminated;
+}
+
+void TApplication::HandleException(TObject*)
+{
+    std::exception_ptr failure = std::current_exception();
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowException(Exception(""));
+    }
+}
+
+void TApplication::ShowException(const Exception& E)
+{
+    if (FPresenter) {
+        FPresenter(Title(), E.Message());
+        return;
+    }
+    if (!TheEventLoop) {
+        std::fprintf(stderr, "%s: %s\n", Title().c_str(), E.Message().c_str());
+        return;
+    }
+    // Over the window the user is looking at, which it blocks until it is answered.
+    HWND owner = FActiveForm && FActiveForm->Visible() ? WindowOf(FActiveForm) : nullptr;
+    MessageBoxW(owner, win32::Wide(E.Message()).c_str(), win32::Wide(Title()).c_str(),
+                MB_OK | MB_ICONERROR | (owner ? MB_APPLMODAL : MB_TASKMODAL));
+}
+
+void TApplication::SetExceptionPresenter(TExceptionPresenter Presenter)
+{
+    FPresenter = std::move(Presenter);
+}
+
+// The program's name as the user knows it: the executable's file name without its folder and
+// without ".exe".
+std::string TApplication::Title() const
+{
+    if (!FTitle.empty())
+        return FTitle;
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    std::wstring name = path.substr(path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/") + 1);
+    const std::size_t dot = name.find_last_of(L'.');
+    if (dot != std::wstring::npos && dot > 0)
+        name.resize(dot);
+    return windows::Utf8FromUtf16(name);
+}
+
+void TApplication::SetTitle(const std::string& Value)
+{
+    FTitle = Value;
+}
+
+TForm* TApplication::MainForm() const
+{
+    return FMainForm;
+}
+
+TForm* TApplication::ActiveForm() const
+{
+    return FActiveForm;
+}
+
+TForm* TApplication::ModalForm() const
+{
+    return FModalForms.empty() ? nullptr : FModalForms.back();
+}
+
+void TApplication::Finalize()
+{
+    ReleaseForms();
+    TheEventLoop.reset();
+    win32::ReleaseFonts();
+}
+
+void TApplication::ReleaseForms()
+{
+    DestroyComponents();
+    FMainForm = nullptr;
+    FActiveForm = nullptr;
+    FModalForms.clear();
+    FTerminated = false;
+}
+
+void TApplication::ActivateForm(TForm* Form)
+{
+    if (Form == FActiveForm)
+        return;
+    FActiveForm = Form;
+    Form->FEverActivated = true;
+    CallHandler(Form, [Form] {
+        if (Form->OnActivate)
+            Form->OnActivate(Form);
+    });
+}
+
+void TApplication::FormClosed(TForm* Form)
+{
+    if (Form == FMainForm)
+        Terminate();
+}
+
+void TApplication::FormHidden(TForm* Form)
+{
+    if (FActiveForm == Form)
+        FActiveForm = nullptr;
+}
+
+void TApplication::FormDestroyed(TForm* Form)
+{
+    if (FMainForm == Form)
+        FMainForm = nullptr;
+    if (FActiveForm == Form)
+        FActiveForm = nullptr;
+    std::erase(FModalForms, Form);
+}

@@ -1,0 +1,452 @@
+#include "platform/vcl/TForm.h"
+
+#include "platform/vcl/ControlBuilders.h"
+#include "platform/vcl/Exception.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TTabSheet.h"
+#include "platform/vcl/win32/Win32EventLoop.h"
+#include "platform/vcl/win32/Win32Handles.h"
+#include "platform/vcl/win32/Win32Widget.h"
+
+#include <algorithm>
+#include <map>
+
+using win32::TWidget;
+
+namespace {
+
+struct TWindowStyles {
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+};
+
+TWindowStyles StylesFor(TFormBorderStyle Border, const TBorderIcons& Icons)
+{
+    TWindowStyles styles;
+    DWORD icons = 0;
+    if (Icons.Contains(biSystemMenu))
+        icons |= WS_SYSMENU;
+    if (Icons.Contains(biMinimize))
+        icons |= WS_MINIMIZEBOX;
+    if (Icons.Contains(biMaximize))
+        icons |= WS_MAXIMIZEBOX;
+    switch (Border) {
+    case bsNone:
+        styles.Style = WS_POPUP;
+        break;
+    case bsDialog:
+        // A dialog frame has a close box and nothing to minimise or maximise.
+        styles.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        styles.ExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+        break;
+    case bsSingle:
+        styles.Style = WS_OVERLAPPED | WS_CAPTION | icons;
+        break;
+    case bsSizeable:
+        styles.Style = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | icons;
+        break;
+    }
+    // The form paints its background around its child windows, never over them.
+    styles.Style |= WS_CLIPCHILDREN;
+    styles.ExStyle |= WS_EX_CONTROLPARENT;
+    return styles;
+}
+
+// What the frame adds to the client area on each side, as the system works it out for the styles.
+RECT FrameOf(HWND Window)
+{
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(Window, GWL_EXSTYLE)));
+    return frame;
+}
+
+RECT OuterOf(HWND Window)
+{
+    RECT outer{};
+    GetWindowRect(Window, &outer);
+    return outer;
+}
+
+void MoveOuter(HWND Window, int Left, int Top, int Width, int Height)
+{
+    SetWindowPos(Window, nullptr, Left, Top, std::max(0, Width), std::max(0, Height), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}
+
+// The top-level window of a form; its close box goes through the form, and it keeps the keyboard
+// focus on one of its controls while it is away.
+class TFormWidget : public TWidget {
+public:
+    TFormWidget(TForm* Form, const TFormDescription& Description, HWND Owner) : TWidget(Form, nullptr), FForm(Form)
+    {
+        const TWindowStyles styles = StylesFor(Description.BorderStyle, Description.BorderIcons);
+        CreateWindowed(win32::ContainerClass, styles.Style, styles.ExStyle, Owner, win32::Wide(Description.Caption));
+    }
+
+    bool Handle(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override
+    {
+        switch (Message) {
+        case WM_CLOSE: {
+            bool accept = true;
+            FForm->CloseRequested(accept);
+            if (accept && Window())
+                ShowWindow(Window(), SW_HIDE);
+            Result = 0;
+            return true;
+        }
+        case WM_ACTIVATE:
+            if (LOWORD(WParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(Window(), focus))
+                    FLastFocus = focus;
+            } else if (!HIWORD(WParam)) {
+                RestoreFocus();
+            }
+            Result = 0;
+            return true;
+        case WM_SETFOCUS:
+            RestoreFocus();
+            Result = 0;
+            return true;
+        default:
+            return TWidget::Handle(Message, WParam, LParam, Result);
+        }
+    }
+
+private:
+    // The control that had the focus when the window was left, else the first one in the tab order.
+    void RestoreFocus()
+    {
+        if (FLastFocus && IsChild(Window(), FLastFocus) && IsWindowVisible(FLastFocus) && IsWindowEnabled(FLastFocus)) {
+            SetFocus(FLastFocus);
+            return;
+        }
+        for (TWidget* widget : win32::FocusChain(this)) {
+            if (IsWindowVisible(widget->Window()) && IsWindowEnabled(widget->Window())) {
+                SetFocus(widget->Window());
+                return;
+            }
+        }
+        // Nothing to take the keys: the window keeps them, so they go to no other program.
+        if (GetFocus() != Window())
+            SetFocus(Window());
+    }
+
+    TForm* FForm;
+    HWND FLastFocus = nullptr;
+};
+
+// Windows places the frame itself; nothing is left to follow.
+struct TForm::TPlacement {};
+
+TForm::TForm(TComponent* Owner, const TFormDescription& Description)
+    : TWinControl(Owner, nullptr), FPlacement(std::make_unique<TPlacement>())
+{
+    if (!Application || !Application->Initialized())
+        throw Exception("The application has not been initialised");
+    // A later form stays above the main form and shares its place on the taskbar.
+    TForm* mainForm = Application->MainForm();
+    HWND owner = mainForm && mainForm != this ? WindowOf(mainForm) : nullptr;
+    auto* widget = new TFormWidget(this, Description, owner);
+    SetWidget(ToNative(widget));
+    widget->OnResized = [this] { AlignControls(); };
+    BuildControls(Description);
+}
+
+TForm::~TForm()
+{
+    DestroyComponents();
+    if (Application)
+        Application->FormDestroyed(this);
+}
+
+void TForm::BuildControls(const TFormDescription& Description)
+{
+    SetName(Description.Name);
+    FBorderStyle = Description.BorderStyle;
+    FPosition = Description.Position;
+    FShowAfterCreate = Description.Visible;
+    TWinControl::SetFont(ResolveFont(TFont{}, Description.Font));
+    SetColor(Description.Color);
+    SetCaption(Description.Caption);
+    HWND window = WindowOf(this);
+    if (Description.ClientWidth > 0 || Description.ClientHeight > 0) {
+        const RECT frame = FrameOf(window);
+        MoveOuter(window, Description.Left, Description.Top, Description.ClientWidth + frame.right - frame.left,
+                  Description.ClientHeight + frame.bottom - frame.top);
+    } else {
+        MoveOuter(window, Description.Left, Description.Top, Description.Width, Description.Height);
+    }
+
+    std::map<std::string, TWinControl*> containers{{"", this}};
+    std::vector<TWinControl*> inOrder{this};
+    for (const TControlDescription& item : Description.Controls) {
+        auto parentFound = containers.find(item.Parent);
+        if (parentFound == containers.end())
+            throw Exception("Control '" + item.Name + "' has no parent '" + item.Parent + "'");
+        TControl* control = BuildControl(this, *parentFound->second, item);
+        if (auto* winControl = dynamic_cast<TWinControl*>(control)) {
+            winControl->SetTabOrder(item.TabOrder);
+            containers[item.Name] = winControl;
+            inOrder.push_back(winControl);
+        }
+        if (item.Align != alNone)
+            control->SetAlign(item.Align);
+    }
+
+    for (const TControlDescription& item : Description.Controls) {
+        if (item.Kind != TControlKind::PageControl)
+            continue;
+        auto* pageControl = dynamic_cast<TPageControl*>(containers[item.Name]);
+        auto* page = dynamic_cast<TTabSheet*>(ComponentByName(item.ActivePage));
+        if (pageControl && page && page->PageControl() == pageControl)
+            pageControl->SetActivePage(page);
+    }
+
+    // The Tab key follows each container's tab order (the message loop's navigation keys).
+    for (TWinControl* container : inOrder)
+        container->AlignControls();
+}
+
+int TForm::Left() const
+{
+    return OuterOf(WindowOf(this)).left;
+}
+
+void TForm::SetLeft(int Value)
+{
+    const RECT outer = OuterOf(WindowOf(this));
+    MoveOuter(WindowOf(this), Value, outer.top, outer.right - outer.left, outer.bottom - outer.top);
+}
+
+int TForm::Top() const
+{
+    return OuterOf(WindowOf(this)).top;
+}
+
+void TForm::SetTop(int Value)
+{
+    const RECT outer = OuterOf(WindowOf(this));
+    MoveOuter(WindowOf(this), outer.left, Value, outer.right - outer.left, outer.bottom - outer.top);
+}
+
+int TForm::Width() const
+{
+    const RECT outer = OuterOf(WindowOf(this));
+    return outer.right - outer.left;
+}
+
+void TForm::SetWidth(int Value)
+{
+    const RECT outer = OuterOf(WindowOf(this));
+    MoveOuter(WindowOf(this), outer.left, outer.top, Value, outer.bottom - outer.top);
+}
+
+int TForm::Height() const
+{
+    const RECT outer = OuterOf(WindowOf(this));
+    return outer.bottom - outer.top;
+}
+
+void TForm::SetHeight(int Value)
+{
+    const RECT outer = OuterOf(WindowOf(this));
+    MoveOuter(WindowOf(this), outer.left, outer.top, outer.right - outer.left, Value);
+}
+
+int TForm::ClientWidth() const
+{
+    RECT client{};
+    GetClientRect(WindowOf(this), &client);
+    return client.right;
+}
+
+void TForm::SetClientWidth(int Value)
+{
+    const RECT frame = FrameOf(WindowOf(this));
+    SetWidth(Value + frame.right - frame.left);
+}
+
+int TForm::ClientHeight() const
+{
+    RECT client{};
+    GetClientRect(WindowOf(this), &client);
+    return client.bottom;
+}
+
+void TForm::SetClientHeight(int Value)
+{
+    const RECT frame = FrameOf(WindowOf(this));
+    SetHeight(Value + frame.bottom - frame.top);
+}
+
+bool TForm::Visible() const
+{
+    return IsWindowVisible(WindowOf(this)) != FALSE;
+}
+
+void TForm::SetVisible(bool Value)
+{
+    if (Value)
+        Show();
+    else
+        Hide();
+}
+
+void TForm::SetCaption(const std::string& Value)
+{
+    FCaption = Value;
+    SetWindowTextW(WindowOf(this), win32::Wide(Value).c_str());
+}
+
+void TForm::SetColor(TColor Value)
+{
+    FColor = Value;
+    ToWin32(Widget())->Repaint();
+}
+
+// The outer frame in the middle of the work area of the screen the window is on.
+void TForm::CenterOnScreen()
+{
+    HWND window = WindowOf(this);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        return;
+    const RECT& area = monitor.rcWork;
+    const int width = Width();
+    const int height = Height();
+    MoveOuter(window, area.left + (area.right - area.left - width) / 2, area.top + (area.bottom - area.top - height) / 2,
+              width, height);
+}
+
+void TForm::ShowWindow()
+{
+    if (FPosition == poScreenCenter)
+        CenterOnScreen();
+    HWND window = WindowOf(this);
+    ::ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+}
+
+void TForm::Show()
+{
+    ShowWindow();
+    // Painting waits for the message loop, so OnActivate comes before the first paint; what it
+    // changes is painted with the rest.
+    Application->ActivateForm(this);
+    InvalidateRect(WindowOf(this), nullptr, TRUE);
+}
+
+void TForm::Hide()
+{
+    ::ShowWindow(WindowOf(this), SW_HIDE);
+    Application->FormHidden(this);
+}
+
+int TForm::ShowModal()
+{
+    if (FModal || Visible())
+        throw Exception("Cannot make a visible window modal");
+    auto* loop = win32::TEventLoop::Current();
+    if (!loop)
+        throw Exception("The application has not been initialised");
+    TForm* previous = Application->ActiveForm();
+    FModalResult = mrNone;
+    FModal = true;
+    Application->FModalForms.push_back(this);
+    // The other windows take no input while the modal one is up.
+    std::vector<HWND> disabled;
+    for (TWidget* widget : TWidget::All()) {
+        HWND window = widget->Window();
+        if (!widget->Parent() && window && window != WindowOf(this) && IsWindowVisible(window) &&
+            IsWindowEnabled(window)) {
+            EnableWindow(window, FALSE);
+            disabled.push_back(window);
+        }
+    }
+    Show();
+    FModalLoop = ToNative(loop);
+    for (;;) {
+        try {
+            if (!loop->RunUntil([this] { return FModalResult != mrNone; }) && FModalResult == mrNone)
+                FModalResult = mrCancel;   // the application is ending
+            break;
+        } catch (...) {
+            Application->HandleException(this);
+        }
+    }
+    FModalLoop = nullptr;
+    // Enabled again before the dialog goes, so that the system hands the activation to them and
+    // not to another program's window.
+    for (HWND window : disabled)
+        if (IsWindow(window))
+            EnableWindow(window, TRUE);
+    Hide();
+    std::erase(Application->FModalForms, this);
+    FModal = false;
+    int result = FModalResult;
+    // The form that had the activation before gets it back, as when the user returns to it.
+    if (previous && previous != this && previous->Visible()) {
+        SetActiveWindow(WindowOf(previous));
+        Application->ActivateForm(previous);
+    }
+    return result;
+}
+
+void TForm::Close()
+{
+    if (FModal)
+        SetModalResult(mrCancel);
+    else
+        SendMessageW(WindowOf(this), WM_CLOSE, 0, 0);
+}
+
+void TForm::CloseRequested(bool& Accept)
+{
+    if (FModal) {
+        // The modal loop hides the window once it sees the result.
+        SetModalResult(mrCancel);
+        Accept = false;
+        return;
+    }
+    Accept = true;
+    Application->FormHidden(this);
+    Application->FormClosed(this);
+}
+
+int TForm::ModalResult() const
+{
+    return FModalResult;
+}
+
+void TForm::SetModalResult(int Value)
+{
+    FModalResult = Value;
+    // The modal loop may be waiting for a message to look at the result again.
+    if (FModal && Value != mrNone && FModalLoop)
+        ToWin32(FModalLoop)->Post([] {});
+}
+
+bool TForm::Modal() const
+{
+    return FModal;
+}
+
+TFormBorderStyle TForm::BorderStyle() const
+{
+    return FBorderStyle;
+}
+
+TPosition TForm::Position() const
+{
+    return FPosition;
+}
+
+bool TForm::EverActivated() const
+{
+    return FEverActivated;
+}

@@ -1,0 +1,354 @@
+#include "platform/vcl/TListBox.h"
+
+#include "platform/vcl/Exception.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/win32/Win32Handles.h"
+#include "platform/vcl/win32/Win32Widget.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// What a user's action can change: the current item and the selected ones.
+struct TSelectionState {
+    int Current = -1;
+    std::vector<int> Selected;
+    bool operator==(const TSelectionState&) const = default;
+};
+
+}
+
+class TListBoxWidget : public win32::TWidget {
+public:
+    TListBoxWidget(TListBox* ListBox, TWidget* Parent) : TWidget(ListBox, Parent), FListBox(ListBox)
+    {
+        Create();
+        ApplyFont();
+    }
+
+    // Multiple selection is a style the system list takes only when it is made: the window is made
+    // again with the items it had.
+    void SetMultiSelect(bool Value)
+    {
+        if (Value == FMultiSelect && Window())
+            return;
+        FMultiSelect = Value;
+        DestroyWindowed();
+        Create();
+        for (const std::string& item : FItems)
+            SendMessageW(Window(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Wide(item).c_str()));
+        ApplyFont();
+        if (FListBox->ShowHint())
+            SetHintShown(true);
+    }
+
+    void ApplyFont() override
+    {
+        TWidget::ApplyFont();
+        // The list sets its rows to the font's height when it gets a font.
+        if (Window() && FListBox->ItemHeight() > 0)
+            SendMessageW(Window(), LB_SETITEMHEIGHT, 0, MAKELPARAM(FListBox->ItemHeight(), 0));
+    }
+
+    void Add(const std::string& Text)
+    {
+        FItems.push_back(Text);
+        SendMessageW(Window(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Wide(Text).c_str()));
+    }
+
+    void Clear()
+    {
+        FItems.clear();
+        FHasCurrent = false;
+        SendMessageW(Window(), LB_RESETCONTENT, 0, 0);
+    }
+
+    const std::vector<std::string>& Items() const { return FItems; }
+
+    int Current() const
+    {
+        if (!FHasCurrent || FItems.empty())
+            return -1;
+        const LRESULT caret = SendMessageW(Window(), LB_GETCARETINDEX, 0, 0);
+        return caret >= 0 && caret < static_cast<LRESULT>(FItems.size()) ? static_cast<int>(caret) : -1;
+    }
+
+    void SetCurrent(int Index)
+    {
+        HWND list = Window();
+        if (Index < 0 || Index >= static_cast<int>(FItems.size())) {
+            FHasCurrent = false;
+            if (FMultiSelect)
+                SendMessageW(list, LB_SETSEL, FALSE, -1);
+            else
+                SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            return;
+        }
+        FHasCurrent = true;
+        if (FMultiSelect) {
+            SendMessageW(list, LB_SETSEL, FALSE, -1);
+            SendMessageW(list, LB_SETSEL, TRUE, Index);
+            SendMessageW(list, LB_SETCARETINDEX, static_cast<WPARAM>(Index), FALSE);
+            SendMessageW(list, LB_SETANCHORINDEX, static_cast<WPARAM>(Index), 0);
+        } else {
+            SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(Index), 0);
+        }
+    }
+
+    bool Selected(int Index) const
+    {
+        if (Index < 0 || Index >= static_cast<int>(FItems.size()))
+            return false;
+        return SendMessageW(Window(), LB_GETSEL, static_cast<WPARAM>(Index), 0) > 0;
+    }
+
+    // The row under a point of the list's client area, or -1.
+    int ItemAt(POINT Point) const
+    {
+        const LRESULT hit = SendMessageW(Window(), LB_ITEMFROMPOINT, 0, MAKELPARAM(Point.x, Point.y));
+        if (HIWORD(hit) != 0 || FItems.empty())
+            return -1;
+        const int index = LOWORD(hit);
+        return index < static_cast<int>(FItems.size()) ? index : -1;
+    }
+
+    bool Handle(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override
+    {
+        switch (Message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            const POINT point{static_cast<short>(LOWORD(LParam)), static_cast<short>(HIWORD(LParam))};
+            FPressed = true;
+            FPressedOnItem = ItemAt(point) >= 0;
+            FBeforePress = State();
+            Result = CallDefault(Message, WParam, LParam);
+            if (FPressedOnItem)
+                FHasCurrent = true;
+            // The system list waits on the press itself to tell a click from a drag, and takes the
+            // release out of the queue when it comes first: then the press is over already.
+            if (FPressed && GetCapture() != Window())
+                FinishPress();
+            return true;
+        }
+        case WM_LBUTTONUP:
+            Result = CallDefault(Message, WParam, LParam);
+            if (FPressed)
+                FinishPress();
+            return true;
+        case WM_KEYDOWN: {
+            const TSelectionState before = State();
+            FHasCurrent = FHasCurrent || !FItems.empty();
+            Result = CallDefault(Message, WParam, LParam);
+            if (State() != before)
+                RaiseClick();
+            return true;
+        }
+        case WM_CHAR:
+            return TypedCharacter(WParam, LParam, Result);
+        case WM_MOUSEMOVE: {
+            // The tip stays only while the mouse is over its item, so moving to the next item asks again.
+            const POINT point{static_cast<short>(LOWORD(LParam)), static_cast<short>(HIWORD(LParam))};
+            const int item = ItemAt(point);
+            if (item != FHintItem && FTooltip)
+                SendMessageW(FTooltip, TTM_POP, 0, 0);
+            FHintItem = item;
+            return TWidget::Handle(Message, WParam, LParam, Result);
+        }
+        default:
+            return TWidget::Handle(Message, WParam, LParam, Result);
+        }
+    }
+
+    bool Reflect(UINT Message, WPARAM WParam, LPARAM, LRESULT& Result) override
+    {
+        if (Message != WM_CTLCOLORLISTBOX)
+            return false;
+        HDC dc = reinterpret_cast<HDC>(WParam);
+        SetTextColor(dc, win32::ToColorRef(FListBox->Font()->Color));
+        SetBkColor(dc, win32::ToColorRef(FListBox->Color()));
+        Result = reinterpret_cast<LRESULT>(win32::SolidBrush(FListBox->Color()));
+        return true;
+    }
+
+    std::string HintText() override
+    {
+        std::string hint = FListBox->Hint();
+        POINT cursor;
+        if (!FListBox->OnItemHint || !GetCursorPos(&cursor) || !ScreenToClient(Window(), &cursor))
+            return hint;
+        const int index = ItemAt(cursor);
+        if (index >= 0)
+            CallHandler(FListBox, [this, index, &hint] { FListBox->OnItemHint(FListBox, index, hint); });
+        return hint;
+    }
+
+private:
+    void Create()
+    {
+        DWORD style = WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+        if (FMultiSelect)
+            style |= LBS_EXTENDEDSEL;
+        CreateWindowed(L"LISTBOX", style, WS_EX_CLIENTEDGE, ParentWindowForChild());
+    }
+
+    // Each typed character goes to OnKeyPress before the list searches for the item it starts.
+    bool TypedCharacter(WPARAM WParam, LPARAM LParam, LRESULT& Result)
+    {
+        const wchar_t unit = static_cast<wchar_t>(WParam);
+        if (unit >= 0xD800 && unit < 0xDC00) {
+            FHighSurrogate = unit;
+            Result = 0;
+            return true;
+        }
+        char32_t key = unit;
+        if (unit >= 0xDC00 && unit < 0xE000 && FHighSurrogate)
+            key = 0x10000 + ((static_cast<char32_t>(FHighSurrogate) - 0xD800) << 10) + (unit - 0xDC00);
+        FHighSurrogate = 0;
+        CallHandler(FListBox, [this, &key] {
+            if (FListBox->OnKeyPress)
+                FListBox->OnKeyPress(FListBox, key);
+        });
+        Result = 0;
+        if (key == 0 || key > 0xFFFF)
+            return true;
+        const TSelectionState before = State();
+        FHasCurrent = FHasCurrent || !FItems.empty();
+        Result = CallDefault(WM_CHAR, static_cast<WPARAM>(key), LParam);
+        if (State() != before)
+            RaiseClick();
+        return true;
+    }
+
+    // The click is reported once the list has finished with the mouse, so a handler may open a
+    // modal window without leaving the list in the middle of a press.
+    void FinishPress()
+    {
+        const bool clicked = FPressedOnItem || State() != FBeforePress;
+        FPressed = FPressedOnItem = false;
+        if (clicked)
+            RaiseClick();
+    }
+
+    TSelectionState State() const
+    {
+        TSelectionState state;
+        state.Current = Current();
+        for (int i = 0; i < static_cast<int>(FItems.size()); ++i)
+            if (Selected(i))
+                state.Selected.push_back(i);
+        return state;
+    }
+
+    void RaiseClick()
+    {
+        CallHandler(FListBox, [this] {
+            if (FListBox->OnClick)
+                FListBox->OnClick(FListBox);
+        });
+    }
+
+    TListBox* FListBox;
+    std::vector<std::string> FItems;
+    bool FMultiSelect = false;
+    // The list's caret rests on the first row before anyone chose one; that is no current item.
+    bool FHasCurrent = false;
+    bool FPressed = false;
+    bool FPressedOnItem = false;
+    TSelectionState FBeforePress;
+    int FHintItem = -1;
+    wchar_t FHighSurrogate = 0;
+};
+
+// The items live in the list window; a copy keeps their UTF-8 text as it was given.
+class TListBox::TListBoxStrings : public TStrings {
+public:
+    explicit TListBoxStrings(TListBoxWidget* List) : FList(List) {}
+
+    void Add(const std::string& Text) override { FList->Add(Text); }
+    int Count() const override { return static_cast<int>(FList->Items().size()); }
+    std::string Strings(int Index) const override
+    {
+        if (Index < 0 || Index >= Count())
+            throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
+        return FList->Items()[static_cast<std::size_t>(Index)];
+    }
+    void Clear() override { FList->Clear(); }
+
+private:
+    TListBoxWidget* FList;
+};
+
+namespace {
+
+TListBoxWidget* ListOf(const TListBox* ListBox)
+{
+    return static_cast<TListBoxWidget*>(ToWin32(ListBox->Widget()));
+}
+
+}
+
+TListBox::TListBox(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Parent)
+{
+    auto* list = new TListBoxWidget(this, Parent ? ToWin32(Parent->ClientWidget()) : nullptr);
+    SetWidget(ToNative(list));
+    FItems = std::make_unique<TListBoxStrings>(list);
+    FColor = clWindow;
+}
+
+TListBox::~TListBox() = default;
+
+TStrings* TListBox::Items()
+{
+    return FItems.get();
+}
+
+int TListBox::ItemIndex() const
+{
+    return ListOf(this)->Current();
+}
+
+void TListBox::SetItemIndex(int Value)
+{
+    ListOf(this)->SetCurrent(Value);
+}
+
+bool TListBox::Selected(int Index) const
+{
+    return ListOf(this)->Selected(Index);
+}
+
+int TListBox::ItemHeight() const
+{
+    return FItemHeight;
+}
+
+void TListBox::SetItemHeight(int Value)
+{
+    FItemHeight = Value;
+    ListOf(this)->ApplyFont();
+}
+
+bool TListBox::MultiSelect() const
+{
+    return FMultiSelect;
+}
+
+void TListBox::SetMultiSelect(bool Value)
+{
+    FMultiSelect = Value;
+    ListOf(this)->SetMultiSelect(Value);
+}
+
+void TListBox::SetFont(const TFont& Value)
+{
+    TControl::SetFont(Value);
+}
+
+void TListBox::SetColor(TColor Value)
+{
+    FColor = Value;
+    ToWin32(Widget())->Repaint();
+}

@@ -1,0 +1,136 @@
+#include "platform/vcl/TPageControl.h"
+
+#include "platform/vcl/TTabSheet.h"
+#include "platform/vcl/win32/Win32Handles.h"
+#include "platform/vcl/win32/Win32Widget.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+// The system's tab control; the sheets are windows inside it, one shown at a time over its pane.
+class TPageControlWidget : public win32::TWidget {
+public:
+    TPageControlWidget(TPageControl* PageControl, TWidget* Parent) : TWidget(PageControl, Parent), FPageControl(PageControl)
+    {
+        CreateWindowed(WC_TABCONTROLW, WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT,
+                       ParentWindowForChild());
+        ApplyFont();
+        OnResized = [this] { PlacePages(); };
+    }
+
+    void ApplyFont() override
+    {
+        TWidget::ApplyFont();
+        // The tabs' height follows the font, and the pane with it.
+        PlacePages();
+    }
+
+    // Every sheet over the pane, the chosen one shown.
+    void PlacePages()
+    {
+        if (!Window())
+            return;
+        RECT pane;
+        GetClientRect(Window(), &pane);
+        TabCtrl_AdjustRect(Window(), FALSE, &pane);
+        const int current = TabCtrl_GetCurSel(Window());
+        for (int i = 0; i < FPageControl->PageCount(); ++i) {
+            TWidget* sheet = ToWin32(FPageControl->Pages(i)->Widget());
+            sheet->SetGeometry(pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top);
+            sheet->SetHidden(i != current);
+        }
+    }
+
+    bool Handle(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override
+    {
+        if (Message == WM_ERASEBKGND) {
+            // Around the tabs the parent's colour shows, not the system's window colour.
+            RECT client;
+            GetClientRect(Window(), &client);
+            TWinControl* parent = FPageControl->Parent();
+            FillRect(reinterpret_cast<HDC>(WParam), &client, win32::SolidBrush(parent ? parent->Color() : clBtnFace));
+            Result = 1;
+            return true;
+        }
+        return TWidget::Handle(Message, WParam, LParam, Result);
+    }
+
+    bool Reflect(UINT Message, WPARAM, LPARAM LParam, LRESULT& Result) override
+    {
+        if (Message == WM_NOTIFY && reinterpret_cast<NMHDR*>(LParam)->code == TCN_SELCHANGE) {
+            PlacePages();
+            Result = 0;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TPageControl* FPageControl;
+};
+
+namespace {
+
+HWND TabsOf(const TPageControl* PageControl)
+{
+    return ToWin32(PageControl->Widget())->Window();
+}
+
+}
+
+TPageControl::TPageControl(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Parent)
+{
+    SetWidget(ToNative(new TPageControlWidget(this, Parent ? ToWin32(Parent->ClientWidget()) : nullptr)));
+}
+
+TTabSheet* TPageControl::ActivePage() const
+{
+    int index = TabIndex();
+    return index >= 0 && index < PageCount() ? FPages[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void TPageControl::SetActivePage(TTabSheet* Page)
+{
+    if (!Page || Page->PageControl() != this)
+        return;
+    TabCtrl_SetCurSel(TabsOf(this), Page->PageIndex());
+    static_cast<TPageControlWidget*>(ToWin32(Widget()))->PlacePages();
+}
+
+int TPageControl::TabIndex() const
+{
+    return TabCtrl_GetCurSel(TabsOf(this));
+}
+
+int TPageControl::PageCount() const
+{
+    return static_cast<int>(FPages.size());
+}
+
+TTabSheet* TPageControl::Pages(int Index) const
+{
+    if (Index < 0 || Index >= PageCount())
+        return nullptr;
+    return FPages[static_cast<std::size_t>(Index)];
+}
+
+void TPageControl::AddPage(TTabSheet* Page)
+{
+    FPages.push_back(Page);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    wchar_t empty[] = L"";
+    item.pszText = empty;
+    // The wide message by name: the macros pick the ANSI one in a program built without UNICODE.
+    SendMessageW(TabsOf(this), TCM_INSERTITEMW, static_cast<WPARAM>(PageCount() - 1), reinterpret_cast<LPARAM>(&item));
+    static_cast<TPageControlWidget*>(ToWin32(Widget()))->PlacePages();
+}
+
+void TPageControl::RemovePage(TTabSheet* Page)
+{
+    const int index = Page->PageIndex();
+    std::erase(FPages, Page);
+    if (index >= 0 && TabsOf(this))
+        TabCtrl_DeleteItem(TabsOf(this), index);
+}

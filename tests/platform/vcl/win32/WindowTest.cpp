@@ -1,0 +1,540 @@
+// The Win32 backend in real windows: the order of the events, the modal loop, the outer frame, the
+// controls answering the mouse and the keys, and what the windows show.
+
+#include "tests/platform/vcl/FormDriver.h"
+
+#include "platform/vcl/Backend.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TBevel.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TForm.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TListBox.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TPaintBox.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TTabSheet.h"
+#include "platform/vcl/win32/Win32Handles.h"
+#include "platform/vcl/win32/Win32Widget.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+using win32::TWidget;
+
+namespace {
+
+const std::string Face = "ＭＳ Ｐゴシック";
+
+std::vector<std::string> Log;
+
+// Repeated paints of one window count once: the system may paint as often as it likes.
+void LogPaint(const std::string& entry)
+{
+    if (Log.empty() || Log.back() != entry)
+        Log.push_back(entry);
+}
+
+// A system colour as the pixels read back give it, 0xRRGGBB.
+std::uint32_t Rgb(int SystemColor)
+{
+    const COLORREF color = GetSysColor(SystemColor);
+    return static_cast<std::uint32_t>((color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF));
+}
+
+bool Logged(const std::string& entry)
+{
+    return std::find(Log.begin(), Log.end(), entry) != Log.end();
+}
+
+void Later(std::function<void()> action)
+{
+    ASSERT_TRUE(PostToEventLoop(std::move(action)));
+}
+
+TFormDescription MainDescription()
+{
+    return {.Name = "MainForm", .Left = 40, .Top = 30, .Width = 300, .Height = 250,
+            .BorderIcons = {biSystemMenu, biMinimize},
+            .Font = {.Name = Face, .Charset = SHIFTJIS_CHARSET, .Height = -12}, .Visible = true,
+            .Controls = {
+                {.Name = "PaintBox1", .Kind = TControlKind::PaintBox, .Left = 8, .Top = 8, .Width = 100, .Height = 100},
+                {.Name = "Label1", .Kind = TControlKind::Label, .Left = 20, .Top = 20, .Caption = "使用領域",
+                 .AutoSize = true, .Font = {.Color = clLime}},
+                {.Name = "ListBox1", .Kind = TControlKind::ListBox, .Left = 120, .Top = 8, .Width = 60, .Height = 120,
+                 .Font = {.Height = -19, .Color = clNavy, .Style = TFontStyles{fsBold}}, .TabOrder = 0,
+                 .ItemHeight = 19, .MultiSelect = true},
+            }};
+}
+
+TFormDescription DialogDescription()
+{
+    return {.Name = "Dialog", .ClientWidth = 401, .ClientHeight = 333, .BorderStyle = bsDialog,
+            .BorderIcons = {biSystemMenu}, .Position = poScreenCenter,
+            .Font = {.Name = Face, .Charset = SHIFTJIS_CHARSET, .Height = -12},
+            .Controls = {
+                {.Name = "Panel1", .Kind = TControlKind::Panel, .Top = 292, .Width = 401, .Height = 41,
+                 .Align = alBottom, .BevelOuter = bvNone, .TabOrder = 0},
+                {.Name = "Button1", .Kind = TControlKind::Button, .Parent = "Panel1", .Left = 304, .Top = 8,
+                 .Width = 75, .Height = 25, .Caption = "戻る", .TabOrder = 0},
+                {.Name = "PageControl1", .Kind = TControlKind::PageControl, .Width = 401, .Height = 292,
+                 .Align = alClient, .TabOrder = 1, .ActivePage = "TabSheet3"},
+                {.Name = "TabSheet1", .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = "一"},
+                {.Name = "TabSheet2", .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = "二"},
+                {.Name = "TabSheet3", .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = "三"},
+                {.Name = "PaintBox1", .Kind = TControlKind::PaintBox, .Parent = "TabSheet3", .Left = 10, .Top = 10,
+                 .Width = 60, .Height = 40},
+                {.Name = "Bevel1", .Kind = TControlKind::Bevel, .Parent = "TabSheet3", .Left = 10, .Top = 60,
+                 .Width = 200, .Height = 2, .Shape = bsTopLine},
+                {.Name = "Panel2", .Kind = TControlKind::Panel, .Parent = "TabSheet3", .Left = 10, .Top = 80,
+                 .Width = 50, .Height = 20, .BevelInner = bvNone, .BevelOuter = bvLowered},
+            }};
+}
+
+class TDialogForm : public TForm {
+public:
+    explicit TDialogForm(TComponent* Owner) : TForm(Owner, DialogDescription())
+    {
+        OnActivate = [](TObject*) { Log.push_back("activate dialog"); };
+        FindComponent<TPaintBox>("PaintBox1")->OnPaint = [this](TObject*) {
+            LogPaint("paint dialog");
+            if (WhenPainted)
+                Later([this] { std::exchange(WhenPainted, nullptr)(this); });
+        };
+        FindComponent<TButton>("Button1")->OnClick = [this](TObject*) {
+            Log.push_back("button");
+            Close();
+        };
+    }
+
+    // What the user does in the dialog once it has been painted.
+    std::function<void(TDialogForm*)> WhenPainted;
+};
+
+TDialogForm* Dialog = nullptr;
+
+class TMainForm : public TForm {
+public:
+    explicit TMainForm(TComponent* Owner) : TForm(Owner, MainDescription())
+    {
+        OnCreate = [this](TObject*) {
+            Log.push_back(Visible() ? "create (shown)" : "create");
+            for (const char* drive : {"A:", "C:", "D:"})
+                FindComponent<TListBox>("ListBox1")->Items()->Add(drive);
+        };
+        OnActivate = [](TObject*) { Log.push_back("activate main"); };
+        FindComponent<TPaintBox>("PaintBox1")->OnPaint = [this](TObject*) {
+            LogPaint("paint main");
+            TCanvas* canvas = FindComponent<TPaintBox>("PaintBox1")->Canvas();
+            canvas->Pen->Color = clBlack;
+            canvas->Brush->Color = clBlue;
+            canvas->Rectangle(0, 0, 50, 30);
+            canvas->Brush->Color = clFuchsia;
+            canvas->Rectangle(49, 0, 100, 30);
+        };
+        FindComponent<TListBox>("ListBox1")->OnClick = [this](TObject*) {
+            Log.push_back("click " + std::to_string(FindComponent<TListBox>("ListBox1")->ItemIndex()));
+            if (OpenDialog)
+                Log.push_back("modal result " + std::to_string(Dialog->ShowModal()));
+        };
+    }
+
+    bool OpenDialog = false;
+};
+
+class Win32Windows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Application->SetFontSubstitutes(Face, {"IPAPGothic"});
+        Application->SetDefaultFont(Face, 12);
+        Application->Initialize();
+        Application->SetExceptionPresenter(
+            [this](const std::string& title, const std::string& message) { Shown.emplace_back(title, message); });
+        Log.clear();
+        Dialog = nullptr;
+        Application->CreateForm(Main);
+        Application->CreateForm(Dialog);
+        List = Main->FindComponent<TListBox>("ListBox1");
+    }
+
+    void TearDown() override
+    {
+        Application->ReleaseForms();
+        Application->SetExceptionPresenter({});
+        Dialog = nullptr;
+    }
+
+    static RECT Outer(TForm* Form)
+    {
+        RECT outer{};
+        GetWindowRect(WindowOf(Form), &outer);
+        return outer;
+    }
+
+    static RECT Frame(TForm* Form)
+    {
+        RECT frame{0, 0, 0, 0};
+        HWND window = WindowOf(Form);
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+        return frame;
+    }
+
+    TMainForm* Main = nullptr;
+    TListBox* List = nullptr;
+    std::vector<std::pair<std::string, std::string>> Shown;
+};
+
+TEST_F(Win32Windows, CreateThenShowThenActivateThenPaint)
+{
+    EXPECT_EQ(Log, (std::vector<std::string>{"create", "activate main"}));
+    EXPECT_TRUE(IsWindowVisible(WindowOf(Main)));
+    EXPECT_FALSE(Dialog->Visible());
+    ASSERT_TRUE(formdriver::RunUntil([] { return Logged("paint main"); }));
+    EXPECT_EQ(Log, (std::vector<std::string>{"create", "activate main", "paint main"}));
+    EXPECT_TRUE(Shown.empty());
+}
+
+// Each way of leaving the dialog: its button clicked or given Return, keypad Enter or Space, Close in code,
+// the close box of the title bar.
+TEST_F(Win32Windows, EveryModalShowActivatesTheDialogOnceAndTheMainFormAgain)
+{
+    ASSERT_TRUE(formdriver::RunUntil([] { return Logged("paint main"); }));
+    const std::vector<std::pair<std::string, std::function<void(TDialogForm*)>>> ways = {
+        {"button", [](TDialogForm* d) { d->FindComponent<TButton>("Button1")->Click(); }},
+        {"Return", [](TDialogForm* d) { formdriver::PressKey(d->FindComponent<TButton>("Button1"), formdriver::TKey::Return); }},
+        {"Enter", [](TDialogForm* d) { formdriver::PressKey(d->FindComponent<TButton>("Button1"), formdriver::TKey::Enter); }},
+        {"Space", [](TDialogForm* d) { formdriver::PressKey(d->FindComponent<TButton>("Button1"), formdriver::TKey::Space); }},
+        {"Close", [](TDialogForm* d) { d->Close(); }},
+        {"close box", [](TDialogForm* d) { PostMessageW(WindowOf(d), WM_CLOSE, 0, 0); }},
+    };
+    for (const auto& [way, close] : ways) {
+        SCOPED_TRACE(way);
+        Log.clear();
+        bool ownerDisabled = false;
+        Dialog->WhenPainted = [&, close](TDialogForm* d) {
+            ownerDisabled = !IsWindowEnabled(WindowOf(Main));
+            close(d);
+        };
+        EXPECT_EQ(Dialog->ShowModal(), mrCancel);
+        std::erase(Log, "button");
+        EXPECT_EQ(Log, (std::vector<std::string>{"activate dialog", "paint dialog", "activate main"}));
+        EXPECT_TRUE(ownerDisabled);
+        EXPECT_TRUE(IsWindowEnabled(WindowOf(Main)));
+        EXPECT_FALSE(Dialog->Visible());
+        EXPECT_EQ(Application->ActiveForm(), Main);
+        EXPECT_EQ(Application->ModalForm(), nullptr);
+        EXPECT_EQ(GetActiveWindow(), WindowOf(Main));
+    }
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(Win32Windows, EscapeOnTheDialogsButtonDoesNothing)
+{
+    Dialog->WhenPainted = [](TDialogForm* d) {
+        formdriver::PressKey(d->FindComponent<TButton>("Button1"), formdriver::TKey::Escape);
+        Later([d] {
+            Log.push_back(d->Visible() ? "still shown" : "gone");
+            d->Close();
+        });
+    };
+    EXPECT_EQ(Dialog->ShowModal(), mrCancel);
+    EXPECT_TRUE(Logged("still shown"));
+    EXPECT_FALSE(Logged("button"));
+}
+
+TEST_F(Win32Windows, RunDispatchesClicksAndModalDialogsUntilTheMainFormCloses)
+{
+    Main->OpenDialog = true;
+    Dialog->WhenPainted = [](TDialogForm* d) {
+        d->Close();
+        // Back in the main form, the user closes it with its close box.
+        Later([] { PostMessageW(WindowOf(Application->MainForm()), WM_CLOSE, 0, 0); });
+    };
+    Later([this] {
+        formdriver::RunUntil([] { return Logged("paint main"); });
+        formdriver::ClickListRow(List, 1);
+    });
+    Application->Run();
+    std::erase(Log, "paint main");
+    EXPECT_EQ(Log, (std::vector<std::string>{"create", "activate main", "click 1", "activate dialog", "paint dialog",
+                                             "activate main", "modal result 2"}));
+    EXPECT_FALSE(Main->Visible());
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(Win32Windows, SizesAreTheOuterFrameAndTheDialogIsCentredByIt)
+{
+    // The description's outer size, and the client sizes inside the frame the system works out.
+    const RECT main = Outer(Main);
+    EXPECT_EQ(main.left, 40);
+    EXPECT_EQ(main.top, 30);
+    EXPECT_EQ(Main->Width(), 300);
+    EXPECT_EQ(Main->Height(), 250);
+    const RECT frame = Frame(Main);
+    EXPECT_EQ(Main->ClientWidth(), 300 - (frame.right - frame.left));
+    EXPECT_EQ(Main->ClientHeight(), 250 - (frame.bottom - frame.top));
+
+    Main->SetWidth(845);
+    Main->SetHeight(450);
+    Main->SetLeft(201);
+    Main->SetTop(167);
+    EXPECT_EQ(Outer(Main).left, 201);
+    EXPECT_EQ(Outer(Main).top, 167);
+    EXPECT_EQ(Outer(Main).right - Outer(Main).left, 845);
+    EXPECT_EQ(Outer(Main).bottom - Outer(Main).top, 450);
+
+    const RECT dialogFrame = Frame(Dialog);
+    EXPECT_EQ(Dialog->ClientWidth(), 401);
+    EXPECT_EQ(Dialog->ClientHeight(), 333);
+    EXPECT_EQ(Dialog->Width(), 401 + dialogFrame.right - dialogFrame.left);
+    EXPECT_EQ(Dialog->Height(), 333 + dialogFrame.bottom - dialogFrame.top);
+
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT placed{};
+    Dialog->WhenPainted = [&](TDialogForm* d) {
+        placed = Outer(d);
+        d->Close();
+    };
+    Dialog->ShowModal();
+    EXPECT_EQ(placed.left, work.left + (work.right - work.left - Dialog->Width()) / 2);
+    EXPECT_EQ(placed.top, work.top + (work.bottom - work.top - Dialog->Height()) / 2);
+    // The aligned panel and page control share the client area.
+    EXPECT_EQ(Dialog->FindComponent<TPanel>("Panel1")->Top(), 292);
+    EXPECT_EQ(Dialog->FindComponent<TPageControl>("PageControl1")->Height(), 292);
+}
+
+TEST_F(Win32Windows, ListRowsAreItemHeightHighAndEveryUserChangeIsAClick)
+{
+    RECT row{};
+    for (int i = 0; i < 3; ++i) {
+        SendMessageW(WindowOf(List), LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&row));
+        EXPECT_EQ(row.bottom - row.top, 19);
+    }
+    EXPECT_EQ(List->ItemIndex(), -1);
+    List->SetFocus();
+    EXPECT_TRUE(List->Focused());
+
+    formdriver::ClickListRow(List, 1);
+    formdriver::ClickListRow(List, 1);
+    formdriver::ClickListRow(List, 2);
+    std::erase(Log, "paint main");
+    EXPECT_EQ(Log, (std::vector<std::string>{"create", "activate main", "click 1", "click 1", "click 2"}));
+    EXPECT_EQ(List->ItemIndex(), 2);
+    EXPECT_TRUE(List->Selected(2));
+    EXPECT_FALSE(List->Selected(1));
+
+    Log.clear();
+    List->SetItemIndex(0);
+    EXPECT_TRUE(Log.empty()) << "code's changes raise nothing";
+    for (formdriver::TKey key : {formdriver::TKey::Down, formdriver::TKey::Down, formdriver::TKey::Down,
+                                 formdriver::TKey::Up, formdriver::TKey::Up, formdriver::TKey::Up})
+        formdriver::PressKey(List, key);
+    std::erase(Log, "paint main");
+    EXPECT_EQ(Log, (std::vector<std::string>{"click 1", "click 2", "click 1", "click 0"}));
+}
+
+TEST_F(Win32Windows, TypedCharactersGoToKeyPressWhichCanSwallowThem)
+{
+    std::vector<char32_t> typed;
+    List->OnKeyPress = [&](TObject*, char32_t& key) {
+        typed.push_back(key);
+        if (key == U'd')
+            key = 0;
+    };
+    List->SetItemIndex(0);
+    for (wchar_t letter : {L'c', L'd'})
+        PostMessageW(WindowOf(List), WM_CHAR, letter, 1);
+    formdriver::ProcessMessages();
+    EXPECT_EQ(typed, (std::vector<char32_t>{U'c', U'd'}));
+    std::erase(Log, "paint main");
+    EXPECT_EQ(Log, (std::vector<std::string>{"create", "activate main", "click 1"}));
+    EXPECT_EQ(List->ItemIndex(), 1);
+}
+
+TEST_F(Win32Windows, ThePageInFrontIsTheDescribedOneFirstAndStaysFromOneShowToTheNext)
+{
+    auto* pages = Dialog->FindComponent<TPageControl>("PageControl1");
+    EXPECT_EQ(pages->ActivePage(), Dialog->FindComponent<TTabSheet>("TabSheet3"));
+    // The tabs carry the sheets' captions as they were written.
+    std::vector<std::wstring> captions;
+    for (int i = 0; i < pages->PageCount(); ++i) {
+        wchar_t text[16] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 16;
+        SendMessageW(WindowOf(pages), TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        captions.emplace_back(text);
+    }
+    EXPECT_EQ(captions, (std::vector<std::wstring>{L"一", L"二", L"三"}));
+    std::vector<bool> shown;
+    Dialog->WhenPainted = [&](TDialogForm* d) {
+        for (int i = 0; i < 3; ++i)
+            shown.push_back(IsWindowVisible(WindowOf(pages->Pages(i))) != FALSE);
+        // The user picks the first tab, as the tab control tells it.
+        TabCtrl_SetCurSel(WindowOf(pages), 0);
+        NMHDR header{WindowOf(pages), 0, static_cast<UINT>(TCN_SELCHANGE)};
+        SendMessageW(GetParent(WindowOf(pages)), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+        d->Close();
+    };
+    Dialog->ShowModal();
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(pages->TabIndex(), 0);
+    // The first page holds no paint box: the check runs once the dialog is up.
+    shown.clear();
+    Later([&] {
+        formdriver::RunUntil([] { return Dialog->Visible(); });
+        for (int i = 0; i < 3; ++i)
+            shown.push_back(IsWindowVisible(WindowOf(pages->Pages(i))) != FALSE);
+        Dialog->Close();
+    });
+    Dialog->ShowModal();
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(Win32Windows, PaintBoxLabelBevelAndPanelPixels)
+{
+    ASSERT_TRUE(formdriver::RunUntil([] { return Logged("paint main"); }));
+    const formdriver::TPixels main = formdriver::PaintBoxPixels(Main->FindComponent<TPaintBox>("PaintBox1"));
+    ASSERT_EQ(main.Width, 100);
+    ASSERT_EQ(main.Height, 100);
+    // The blue part ends at the 50th column inside its outline; no anti-aliasing at the edges.
+    EXPECT_EQ(main.At(0, 0), 0x000000u);
+    EXPECT_EQ(main.At(48, 29), 0x000000u);
+    EXPECT_EQ(main.At(48, 40), Rgb(COLOR_BTNFACE)) << "the form's colour under the box";
+    EXPECT_EQ(main.At(5, 25), 0x0000FFu);
+    EXPECT_EQ(main.At(47, 25), 0x0000FFu);
+    EXPECT_EQ(main.At(50, 25), 0xFF00FFu);
+    EXPECT_EQ(main.At(98, 28), 0xFF00FFu);
+    // The label stands on the paint box, transparent: green text, and the bar shows between its
+    // characters, no box of the form's colour around them.
+    const int labelLeft = 20 - 8;
+    const int labelTop = 20 - 8;
+    int textPixels = 0;
+    int barPixels = 0;
+    for (int y = labelTop; y < std::min(30, labelTop + 12); ++y)
+        for (int x = labelLeft; x < labelLeft + 40; ++x) {
+            const std::uint32_t pixel = main.At(x, y);
+            textPixels += pixel != 0x0000FFu && pixel != 0xFF00FFu && pixel != 0x000000u;
+            barPixels += pixel == 0x0000FFu;
+        }
+    EXPECT_GT(textPixels, 0);
+    EXPECT_GT(barPixels, 0);
+
+    std::vector<std::uint32_t> bevel;
+    std::vector<std::uint32_t> panel;
+    Dialog->WhenPainted = [&](TDialogForm* d) {
+        HWND sheet = WindowOf(d->FindComponent<TTabSheet>("TabSheet3"));
+        UpdateWindow(sheet);
+        HDC dc = GetDC(sheet);
+        bevel = {GetPixel(dc, 100, 60), GetPixel(dc, 100, 61)};
+        ReleaseDC(sheet, dc);
+        HWND frame = WindowOf(d->FindComponent<TPanel>("Panel2"));
+        UpdateWindow(frame);
+        dc = GetDC(frame);
+        panel = {GetPixel(dc, 10, 0), GetPixel(dc, 0, 10), GetPixel(dc, 10, 19), GetPixel(dc, 49, 10)};
+        ReleaseDC(frame, dc);
+        d->Close();
+    };
+    Dialog->ShowModal();
+    const COLORREF shadowRef = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF highlightRef = GetSysColor(COLOR_BTNHIGHLIGHT);
+    EXPECT_EQ(bevel, (std::vector<std::uint32_t>{shadowRef, highlightRef}));
+    EXPECT_EQ(panel, (std::vector<std::uint32_t>{shadowRef, shadowRef, highlightRef, highlightRef}));
+}
+
+TEST_F(Win32Windows, WhatEscapesAHandlerIsShownOnceAndAPaintsFailureAfterThePaint)
+{
+    List->OnClick = [](TObject*) { throw Exception("broken click"); };
+    formdriver::ClickListRow(List, 0);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].second, "broken click");
+    EXPECT_FALSE(Shown[0].first.empty());
+    EXPECT_EQ(Shown[0].first.find(".exe"), std::string::npos) << Shown[0].first;
+
+    Shown.clear();
+    int paints = 0;
+    Main->FindComponent<TPaintBox>("PaintBox1")->OnPaint = [&](TObject*) {
+        ++paints;
+        throw std::runtime_error("not an Exception");
+    };
+    Main->FindComponent<TPaintBox>("PaintBox1")->Invalidate();
+    ASSERT_TRUE(formdriver::RunUntil([&] { return !Shown.empty(); }));
+    EXPECT_GE(paints, 1);
+    EXPECT_EQ(Shown[0].second, "");
+}
+
+TEST_F(Win32Windows, TabMovesTheFocusThroughTheControlsInTheirTabOrder)
+{
+    std::vector<std::string> focused;
+    Dialog->WhenPainted = [&](TDialogForm* d) {
+        auto name = [] {
+            TWidget* widget = TWidget::FromWindow(GetFocus());
+            return widget && widget->Control() ? widget->Control()->Name() : std::string("none");
+        };
+        // The first control in the tab order has the focus when the dialog opens.
+        focused.push_back(name());
+        for (int i = 0; i < 2; ++i) {
+            PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+            formdriver::ProcessMessages();
+            focused.push_back(name());
+        }
+        d->Close();
+    };
+    Dialog->ShowModal();
+    EXPECT_EQ(focused, (std::vector<std::string>{"Button1", "PageControl1", "Button1"}));
+}
+
+TEST_F(Win32Windows, ControlsTakeTheFormsFaceAtTheCharacterHeightInPixels)
+{
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(WindowOf(List), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    // -19: the characters are 19 pixels high, within the pixel that the rasteriser's rounding of the
+    // leading may take, and the cell is higher by the leading; a cell height would make it 19.
+    EXPECT_NEAR(metrics.tmHeight - metrics.tmInternalLeading, 19, 1);
+    EXPECT_GT(metrics.tmHeight, 19);
+    EXPECT_EQ(metrics.tmCharSet, 128) << "Shift JIS";
+    EXPECT_GE(metrics.tmWeight, FW_BOLD);
+    const std::wstring name(face);
+    EXPECT_TRUE(name == L"ＭＳ Ｐゴシック" || name == L"IPAPGothic") << "a proportional Gothic, not a fallback face";
+}
+
+TEST_F(Win32Windows, TheListsHintSpeaksOfTheItemUnderTheMouse)
+{
+    List->SetHint("クリックすると詳細表示します", true);
+    List->OnItemHint = [this](TObject* sender, int index, std::string& hint) {
+        EXPECT_EQ(sender, List);
+        hint += " " + List->Items()->Strings(index);
+    };
+    RECT row{};
+    SendMessageW(WindowOf(List), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    POINT over{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    POINT below{over.x, List->Height() - 8};
+    ClientToScreen(WindowOf(List), &over);
+    ClientToScreen(WindowOf(List), &below);
+    TWidget* widget = ToWin32(List->Widget());
+    SetCursorPos(over.x, over.y);
+    EXPECT_EQ(widget->HintText(), "クリックすると詳細表示します C:");
+    SetCursorPos(below.x, below.y);
+    EXPECT_EQ(widget->HintText(), "クリックすると詳細表示します");
+}
+
+}
