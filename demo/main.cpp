@@ -1,55 +1,9 @@
-#include "SampleMachine.h"
+#include "demo/DemoProgram.h"
 
-#include "app/DriveUsageApp.h"
-#include "platform/drives/DriveTableFile.h"
-#include "platform/drives/FixedDriveServices.h"
-#include "platform/vcl/EDisplayUnavailable.h"
-#include "platform/vcl/Exception.h"
-#include "platform/vcl/TApplication.h"
-#include "ui/FormFonts.h"
-
-#include <iostream>
-#include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
-namespace {
-
-// A table that cannot be used is the one failure that ends the demo: it has nothing to show.
-constexpr int BadDriveTableStatus = 2;
-
-} // namespace
-
-// The windows of driveusage on a drive table instead of this machine's drives: the given file, or
-// a sample machine that shows everything the windows can show.
 int main(int argc, char** argv)
 {
-    std::optional<drives::DriveTable> table;
-    std::string problem;
-    try {
-        if (argc > 2)
-            problem = "usage: driveusage-demo [DRIVES.json]";
-        else if (argc == 2)
-            table = drives::LoadDriveTable(argv[1]);
-        else
-            table = drives::ParseDriveTable(SampleMachineJson, "sample machine");
-    } catch (const drives::DriveTableError& error) {
-        problem = error.what();
-    }
-
-    if (!table) {
-        // Also on the terminal, where a script that started the demo can read it, and where it is
-        // the only place to say it when there is no display for the error box.
-        std::cerr << "driveusage-demo: " << problem << '\n';
-        try {
-            UseFormFonts();
-            Application->Initialize();
-        } catch (const EDisplayUnavailable&) {
-            // The terminal has the message already; the table is what failed.
-            return BadDriveTableStatus;
-        }
-        Application->ShowException(Exception(problem));
-        return BadDriveTableStatus;
-    }
-    return RunDriveUsage(std::make_unique<drives::FixedDriveServices>(*table));
+    return RunDemo(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -1,12 +1,10 @@
-// Where a drive lives, as the windows word it: the dialog's title and the drive list's hint.
+// Where a drive lives, as the windows word it: the dialog's title (the list's hint is in qt/).
 #include "FormsFixture.h"
 
 #include "ui/DrivePlace.h"
-#include "platform/vcl/qt/QtHandles.h"
 
-#include <QHelpEvent>
-#include <QListWidget>
-#include <QToolTip>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -33,13 +31,6 @@ TEST(ShortenedInTheMiddle, KeepsTheStartAndTheLongerEndAtCharacterBoundaries)
         EXPECT_EQ(ShortenedInTheMiddle(c.Text, c.Max), c.Shown) << c.Text << " in " << c.Max;
 }
 
-drives::FixedDrive PlacedDrive(std::string mountPoint)
-{
-    drives::FixedDrive drive = ReadableDrive(1000, 500);
-    drive.MountPoint = std::move(mountPoint);
-    return drive;
-}
-
 using DrivePlaceWindowsTest = FormsTest;
 
 TEST_F(DrivePlaceWindowsTest, DialogTitleNamesTheDriveAndItsPlace)
@@ -62,7 +53,7 @@ TEST_F(DrivePlaceWindowsTest, DialogTitleNamesTheDriveAndItsPlace)
     for (const auto& [index, title] : cases) {
         std::string shown;
         ClickDrive(index, [&shown] {
-            shown = QtWidget(Form2)->windowTitle().toStdString();
+            shown = formdriver::WindowTitle(Form2);
             Form2->Close();
         });
         EXPECT_EQ(shown, title);
@@ -71,36 +62,6 @@ TEST_F(DrivePlaceWindowsTest, DialogTitleNamesTheDriveAndItsPlace)
     // No dialog for a drive that cannot be read, so nothing to name.
     ClickDrive(4);
     EXPECT_EQ(Form2->Caption(), cases[3].second);
-    EXPECT_TRUE(Shown.empty());
-}
-
-// The tip that shows where the mouse rests, asked as the window system asks.
-std::string HintAt(QWidget* viewport, QPoint place)
-{
-    QHelpEvent help(QEvent::ToolTip, place, viewport->mapToGlobal(place));
-    QCoreApplication::sendEvent(viewport, &help);
-    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
-}
-
-TEST_F(DrivePlaceWindowsTest, ListHintAddsThePlaceOfTheItemUnderTheMouse)
-{
-    drives::DriveTable table;
-    table[2] = PlacedDrive("/");
-    table[3] = PlacedDrive("/media/user/My Disk");
-    table[4] = UnreadableDrive();
-    Start(table);
-    auto* list = static_cast<QListWidget*>(QtWidget(Form1->ListBox1));
-    const std::string hint = "クリックすると詳細表示します";
-
-    const std::string expected[] = {hint + "\n/", hint + "\n/media/user/My Disk", hint + "\nE:\\"};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(HintAt(list->viewport(), list->visualItemRect(list->item(i)).center()), expected[i]) << i;
-
-    // Below the last item the list's own hint shows as it is, and the hint itself never changes.
-    const QRect last = list->visualItemRect(list->item(2));
-    ASSERT_LT(last.bottom() + 10, list->viewport()->height());
-    EXPECT_EQ(HintAt(list->viewport(), QPoint(last.center().x(), last.bottom() + 10)), hint);
-    EXPECT_EQ(Form1->ListBox1->Hint(), hint);
     EXPECT_TRUE(Shown.empty());
 }
 

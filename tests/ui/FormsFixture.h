@@ -8,13 +8,10 @@
 #include "platform/drives/FixedDriveServices.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
+#include "tests/platform/vcl/FormDriver.h"
 #include "ui/FormFonts.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QTest>
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +37,14 @@ inline drives::FixedDrive UnreadableDrive()
 {
     drives::FixedDrive drive;
     drive.Type = drives::DRIVE_REMOVABLE;
+    return drive;
+}
+
+// A readable drive mounted at mountPoint ("" where the system gives none).
+inline drives::FixedDrive PlacedDrive(std::string mountPoint)
+{
+    drives::FixedDrive drive = ReadableDrive(1000, 500);
+    drive.MountPoint = std::move(mountPoint);
     return drive;
 }
 
@@ -85,13 +90,13 @@ protected:
     // Runs after the current event has been handled, as a user's next action would.
     static void Later(std::function<void()> action)
     {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action), Qt::QueuedConnection);
+        formdriver::Post(std::move(action));
     }
 
     template <class Condition>
     static bool RunUntil(Condition condition)
     {
-        return QTest::qWaitFor(condition, 5000);
+        return formdriver::RunUntil(condition);
     }
 
     // Selects the item as the user would and runs the click; what the open dialog should do is

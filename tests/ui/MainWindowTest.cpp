@@ -4,10 +4,6 @@
 #include "ui/MainLayout.h"
 
 #include "platform/vcl/TPageControl.h"
-#include "platform/vcl/qt/QtHandles.h"
-
-#include <QKeyEvent>
-#include <QWidget>
 
 namespace {
 
@@ -98,6 +94,52 @@ TEST_F(MainWindowTest, ClosingTheDialogPutsAMovedWindowBackInPlace)
     }
 }
 
+// As the user does it: a click on a drive opens its dialog in the middle of the screen; the back
+// button, clicked or taking Return, closes it, and the main window is where it was put.
+TEST_F(MainWindowTest, AClickOnADriveOpensItsDialogCentredAndBackClosesIt)
+{
+    Start(ReadableDrives(3));
+    const std::pair<std::string, std::function<void()>> waysBack[] = {
+        {"click", [] { formdriver::ClickControl(Form2->Button1); }},
+        {"Return", [] {
+             Form2->Button1->SetFocus();
+             formdriver::PressKeyOnFocus(Form2, formdriver::TKey::Return);
+         }},
+    };
+    const std::string captions[] = {"ドラィブC", "ドラィブD"};
+    for (int row = 0; row < 2; ++row) {
+        const auto& [way, back] = waysBack[row];
+        SCOPED_TRACE(way);
+        bool opened = false;
+        bool closedByIt = false;
+        std::string caption;
+        formdriver::TRect outer;
+        Later([&] {
+            opened = Application->ModalForm() == Form2;
+            caption = Form2->Label26->Caption();
+            outer = formdriver::OuterRect(Form2);
+            back();
+            closedByIt = Form2->ModalResult() == mrCancel;
+            if (!closedByIt)
+                Form2->Close();
+        });
+        formdriver::ClickListRow(Form1->ListBox1, row);
+
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(caption, captions[row]);
+        EXPECT_GE(outer.Width, 401) << "the outer rectangle holds the client area";
+        const formdriver::TRect work = formdriver::WorkArea();
+        EXPECT_NEAR(outer.Left - work.Left, work.Left + work.Width - (outer.Left + outer.Width), 1);
+        EXPECT_NEAR(outer.Top - work.Top, work.Top + work.Height - (outer.Top + outer.Height), 1);
+        EXPECT_TRUE(closedByIt);
+        EXPECT_FALSE(Form2->Visible());
+        EXPECT_EQ(Application->ModalForm(), nullptr);
+        EXPECT_EQ((std::vector<int>{Form1->Left(), Form1->Top(), Form1->Width(), Form1->Height()}),
+                  (std::vector<int>{201, 167, 450, 450}));
+    }
+    EXPECT_TRUE(Shown.empty());
+}
+
 TEST_F(MainWindowTest, ClickOpensTheDialogOnlyForAReadableDrive)
 {
     drives::DriveTable table;
@@ -130,13 +172,8 @@ TEST_F(MainWindowTest, ArrowKeysOpenTheDialogAtEachChange)
         Later([] { Form2->Close(); });
     };
     Form1->ListBox1->SetItemIndex(0);
-    QWidget* list = QtWidget(Form1->ListBox1);
-    for (int press = 0; press < 2; ++press) {
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-        QCoreApplication::sendEvent(list, &down);
-        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
-        QCoreApplication::sendEvent(list, &up);
-    }
+    for (int press = 0; press < 2; ++press)
+        formdriver::PressKey(Form1->ListBox1, formdriver::TKey::Down);
     EXPECT_EQ(opened, (std::vector<std::string>{"ドラィブD", "ドラィブE"}));
 }
 

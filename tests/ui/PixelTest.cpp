@@ -1,35 +1,28 @@
 #include "FormsFixture.h"
 
-#include "platform/vcl/qt/QtHandles.h"
-
-#include <QColor>
-#include <QImage>
-#include <QPainter>
+#include <cstdint>
 
 namespace {
 
-const QColor Blue(0, 0, 255);
-const QColor Fuchsia(255, 0, 255);
-const QColor Black(0, 0, 0);
-const QColor Purple(128, 0, 128);
-const QColor Navy(0, 0, 128);
-const QColor Backdrop(10, 200, 10); // in no form's palette, so anything drawn stands out
+// 0xRRGGBB, as the pixels are read back.
+constexpr std::uint32_t Blue = 0x0000FF;
+constexpr std::uint32_t Fuchsia = 0xFF00FF;
+constexpr std::uint32_t Black = 0x000000;
+constexpr std::uint32_t Purple = 0x800080;
+constexpr std::uint32_t Navy = 0x000080;
+constexpr std::uint32_t Backdrop = 0x0AC80A; // in no form's palette, so anything drawn stands out
 
-QImage Render(TPaintBox* paintBox)
+// One paint of the box over the backdrop, on the platform's own drawing device.
+formdriver::TPixels Render(TPaintBox* paintBox)
 {
-    QImage image(paintBox->Width(), paintBox->Height(), QImage::Format_RGB32);
-    image.fill(Backdrop);
-    QPainter painter(&image);
-    paintBox->PaintOn(ToNative(&painter));
-    painter.end();
-    return image;
+    return formdriver::PaintBoxPixelsOver(paintBox, Backdrop);
 }
 
-bool AnyPixelIs(const QImage& image, QRect area, const QColor& colour)
+bool AnyPixelIs(const formdriver::TPixels& image, formdriver::TRect area, std::uint32_t colour)
 {
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixelColor(x, y) == colour)
+    for (int y = area.Top; y < area.Top + area.Height; ++y)
+        for (int x = area.Left; x < area.Left + area.Width; ++x)
+            if (image.At(x, y) == colour)
                 return true;
     return false;
 }
@@ -38,7 +31,7 @@ using PixelTest = FormsTest;
 
 struct Probe {
     int X, Y;
-    QColor Colour;
+    std::uint32_t Colour;
 };
 
 TEST_F(PixelTest, BarOfAQuarterUsedDrive)
@@ -46,7 +39,7 @@ TEST_F(PixelTest, BarOfAQuarterUsedDrive)
     drives::DriveTable table;
     table[2] = ReadableDrive(1000, 750);
     Start(table);
-    const QImage image = Render(Form1->PaintBox1);
+    const formdriver::TPixels image = Render(Form1->PaintBox1);
 
     const Probe probes[] = {
         {40, 34, Blue},      // inside the used part, 28 to 77
@@ -60,12 +53,26 @@ TEST_F(PixelTest, BarOfAQuarterUsedDrive)
         {150, 10, Backdrop}, // the chart paints no background
     };
     for (const auto& p : probes)
-        EXPECT_EQ(image.pixelColor(p.X, p.Y), p.Colour) << p.X << "," << p.Y;
+        EXPECT_EQ(image.At(p.X, p.Y), p.Colour) << p.X << "," << p.Y;
 
-    const QRect nameCells(8, 24, 8, 16); // the first character cell of "C:"
+    const formdriver::TRect nameCells{8, 24, 8, 16}; // the first character cell of "C:"
     EXPECT_TRUE(AnyPixelIs(image, nameCells, Blue)) << "the name is blue";
     EXPECT_FALSE(AnyPixelIs(image, nameCells, Backdrop)) << "the name stands on the window's colour";
-    EXPECT_TRUE(AnyPixelIs(image, QRect(238, 24, 30, 12), Black)) << "the used size is black";
+    EXPECT_TRUE(AnyPixelIs(image, {238, 24, 30, 12}, Black)) << "the used size is black";
+
+    // The window shows that same paint, with the form's colour where the paint leaves the backdrop.
+    const formdriver::TPixels screen = formdriver::PaintBoxPixels(Form1->PaintBox1);
+    ASSERT_EQ(screen.Width, image.Width);
+    ASSERT_EQ(screen.Height, image.Height);
+    const std::uint32_t formColour = formdriver::ShownRgb(Form1->Color());
+    int differing = 0;
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x) {
+            const std::uint32_t painted = image.At(x, y);
+            if (screen.At(x, y) != (painted == Backdrop ? formColour : painted) && ++differing <= 5)
+                ADD_FAILURE() << "on screen at " << x << "," << y << ": " << std::hex << screen.At(x, y)
+                              << " where the paint gave " << painted;
+        }
 }
 
 struct DiscProbeCase {
@@ -88,9 +95,9 @@ TEST_F(PixelTest, DiscTopFaceAndRim)
         DriveReport.UsedSize = DriveReport.TotalSize * c.UsedShare;
         DriveReport.FreeSize = DriveReport.TotalSize - DriveReport.UsedSize;
         Form2->FormActivate(Form2); // the disc draws the sizes the dialog takes when it is shown
-        const QImage image = Render(Form2->PaintBox1);
+        const formdriver::TPixels image = Render(Form2->PaintBox1);
         for (const auto& p : c.Probes)
-            EXPECT_EQ(image.pixelColor(p.X, p.Y), p.Colour) << p.X << "," << p.Y;
+            EXPECT_EQ(image.At(p.X, p.Y), p.Colour) << p.X << "," << p.Y;
     }
 }
 

@@ -27,6 +27,7 @@ protected:
     bool event(QEvent* Event) override
     {
         if (Event->type() == TWindowFrame::ChangedEventType()) {
+            TWindowFrame::Reread(this);
             FForm->FrameChanged();
             return true;
         }

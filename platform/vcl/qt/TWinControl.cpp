@@ -32,7 +32,11 @@ void TWinControl::SetFocus()
 bool TWinControl::Focused() const
 {
     QWidget* widget = QtWidget(this);
-    return widget && widget->isVisible() && widget->window()->focusWidget() == widget;
+    if (!widget || !widget->isVisible())
+        return false;
+    // A page control hands the focus on to its tab row, which is part of it.
+    const QWidget* focused = widget->window()->focusWidget();
+    return focused == widget || (focused && focused == widget->focusProxy());
 }
 
 int TWinControl::TabOrder() const

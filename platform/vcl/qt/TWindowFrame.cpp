@@ -1,6 +1,7 @@
 #include "platform/vcl/qt/TWindowFrame.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QVariant>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -151,6 +152,20 @@ void TWindowFrame::Watch()
         QCoreApplication::instance()->installNativeEventFilter(&filter);
 }
 
+namespace {
+
+// The frame as last read, kept on the window: QMargins in device pixels once the window manager has
+// told it, false while it has yet to, nothing before the first read.
+constexpr const char* SeenFrameProperty = "driveusageSeenFrame";
+
+QVariant ReadFrame(xcb_connection_t* connection, QWidget* Window)
+{
+    const auto extents = FrameExtents(connection, static_cast<xcb_window_t>(Window->internalWinId()));
+    return extents ? QVariant::fromValue(*extents) : QVariant(false);
+}
+
+}
+
 QEvent::Type TWindowFrame::ChangedEventType()
 {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -162,13 +177,19 @@ QMargins TWindowFrame::Current(QWidget* Window, bool* Known)
     if (Known)
         *Known = true;
     if (xcb_connection_t* connection = X11Connection(); connection && Window->internalWinId()) {
-        auto extents = FrameExtents(connection, static_cast<xcb_window_t>(Window->internalWinId()));
+        QVariant seen = Window->property(SeenFrameProperty);
+        if (!seen.isValid()) {
+            seen = ReadFrame(connection, Window);
+            Window->setProperty(SeenFrameProperty, seen);
+        }
+        const bool known = seen.metaType() == QMetaType::fromType<QMargins>();
         if (Known)
-            *Known = extents.has_value();
-        if (extents) {
+            *Known = known;
+        if (known) {
+            const QMargins extents = seen.value<QMargins>();
             const double ratio = PixelRatio(Window);
-            return QMargins(FromDevice(extents->left(), ratio), FromDevice(extents->top(), ratio),
-                            FromDevice(extents->right(), ratio), FromDevice(extents->bottom(), ratio));
+            return QMargins(FromDevice(extents.left(), ratio), FromDevice(extents.top(), ratio),
+                            FromDevice(extents.right(), ratio), FromDevice(extents.bottom(), ratio));
         }
     }
     const QRect outer = Window->frameGeometry();
@@ -177,6 +198,12 @@ QMargins TWindowFrame::Current(QWidget* Window, bool* Known)
         return {};
     return QMargins(std::max(0, inner.left() - outer.left()), std::max(0, inner.top() - outer.top()),
                     std::max(0, outer.right() - inner.right()), std::max(0, outer.bottom() - inner.bottom()));
+}
+
+void TWindowFrame::Reread(QWidget* Window)
+{
+    if (xcb_connection_t* connection = X11Connection(); connection && Window->internalWinId())
+        Window->setProperty(SeenFrameProperty, ReadFrame(connection, Window));
 }
 
 void TWindowFrame::Request(QWidget* Window)
@@ -188,6 +215,7 @@ void TWindowFrame::Request(QWidget* Window)
     // A window manager leaves the extents of a window it no longer manages as they were, or zero;
     // only a fresh answer counts.
     xcb_delete_property(connection, window, Atoms(connection).FrameExtents);
+    Window->setProperty(SeenFrameProperty, QVariant(false));
     if (!ManagerAnswersFrameRequests(connection)) {
         xcb_flush(connection);
         return;
@@ -204,4 +232,5 @@ void TWindowFrame::Request(QWidget* Window)
     const auto deadline = std::chrono::steady_clock::now() + RequestPatience;
     while (!FrameExtents(connection, window) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(RequestPoll);
+    Reread(Window);
 }

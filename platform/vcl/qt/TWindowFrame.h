@@ -14,10 +14,18 @@ public:
     static void Watch();
     static QEvent::Type ChangedEventType();
 
-    // The frame around the window, in the window's pixels, as far as it is known now; none where
-    // there is no window manager. Known, if given, says whether the window manager has told it
-    // (under X11; elsewhere it is always known).
+    // The frame around the window, in the window's pixels, as far as it is known; none where there
+    // is no window manager. Known, if given, says whether the window manager has told it (under
+    // X11; elsewhere it is always known).
+    //
+    // Under X11 this is the frame as the event loop last saw it, not as the server holds it this
+    // instant: a form that reads its outer size and sets a new one in the same handler must see one
+    // frame in both. A change between two events reaches the window as the event of
+    // ChangedEventType(), after Reread.
     static QMargins Current(QWidget* Window, bool* Known = nullptr);
+
+    // Takes the frame the window manager holds now as the window's frame.
+    static void Reread(QWidget* Window);
 
     // Before a hidden window is shown: asks the window manager for the frame it will draw, and waits
     // a short, bounded time for the answer. Does nothing where it cannot be asked.

@@ -2,39 +2,29 @@
 
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/TPaintBox.h"
-#include "platform/vcl/qt/QtCanvasDevice.h"
-#include "platform/vcl/qt/QtConversion.h"
-#include "platform/vcl/qt/QtHandles.h"
 
-#include <QImage>
-#include <QPainter>
-
+#include <cstdint>
 #include <set>
 
 namespace {
 
-const QColor Paper(Qt::white);
-const QColor Black(Qt::black);
-const QColor Blue(0, 0, 255);
-const QColor Fuchsia(255, 0, 255);
+// 0xRRGGBB, as the pixels are read back.
+constexpr std::uint32_t Paper = 0xFFFFFF;
+constexpr std::uint32_t Black = 0x000000;
+constexpr std::uint32_t Blue = 0x0000FF;
+constexpr std::uint32_t Fuchsia = 0xFF00FF;
 
-// A canvas drawing into an image through a real painter, read back pixel by pixel.
+// A canvas drawing on the platform's own device into a white bitmap, read back pixel by pixel.
 class CanvasPixels : public VclTest {
 protected:
     void Draw(const std::function<void(TCanvas&)>& paint, int width = 200, int height = 120)
     {
-        Image = QImage(width, height, QImage::Format_RGB32);
-        Image.fill(Paper);
-        QPainter painter(&Image);
-        TCanvas canvas;
-        canvas.Attach(std::make_unique<TQtCanvasDevice>(painter));
-        paint(canvas);
-        canvas.Detach();
+        Image = formdriver::DrawOffscreen(width, height, paint);
     }
 
-    QColor At(int x, int y) const { return Image.pixelColor(x, y); }
+    std::uint32_t At(int x, int y) const { return Image.At(x, y); }
 
-    QImage Image;
+    formdriver::TPixels Image;
 };
 
 TEST_F(CanvasPixels, RectangleFillsUpToButNotIncludingItsRightAndBottomEdge)
@@ -48,7 +38,7 @@ TEST_F(CanvasPixels, RectangleFillsUpToButNotIncludingItsRightAndBottomEdge)
     });
     struct Probe {
         int X, Y;
-        QColor Expected;
+        std::uint32_t Expected;
     };
     for (Probe p : {Probe{10, 10, Black}, Probe{19, 14, Black}, Probe{19, 12, Black}, Probe{15, 10, Black},
                     Probe{11, 11, Blue}, Probe{18, 13, Blue}, Probe{20, 12, Black}, Probe{21, 12, Fuchsia},
@@ -57,6 +47,35 @@ TEST_F(CanvasPixels, RectangleFillsUpToButNotIncludingItsRightAndBottomEdge)
         SCOPED_TRACE(std::to_string(p.X) + "," + std::to_string(p.Y));
         EXPECT_EQ(At(p.X, p.Y), p.Expected);
     }
+}
+
+// The bar of a quarter-used drive 200 columns long: the used part takes exactly the first 50.
+TEST_F(CanvasPixels, AQuarterUsedBarsBluePartEndsAtTheFiftiethColumn)
+{
+    auto bar = [](TCanvas& c) {
+        c.Brush->Color = clBlue;
+        c.Rectangle(0, 10, 50, 30);
+        c.Brush->Color = clFuchsia;
+        c.Rectangle(50, 10, 200, 30);
+    };
+    struct Probe {
+        int X, Y;
+        std::uint32_t Expected;
+    };
+    Draw(bar, 220);
+    for (Probe p : {Probe{0, 20, Black}, Probe{1, 20, Blue}, Probe{48, 20, Blue}, Probe{49, 20, Black},
+                    Probe{50, 20, Black}, Probe{51, 20, Fuchsia}, Probe{198, 20, Fuchsia}, Probe{199, 20, Black},
+                    Probe{25, 29, Black}, Probe{25, 30, Paper}})
+        EXPECT_EQ(At(p.X, p.Y), p.Expected) << "outlined, at " << p.X << "," << p.Y;
+
+    // Without a pen the fills alone meet at the same column.
+    Draw([&](TCanvas& c) {
+        c.Pen->Style = psClear;
+        bar(c);
+    }, 220);
+    for (Probe p : {Probe{0, 10, Blue}, Probe{49, 29, Blue}, Probe{50, 10, Fuchsia}, Probe{199, 29, Fuchsia},
+                    Probe{200, 20, Paper}, Probe{49, 30, Paper}, Probe{0, 9, Paper}})
+        EXPECT_EQ(At(p.X, p.Y), p.Expected) << "without a pen, at " << p.X << "," << p.Y;
 }
 
 TEST_F(CanvasPixels, LineToLeavesOutItsEndPoint)
@@ -110,6 +129,18 @@ TEST_F(CanvasPixels, PieRunsCounterclockwiseFromTheFirstRayToTheSecond)
     EXPECT_EQ(At(125, 55), Fuchsia);
 }
 
+// Every pixel of a disc drawn with the colours the forms use is one of those colours: a blended
+// edge pixel would be a third colour.
+TEST_F(CanvasPixels, CurvesAreDrawnWithoutAntiAliasing)
+{
+    Draw([](TCanvas& c) { DrawFaceWithWedge(c, 87, 75); });
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            colours.insert(At(x, y));
+    EXPECT_EQ(colours, (std::set<std::uint32_t>{Paper, Black, Blue, Fuchsia}));
+}
+
 TEST_F(CanvasPixels, RaysMeetTheEllipseWhereTheyCrossIt)
 {
     // On a flat ellipse the ray through the corner (200, 0) is 45 degrees in the ellipse's own
@@ -133,7 +164,7 @@ TEST_F(CanvasPixels, EllipseOutlinesTheOutermostPixelsOfItsRectangle)
     });
     struct Probe {
         int X, Y;
-        QColor Expected;
+        std::uint32_t Expected;
     };
     for (Probe p : {Probe{87, 5, Black}, Probe{87, 74, Black}, Probe{5, 40, Black}, Probe{168, 40, Black},
                     Probe{87, 4, Paper}, Probe{87, 75, Paper}, Probe{4, 40, Paper}, Probe{169, 40, Paper},
@@ -157,23 +188,24 @@ TEST_F(CanvasPixels, TextCellsTakeTheBrushColourAndGlyphsTheFontColourOnly)
     int cellWidth = 0;
     Draw([&](TCanvas& c) {
         c.Font->Name = "ＭＳ Ｐゴシック";
+        c.Font->Charset = SHIFTJIS_CHARSET;
         c.Font->SetSize(12);
         c.Font->Style = {fsBold};
         c.Font->Color = clBlue;
         c.Brush->Color = clBtnFace;
         c.TextOut(8, 24, "C:");
-        cellWidth = QFontMetrics(ToQFont(*c.Font)).horizontalAdvance("C:");
+        cellWidth = formdriver::TextWidth(*c.Font, "C:");
         c.Brush->Style = bsClear;
         c.TextOut(100, 24, "C:");
     });
-    const QColor face = ToQColor(clBtnFace);
+    const std::uint32_t face = formdriver::ShownRgb(clBtnFace);
     EXPECT_EQ(At(8, 24), face);
     EXPECT_EQ(At(7, 24), Paper);
-    std::set<QRgb> colours;
+    std::set<std::uint32_t> colours;
     for (int x = 8; x < 8 + cellWidth; ++x)
         for (int y = 24; y < 24 + 16; ++y)
-            colours.insert(At(x, y).rgb());
-    EXPECT_EQ(colours, (std::set<QRgb>{face.rgb(), Blue.rgb()}));
+            colours.insert(At(x, y));
+    EXPECT_EQ(colours, (std::set<std::uint32_t>{face, Blue}));
     EXPECT_EQ(At(100, 24), Paper);
     bool glyph = false;
     for (int x = 100; x < 100 + cellWidth; ++x)
@@ -261,11 +293,9 @@ TEST_F(PaintBoxCanvas, EachPaintStartsWithTheBoxsFontAndColourAndKeepsThePen)
         c->Font->Name = "other";
         c->Brush->Color = clBlue;
     };
-    QImage image(100, 100, QImage::Format_RGB32);
     for (int paint = 0; paint < 2; ++paint) {
         box->Canvas()->StartRecording();
-        QPainter painter(&image);
-        box->PaintOn(ToNative(&painter));
+        formdriver::PaintBoxPixelsOver(box, 0xFFFFFF);
         std::vector<TCanvasOperation> recorded = box->Canvas()->TakeRecording();
         ASSERT_EQ(recorded.size(), 1u);
         EXPECT_EQ(recorded[0].FontName, "ＭＳ Ｐゴシック");

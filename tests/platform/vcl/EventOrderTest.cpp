@@ -3,11 +3,8 @@
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TListBox.h"
 #include "platform/vcl/TPaintBox.h"
-#include "platform/vcl/qt/QtHandles.h"
 
-#include <QMetaObject>
-#include <QWidget>
-
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -24,7 +21,7 @@ void LogPaint(const std::string& entry)
 
 void Later(std::function<void()> action)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action), Qt::QueuedConnection);
+    formdriver::Post(std::move(action));
 }
 
 TFormDescription MainDescription()
@@ -130,7 +127,7 @@ TEST_F(EventOrder, CreateThenShowThenActivateThenPaint)
 const std::vector<std::pair<std::string, std::function<void(TDialogForm*)>>> WaysToClose = {
     {"button", [](TDialogForm* d) { d->FindComponent<TButton>("Button1")->Click(); }},
     {"Close", [](TDialogForm* d) { d->Close(); }},
-    {"close box", [](TDialogForm* d) { QtWidget(d)->close(); }},
+    {"close box", [](TDialogForm* d) { formdriver::ClickCloseBox(d); }},
 };
 
 TEST_F(EventOrder, EveryModalShowActivatesTheDialogOnceAndTheMainFormAgain)
@@ -148,7 +145,7 @@ TEST_F(EventOrder, EveryModalShowActivatesTheDialogOnceAndTheMainFormAgain)
     }
     // Nothing more arrives later from the platform's own activation of the windows.
     Log.clear();
-    QTest::qWait(200);
+    formdriver::Settle();
     EXPECT_TRUE(std::none_of(Log.begin(), Log.end(), [](const std::string& e) { return e.starts_with("activate"); }));
     EXPECT_TRUE(Shown.empty());
 }
@@ -158,7 +155,7 @@ TEST_F(EventOrder, RunDispatchesClicksAndModalDialogsUntilTheMainFormCloses)
     Dialog->CloseWhenPainted = [](TDialogForm* d) {
         d->Close();
         // Back in the main form, the user closes it with its close box.
-        Later([] { QtWidget(Application->MainForm())->close(); });
+        Later([] { formdriver::ClickCloseBox(Application->MainForm()); });
     };
     Later([this] {
         RunUntil([&] { return Logged("paint main"); });

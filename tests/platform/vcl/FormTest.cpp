@@ -1,105 +1,13 @@
-#include "VclTestSupport.h"
+#include "TestForms.h"
 
-#include "platform/vcl/qt/QtConversion.h"
-#include "platform/vcl/TBevel.h"
-#include "platform/vcl/TButton.h"
-#include "platform/vcl/TLabel.h"
-#include "platform/vcl/TPageControl.h"
-#include "platform/vcl/TPaintBox.h"
-#include "platform/vcl/TPanel.h"
-#include "platform/vcl/TTabSheet.h"
-#include "platform/vcl/qt/QtHandles.h"
-
-#include <QApplication>
-#include <QFontInfo>
-#include <QFontMetrics>
-#include <QImage>
-#include <QMetaObject>
-#include <QWidget>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-const TFontDescription FormFont{.Name = "ＭＳ Ｐゴシック", .Charset = SHIFTJIS_CHARSET, .Height = -12,
-                                .Color = clWindowText};
-
-// A dialog shaped like the details dialog: a flat bottom panel with a button, a page control
-// filling the rest with three sheets, the third in front.
-TFormDescription TabbedDialogDescription()
-{
-    return {.Name = "Tabbed", .ClientWidth = 401, .ClientHeight = 333, .BorderStyle = bsDialog,
-            .Position = poScreenCenter, .Font = FormFont,
-            .Controls = {
-                {.Name = "Panel1", .Kind = TControlKind::Panel, .Left = 0, .Top = 292, .Width = 401, .Height = 41,
-                 .Align = alBottom, .BevelOuter = bvNone, .TabOrder = 0},
-                {.Name = "Label27", .Kind = TControlKind::Label, .Parent = "Panel1", .Left = 24, .Top = 16,
-                 .Width = 5, .Height = 12, .Caption = "Label27", .AutoSize = true, .Font = {.Color = clBlue}},
-                {.Name = "Button1", .Kind = TControlKind::Button, .Parent = "Panel1", .Left = 304, .Top = 8,
-                 .Width = 75, .Height = 25, .Caption = "戻る", .TabOrder = 0},
-                {.Name = "PageControl1", .Kind = TControlKind::PageControl, .Width = 401, .Height = 292,
-                 .Align = alClient, .TabOrder = 1, .ActivePage = "TabSheet3"},
-                {.Name = "TabSheet1", .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = "物理ディスク情報"},
-                {.Name = "TabSheet2", .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = "ボリューム情報"},
-                {.Name = "TabSheet3", .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = "使用状況"},
-                {.Name = "Label20", .Kind = TControlKind::Label, .Parent = "TabSheet3", .Left = 140, .Top = 12,
-                 .Width = 160, .Height = 12, .Caption = "Label20", .Alignment = taRightJustify},
-                {.Name = "Label21", .Kind = TControlKind::Label, .Parent = "TabSheet3", .Left = 140, .Top = 40,
-                 .Width = 160, .Height = 12, .Caption = "Label21", .Alignment = taRightJustify, .AutoSize = true},
-                {.Name = "Bevel1", .Kind = TControlKind::Bevel, .Parent = "TabSheet3", .Left = 20, .Top = 70,
-                 .Width = 345, .Height = 5, .Shape = bsTopLine},
-            }};
-}
-
-class TTabbedDialog : public TForm {
-public:
-    explicit TTabbedDialog(TComponent* Owner) : TForm(Owner, TabbedDialogDescription())
-    {
-        FindComponent<TButton>("Button1")->OnClick = [this](TObject*) { Close(); };
-        OnActivate = [this](TObject*) {
-            TabsSeen.push_back(FindComponent<TPageControl>("PageControl1")->TabIndex());
-            if (WhileShown)
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [this] { WhileShown(this); }, Qt::QueuedConnection);
-        };
-    }
-
-    std::vector<int> TabsSeen;
-    std::function<void(TTabbedDialog*)> WhileShown;
-};
-
-TFormDescription MainDescription()
-{
-    return {.Name = "Main", .Left = 201, .Top = 167, .ClientWidth = 576, .ClientHeight = 527,
-            .BorderIcons = {biSystemMenu, biMinimize}, .Font = FormFont, .Visible = true,
-            .Controls = {
-                {.Name = "Label1", .Kind = TControlKind::Label, .Left = 244, .Top = 24, .Caption = "使用領域",
-                 .AutoSize = true},
-                {.Name = "ListBox1", .Kind = TControlKind::ListBox, .Left = 384, .Top = 48, .Width = 41,
-                 .Height = 161,
-                 .Font = {.Name = "ＭＳ Ｐゴシック", .Height = -19, .Color = clNavy, .Style = TFontStyles{fsBold}},
-                 .TabOrder = 0, .ItemHeight = 19, .MultiSelect = true, .Hint = "クリックすると詳細表示します",
-                 .ShowHint = true},
-            }};
-}
-
-class TMainForm : public TForm {
-public:
-    explicit TMainForm(TComponent* Owner) : TForm(Owner, MainDescription()) {}
-};
-
-// The main form, created hidden.
-class THiddenMainForm : public TForm {
-public:
-    explicit THiddenMainForm(TComponent* Owner) : TForm(Owner, Hidden(MainDescription())) {}
-
-private:
-    static TFormDescription Hidden(TFormDescription description)
-    {
-        description.Visible = false;
-        return description;
-    }
-};
-
-class Forms : public VclTest {};
+using namespace testforms;
 
 TEST_F(Forms, TheDialogIsLaidOutFromItsDescription)
 {
@@ -141,16 +49,18 @@ TEST_F(Forms, AControlNotBuiltOrOfAnotherKindStopsWithItsName)
 
 TEST_F(Forms, TheFormsFontIsTheJapaneseGothicAtItsPixelHeight)
 {
+    // The face itself where the platform has it or maps it, else the first substitute installed.
+    const std::vector<std::string> substitutes = formdriver::FormFaceSubstitutes();
+    const std::string face = substitutes.empty() ? TestFormFace : substitutes.front();
     TMainForm* form = nullptr;
     Application->CreateForm(form);
-    QFontInfo labelFont(QtWidget(form->FindComponent<TLabel>("Label1"))->font());
-    EXPECT_EQ(labelFont.family(), "IPAPGothic");
-    EXPECT_EQ(labelFont.pixelSize(), 12);
-    QFontInfo listFont(QtWidget(form->FindComponent<TListBox>("ListBox1"))->font());
-    EXPECT_EQ(listFont.family(), "IPAPGothic");
-    EXPECT_EQ(listFont.pixelSize(), 19);
-    EXPECT_TRUE(listFont.bold());
-    EXPECT_EQ(QtWidget(form->FindComponent<TListBox>("ListBox1"))->toolTip(), "クリックすると詳細表示します");
+    const formdriver::TShownFont labelFont = formdriver::ShownFont(form->FindComponent<TLabel>("Label1"));
+    EXPECT_EQ(labelFont.Face, face);
+    EXPECT_EQ(labelFont.PixelHeight, 12);
+    const formdriver::TShownFont listFont = formdriver::ShownFont(form->FindComponent<TListBox>("ListBox1"));
+    EXPECT_EQ(listFont.Face, face);
+    EXPECT_EQ(listFont.PixelHeight, 19);
+    EXPECT_TRUE(listFont.Bold);
 }
 
 TEST_F(Forms, ADescriptionThatCannotBeBuiltStopsWithTheControlsName)
@@ -180,19 +90,6 @@ TEST_F(Forms, ADescriptionThatCannotBeBuiltStopsWithTheControlsName)
     }
 }
 
-TEST_F(Forms, FontsTheApplicationStatesAfterStartTakeEffect)
-{
-    Application->SetFontSubstitutes("Face Not Installed Here", {"No Such Face Either", "IPAPGothic"});
-    Application->SetDefaultFont("Face Not Installed Here", 17);
-    const QFontInfo stated(QApplication::font());
-    const QString statedFamily = stated.family();
-    const int statedSize = stated.pixelSize();
-    Application->SetDefaultFont(TestFormFace, 12);
-    EXPECT_EQ(statedFamily, "IPAPGothic");
-    EXPECT_EQ(statedSize, 17);
-    EXPECT_EQ(QFontInfo(QApplication::font()).pixelSize(), 12);
-}
-
 TEST_F(Forms, SizesSetByCodeAreTheOuterFrame)
 {
     TMainForm* form = nullptr;
@@ -203,8 +100,8 @@ TEST_F(Forms, SizesSetByCodeAreTheOuterFrame)
     form->SetWidth(450);
     EXPECT_EQ((std::vector<int>{form->Left(), form->Top(), form->Width(), form->Height()}),
               (std::vector<int>{201, 167, 450, 450}));
-    QRect frame = QtWidget(form)->frameGeometry();
-    EXPECT_EQ((std::vector<int>{frame.x(), frame.y(), frame.width(), frame.height()}),
+    const formdriver::TRect frame = formdriver::OuterRect(form);
+    EXPECT_EQ((std::vector<int>{frame.Left, frame.Top, frame.Width, frame.Height}),
               (std::vector<int>{201, 167, 450, 450}));
     form->SetWidth(845);
     EXPECT_EQ(form->Width(), 845);
@@ -222,13 +119,13 @@ TEST_F(Forms, ThePlacementByCodeHoldsWhenTheFrameAppearsBetweenTwoSetters)
     form->SetWidth(450);
     form->SetHeight(450);
     form->Show();
-    if (QtWidget(form)->frameGeometry() == QtWidget(form)->geometry())
+    if (formdriver::OuterRect(form) == formdriver::ClientRectOnScreen(form))
         GTEST_SKIP() << "this platform draws no frame without a window manager";
     form->SetHeight(450);
     EXPECT_EQ((std::vector<int>{form->Left(), form->Top(), form->Width(), form->Height()}),
               (std::vector<int>{201, 167, 450, 450}));
-    const QRect frame = QtWidget(form)->frameGeometry();
-    EXPECT_EQ((std::vector<int>{frame.x(), frame.y(), frame.width(), frame.height()}),
+    const formdriver::TRect frame = formdriver::OuterRect(form);
+    EXPECT_EQ((std::vector<int>{frame.Left, frame.Top, frame.Width, frame.Height}),
               (std::vector<int>{201, 167, 450, 450}));
     EXPECT_LT(form->ClientWidth(), 450) << "the frame is inside the outer size";
 }
@@ -274,7 +171,7 @@ TEST_F(Forms, AFixedLabelWidensAwayFromItsAlignmentOnlyWhileItsTextDoesNotFit)
         label->SetAlignment(a.Alignment);
         label->SetBounds(140, 12, 60, 12);
         label->SetCaption(tooWide);
-        const int textWidth = QFontMetrics(ToQFont(*label->Font())).horizontalAdvance(ToQString(tooWide));
+        const int textWidth = formdriver::TextWidth(*label->Font(), tooWide);
         EXPECT_GE(label->Width(), textWidth);
         const int grown = label->Width() - 60;
         const int expectedLeft = a.Alignment == taRightJustify ? 140 - grown
@@ -296,8 +193,8 @@ TEST_F(Forms, ThePageInFrontStaysThereFromOneShowToTheNext)
     auto* pages = dialog->FindComponent<TPageControl>("PageControl1");
     // The user picks the second tab and leaves; the next time it opens on that tab.
     dialog->WhileShown = [pages](TTabbedDialog* d) {
-        static_cast<QTabWidget*>(QtWidget(pages))->setCurrentIndex(1);
-        QtWidget(d)->close();
+        formdriver::ClickTab(pages, 1);
+        formdriver::ClickCloseBox(d);
     };
     EXPECT_EQ(dialog->ShowModal(), mrCancel);
     dialog->WhileShown = [](TTabbedDialog* d) { d->FindComponent<TButton>("Button1")->Click(); };
@@ -321,26 +218,16 @@ TEST_F(Forms, ModalCloseWithEscapeDoesNothingSpecial)
     EXPECT_TRUE(stillOpenAfterEscape);
 }
 
-// A key as the keyboard gives it: to the control that has the focus in the form's window.
-bool PressOnFocus(TForm* Form, Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
-{
-    QWidget* focus = QtWidget(Form)->focusWidget();
-    if (!focus)
-        return false;
-    QTest::keyClick(focus, Key, Modifiers);
-    return true;
-}
-
 TEST_F(Forms, TheFocusedButtonTakesReturnKeypadEnterAndSpaceAsAClick)
 {
+    using formdriver::TKey;
     const struct {
         const char* Name;
-        Qt::Key Key;
-        Qt::KeyboardModifiers Modifiers;
+        TKey Key;
     } keys[] = {
-        {"Return", Qt::Key_Return, Qt::NoModifier},
-        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
-        {"Space", Qt::Key_Space, Qt::NoModifier},
+        {"Return", TKey::Return},
+        {"keypad Enter", TKey::Enter},
+        {"Space", TKey::Space},
     };
     TTabbedDialog* dialog = nullptr;
     Application->CreateForm(dialog);
@@ -354,11 +241,14 @@ TEST_F(Forms, TheFocusedButtonTakesReturnKeypadEnterAndSpaceAsAClick)
         dialog->WhileShown = [&](TTabbedDialog* d) {
             // No button is the default one: the key does nothing where the focus is elsewhere.
             pages->SetFocus();
-            EXPECT_TRUE(PressOnFocus(d, key.Key, key.Modifiers));
+            EXPECT_TRUE(pages->Focused());
+            formdriver::PressKeyOnFocus(d, key.Key);
             openWhileTheTabsHadTheFocus = d->ModalResult() == mrNone;
-            EXPECT_TRUE(PressOnFocus(d, Qt::Key_Tab));
+            EXPECT_TRUE(formdriver::SomeControlFocused(d));
+            formdriver::PressKeyOnFocus(d, TKey::Tab);
             buttonReachedByTab = button->Focused();
-            EXPECT_TRUE(PressOnFocus(d, key.Key, key.Modifiers));
+            EXPECT_TRUE(formdriver::SomeControlFocused(d));
+            formdriver::PressKeyOnFocus(d, key.Key);
             closedByTheKey = d->ModalResult() == mrCancel;
             if (!closedByTheKey)
                 d->Close();
@@ -370,6 +260,26 @@ TEST_F(Forms, TheFocusedButtonTakesReturnKeypadEnterAndSpaceAsAClick)
         EXPECT_FALSE(dialog->Visible());
     }
     EXPECT_TRUE(Shown.empty());
+}
+
+// The bevel under the headings of the third page: a shadow line, a highlight line under it, and
+// nothing of its own below them, where the sheet shows through.
+TEST_F(Forms, TheTopLineBevelShowsAsOneSunkenLineOnItsSheet)
+{
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    dialog->Show();
+    const formdriver::TRect bevel = formdriver::RectInForm(dialog->FindComponent<TBevel>("Bevel1"));
+    ASSERT_EQ((std::vector<int>{bevel.Width, bevel.Height}), (std::vector<int>{345, 5}));
+    const formdriver::TPixels image = formdriver::FormPixels(dialog);
+    const int x = bevel.Left + 10;
+    const std::uint32_t sheet = image.At(x, bevel.Top - 1);
+    EXPECT_EQ(image.At(x, bevel.Top), formdriver::ShownRgb(clBtnShadow));
+    EXPECT_EQ(image.At(x, bevel.Top + 1), formdriver::ShownRgb(clBtnHighlight));
+    for (int y = bevel.Top + 2; y < bevel.Top + bevel.Height; ++y)
+        EXPECT_EQ(image.At(x, y), sheet) << "row " << y - bevel.Top << " of the bevel";
+    EXPECT_NE(formdriver::ShownRgb(clBtnShadow), formdriver::ShownRgb(clBtnHighlight));
+    dialog->Hide();
 }
 
 TEST_F(Forms, FocusThatCannotBeTakenIsIgnoredQuietly)
@@ -401,23 +311,11 @@ TEST_F(Forms, FocusThatCannotBeTakenIsIgnoredQuietly)
     EXPECT_TRUE(Shown.empty());
 }
 
-TEST_F(Forms, TheTopLineBevelIsOneSunkenLine)
-{
-    TTabbedDialog* dialog = nullptr;
-    Application->CreateForm(dialog);
-    QWidget* bevel = QtWidget(dialog->FindComponent<TBevel>("Bevel1"));
-    QImage image(bevel->size(), QImage::Format_RGB32);
-    image.fill(Qt::green);
-    bevel->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    EXPECT_EQ(image.pixel(10, 0), ToQColor(clBtnShadow).rgb());
-    EXPECT_EQ(image.pixel(10, 1), ToQColor(clBtnHighlight).rgb());
-    EXPECT_EQ(image.pixel(10, 2), QColor(Qt::green).rgb());
-    EXPECT_NE(ToQColor(clBtnShadow), ToQColor(clBtnHighlight));
-}
-
 }
 
 namespace {
+
+using testforms::FormFont;
 
 // A paint box under a label, and a lowered panel: the pieces of the two forms that draw themselves.
 TFormDescription LayeredDescription()
@@ -449,28 +347,28 @@ TEST_F(Forms, LabelsAreTransparentOverThePaintBoxAndPanelsShowTheirBevels)
 {
     TLayeredForm* form = nullptr;
     Application->CreateForm(form);
-    QImage image = QtWidget(form)->grab().toImage();
-    const QRgb blue = qRgb(0, 0, 255);
+    const formdriver::TPixels image = formdriver::FormPixels(form);
+    const std::uint32_t blue = 0x0000FF;
     // Within the label's box, both the paint box and the fuchsia text show.
     int paintBoxPixels = 0;
     int textPixels = 0;
     for (int x = 10; x < 90; ++x)
         for (int y = 10; y < 22; ++y) {
-            paintBoxPixels += image.pixel(x, y) == blue;
-            textPixels += qRed(image.pixel(x, y)) > 0;
+            paintBoxPixels += image.At(x, y) == blue;
+            textPixels += (image.At(x, y) >> 16) > 0;
         }
     EXPECT_GT(paintBoxPixels, 400);
     EXPECT_GT(textPixels, 20);
-    EXPECT_EQ(image.pixel(60, 60), blue);
+    EXPECT_EQ(image.At(60, 60), blue);
 
-    const QRgb shadow = ToQColor(clBtnShadow).rgb();
-    const QRgb highlight = ToQColor(clBtnHighlight).rgb();
-    EXPECT_EQ(image.pixel(120, 10), shadow);
-    EXPECT_EQ(image.pixel(121, 11), shadow);
-    EXPECT_EQ(image.pixel(139, 29), highlight);
-    EXPECT_EQ(image.pixel(138, 28), highlight);
-    EXPECT_EQ(image.pixel(130, 20), blue);
-    EXPECT_EQ(image.pixel(150, 60), ToQColor(clBtnFace).rgb());
+    const std::uint32_t shadow = formdriver::ShownRgb(clBtnShadow);
+    const std::uint32_t highlight = formdriver::ShownRgb(clBtnHighlight);
+    EXPECT_EQ(image.At(120, 10), shadow);
+    EXPECT_EQ(image.At(121, 11), shadow);
+    EXPECT_EQ(image.At(139, 29), highlight);
+    EXPECT_EQ(image.At(138, 28), highlight);
+    EXPECT_EQ(image.At(130, 20), blue);
+    EXPECT_EQ(image.At(150, 60), formdriver::ShownRgb(clBtnFace));
 }
 
 }

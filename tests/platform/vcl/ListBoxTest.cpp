@@ -1,10 +1,5 @@
 #include "VclTestSupport.h"
 
-#include "platform/vcl/qt/QtHandles.h"
-
-#include <QKeyEvent>
-#include <QListWidget>
-
 namespace {
 
 TFormDescription ListDescription()
@@ -46,9 +41,8 @@ protected:
 
 TEST_F(ListBox, RowsAreItemHeightHigh)
 {
-    auto* list = static_cast<QListWidget*>(QtWidget(List));
     for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(list->visualItemRect(list->item(row)).height(), 19);
+        EXPECT_EQ(formdriver::ListRowRect(List, row).Height, 19);
     EXPECT_EQ(List->Items()->Strings(1), "C:");
     EXPECT_THROW(List->Items()->Strings(3), Exception);
 }
@@ -66,9 +60,9 @@ TEST_F(ListBox, ArrowKeysReportEachChangeAndNothingAtTheEnds)
 {
     List->SetItemIndex(0);
     EXPECT_TRUE(Clicks.empty());
-    auto* widget = QtWidget(List);
-    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_Home})
-        QTest::keyClick(widget, key);
+    using formdriver::TKey;
+    for (TKey key : {TKey::Down, TKey::Down, TKey::Down, TKey::Up, TKey::Home, TKey::Home})
+        formdriver::PressKey(List, key);
     EXPECT_EQ(Clicks, (std::vector<int>{1, 2, 1, 0}));
 }
 
@@ -82,8 +76,8 @@ TEST_F(ListBox, KeyPressSeesTheCharacterAndCanSwallowIt)
     };
     List->SetItemIndex(0);
     // Typing a letter moves to the item that starts with it, a change like any other.
-    QTest::keyClick(QtWidget(List), Qt::Key_C);
-    QTest::keyClick(QtWidget(List), Qt::Key_D);
+    formdriver::TypeLetter(List, 'c');
+    formdriver::TypeLetter(List, 'd');
     EXPECT_EQ(typed, (std::vector<char32_t>{U'c', U'd'}));
     EXPECT_EQ(Clicks, (std::vector<int>{1}));
     EXPECT_EQ(List->ItemIndex(), 1);
@@ -92,9 +86,7 @@ TEST_F(ListBox, KeyPressSeesTheCharacterAndCanSwallowIt)
 TEST_F(ListBox, ControlClickSelectsSeveralAndItemIndexIsTheLastClicked)
 {
     ClickItem(List, 0);
-    auto* list = static_cast<QListWidget*>(QtWidget(List));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      list->visualItemRect(list->item(2)).center());
+    formdriver::ClickListRow(List, 2, formdriver::THeld::Control);
     EXPECT_EQ(Clicks, (std::vector<int>{0, 2}));
     EXPECT_TRUE(List->Selected(0));
     EXPECT_TRUE(List->Selected(2));

@@ -5,14 +5,9 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TListBox.h"
-#include "platform/vcl/qt/QtHandles.h"
 
 #include <gtest/gtest.h>
 
-#include <QListWidget>
-#include <QTest>
-
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,12 +20,12 @@ class VclTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        if (platform && std::string(platform) == "xcb" && !std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X server (DISPLAY is not set)";
-        // The forms of these tests are written in the face the program uses; this machine has
-        // a Gothic of the same metrics under another name.
-        Application->SetFontSubstitutes(TestFormFace, {"IPAPGothic", "Noto Sans CJK JP"});
+        if (const auto reason = formdriver::WhyNoWindows())
+            GTEST_SKIP() << *reason;
+        // The forms of these tests are written in the face the program uses; the machine may have a
+        // Gothic of the same metrics under another name.
+        if (const auto substitutes = formdriver::FormFaceSubstitutes(); !substitutes.empty())
+            Application->SetFontSubstitutes(TestFormFace, substitutes);
         Application->SetDefaultFont(TestFormFace, 12);
         Application->Initialize();
         Application->SetExceptionPresenter(

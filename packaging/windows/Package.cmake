@@ -1,0 +1,54 @@
+# The Windows package, built with the programs: driveusage-<version>-windows-x86_64.zip with the three
+# programs, the README and the licence texts of what is linked into them, and the installer
+# driveusage-<version>-windows-x86_64-setup.exe made from the same folder by NSIS where makensis is
+# installed. scripts/package-windows builds both.
+if(NOT (TARGET driveusage AND TARGET driveusage-demo AND TARGET driveusage-report))
+  return()
+endif()
+
+set(DRIVEUSAGE_PACKAGE_NAME driveusage-${PROJECT_VERSION}-windows-x86_64)
+set(DRIVEUSAGE_PACKAGE_ZIP ${PROJECT_BINARY_DIR}/${DRIVEUSAGE_PACKAGE_NAME}.zip)
+set(DRIVEUSAGE_PACKAGE_SETUP ${PROJECT_BINARY_DIR}/${DRIVEUSAGE_PACKAGE_NAME}-setup.exe)
+set(stage ${CMAKE_CURRENT_BINARY_DIR}/windows-package)
+# For the tests of the package.
+set_property(GLOBAL PROPERTY DRIVEUSAGE_PACKAGE_ZIP ${DRIVEUSAGE_PACKAGE_ZIP})
+# The copyright files of the Debian packages whose libraries are linked in statically (the GCC
+# runtime, the MinGW-w64 runtime with winpthreads) or compiled in (nlohmann/json).
+set(licenses
+  driveusage.txt=${CMAKE_CURRENT_SOURCE_DIR}/windows/driveusage-licence.txt
+  gcc-runtime.txt=/usr/share/doc/gcc-mingw-w64-base/copyright
+  mingw-w64.txt=/usr/share/doc/mingw-w64-x86-64-dev/copyright
+  nlohmann-json.txt=/usr/share/doc/nlohmann-json3-dev/copyright)
+set(license_files)
+string(REPLACE ";" "$<SEMICOLON>" license_argument "${licenses}")
+foreach(pair ${licenses})
+  string(REGEX REPLACE "^[^=]*=" "" file ${pair})
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "The Windows package needs ${file}; scripts/install-deps installs its package")
+  endif()
+  list(APPEND license_files ${file})
+endforeach()
+
+add_custom_command(OUTPUT ${DRIVEUSAGE_PACKAGE_ZIP}
+  COMMAND ${CMAKE_COMMAND} -DSTAGE=${stage} -DZIP=${DRIVEUSAGE_PACKAGE_ZIP}
+          "-DPROGRAMS=$<TARGET_FILE:driveusage>$<SEMICOLON>$<TARGET_FILE:driveusage-demo>$<SEMICOLON>$<TARGET_FILE:driveusage-report>"
+          -DREADME=${PROJECT_SOURCE_DIR}/README.md "-DLICENSES=${license_argument}" -DSTRIP=${CMAKE_STRIP}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/windows/MakeZip.cmake
+  DEPENDS driveusage driveusage-demo driveusage-report ${PROJECT_SOURCE_DIR}/README.md ${license_files}
+          ${CMAKE_CURRENT_SOURCE_DIR}/windows/MakeZip.cmake
+  COMMENT "Packing ${DRIVEUSAGE_PACKAGE_NAME}.zip"
+  VERBATIM)
+add_custom_target(windows-package ALL DEPENDS ${DRIVEUSAGE_PACKAGE_ZIP})
+
+find_program(DRIVEUSAGE_MAKENSIS makensis)
+if(DRIVEUSAGE_MAKENSIS)
+  add_custom_command(OUTPUT ${DRIVEUSAGE_PACKAGE_SETUP}
+    COMMAND ${DRIVEUSAGE_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION}
+            -DSOURCE=${stage}/${DRIVEUSAGE_PACKAGE_NAME} -DOUTFILE=${DRIVEUSAGE_PACKAGE_SETUP}
+            ${CMAKE_CURRENT_SOURCE_DIR}/windows/driveusage.nsi
+    DEPENDS ${DRIVEUSAGE_PACKAGE_ZIP} ${CMAKE_CURRENT_SOURCE_DIR}/windows/driveusage.nsi
+    COMMENT "Making the installer ${DRIVEUSAGE_PACKAGE_NAME}-setup.exe"
+    VERBATIM)
+  add_custom_target(windows-installer ALL DEPENDS ${DRIVEUSAGE_PACKAGE_SETUP})
+  set_property(GLOBAL PROPERTY DRIVEUSAGE_PACKAGE_SETUP ${DRIVEUSAGE_PACKAGE_SETUP})
+endif()

@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""The Windows package as a user gets it, under Wine:
+
+  package_test.py zip ZIP VERSION README OBJDUMP WINE
+      the zip holds one folder driveusage-VERSION-windows-x86_64 with the three programs, the README
+      and the licence texts; the windowed programs are GUI programs, the report a console one;
+      every DLL a program imports is one the system has (none of the MinGW runtime beside it), no
+      debugging information; driveusage-report.exe runs from the unpacked folder
+  package_test.py installer SETUP ZIP WINE
+      a silent install puts the zip's files and an uninstaller into the folder asked for, a
+      Start-menu entry for driveusage.exe and an entry among the installed programs; a silent
+      uninstall takes all of it away again
+
+Needs WINEPREFIX (scripts/wine-prefix, build/windows/wine-env). Exits 77 (skipped) without it.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import zipfile
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # no caches in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+
+from xsession import Skip, check, passed, run_test, wait_until  # noqa: E402
+
+PROGRAMS = {"driveusage.exe": "Windows GUI", "driveusage-demo.exe": "Windows GUI",
+            "driveusage-report.exe": "Windows CUI"}
+# Each licence text and words that show it is the right one.
+LICENCES = {"driveusage.txt": "no licence yet", "gcc-runtime.txt": "GCC RUNTIME LIBRARY EXCEPTION",
+            "mingw-w64.txt": "winpthreads", "nlohmann-json.txt": "Niels Lohmann"}
+START_MENU_ENTRY = "ドライブ使用状況.lnk"
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\driveusage"
+
+
+def prefix():
+    folder = os.environ.get("WINEPREFIX")
+    if not folder or not Path(folder, "drive_c").is_dir():
+        raise Skip("no Wine prefix; run under scripts/test-windows or source build/windows/wine-env")
+    return Path(folder)
+
+
+def wine(wine_path, *args):
+    """Runs a Windows program to its end; its output in a file, as Wine's helpers would hold a pipe open."""
+    with tempfile.TemporaryFile() as out:
+        status = subprocess.run([wine_path, *map(str, args)], stdin=subprocess.DEVNULL, stdout=out,
+                                stderr=subprocess.STDOUT).returncode
+        out.seek(0)
+        return status, out.read().decode(errors="replace")
+
+
+def package_files(zip_path):
+    """{path inside the package folder: bytes} and the folder's name."""
+    with zipfile.ZipFile(zip_path) as archive:
+        names = [name for name in archive.namelist() if not name.endswith("/")]
+        folders = {name.split("/", 1)[0] for name in names}
+        check(len(folders) == 1 and all("/" in name for name in names),
+              f"the zip does not hold one folder but {sorted(folders)}")
+        return {name.split("/", 1)[1]: archive.read(name) for name in names}, folders.pop()
+
+
+def check_zip(zip_path, version, readme, objdump, wine_path):
+    system32 = {path.name.lower() for path in (prefix() / "drive_c" / "windows" / "system32").iterdir()}
+    files, folder = package_files(zip_path)
+    wanted_folder = f"driveusage-{version}-windows-x86_64"
+    check(folder == wanted_folder, f"the package folder is {folder}, not {wanted_folder}")
+    check(Path(zip_path).name == wanted_folder + ".zip", f"the zip is named {Path(zip_path).name}")
+    wanted = set(PROGRAMS) | {"README.md"} | {f"licenses/{name}" for name in LICENCES}
+    check(set(files) == wanted, f"the package holds {sorted(files)}, not {sorted(wanted)}")
+    check(files["README.md"] == Path(readme).read_bytes(), "the package's README.md is not the project's")
+    for name, words in LICENCES.items():
+        check(words in files[f"licenses/{name}"].decode(errors="replace"), f"licenses/{name} does not say {words!r}")
+    passed(f"{folder}: {', '.join(sorted(files))}")
+
+    with tempfile.TemporaryDirectory() as unpacked:
+        zipfile.ZipFile(zip_path).extractall(unpacked)
+        for program, subsystem in PROGRAMS.items():
+            path = Path(unpacked, folder, program)
+            headers = subprocess.run([objdump, "-p", "-h", str(path)], capture_output=True, text=True,
+                                     check=True).stdout
+            check(f"({subsystem})" in headers, f"{program} is not a {subsystem} program")
+            dlls = re.findall(r"DLL Name: (\S+)", headers)
+            foreign = [dll for dll in dlls if dll.lower() not in system32]
+            check(dlls and not foreign, f"{program} needs {foreign}, which Windows does not have")
+            check(".debug_info" not in headers, f"{program} still carries its debugging information")
+            passed(f"{program}: {subsystem}, imports only {', '.join(dlls)}, stripped")
+        status, out = wine(wine_path, Path(unpacked, folder, "driveusage-report.exe"), "--help")
+        check(status == 0 and out.startswith("Usage: driveusage-report"),
+              f"driveusage-report.exe --help from the package: status {status}, output {out[:200]!r}")
+        passed("driveusage-report.exe runs from the unpacked package")
+
+
+def registered(wine_path):
+    return wine(wine_path, "reg", "query", UNINSTALL_KEY)[0] == 0
+
+
+def check_installer(setup, zip_path, wine_path):
+    drive_c = prefix() / "drive_c"
+    files, _ = package_files(zip_path)
+    # A folder of this run's own, so that a run cut short leaves nothing that a later run trips over.
+    name = f"driveusage-install-test-{os.getpid()}"
+    folder = drive_c / name
+    # The all-users Start menu, wherever this Wine keeps it.
+    start_menus = [path for path in drive_c.glob("*/Microsoft/Windows/Start Menu/Programs")]
+    check(start_menus, "the prefix has no all-users Start menu")
+    entries = [menu / START_MENU_ENTRY for menu in start_menus]
+    check(not any(entry.exists() for entry in entries) and not registered(wine_path),
+          "driveusage is installed in the prefix already (an earlier run cut short?), so this run's install "
+          f"cannot be told apart: uninstall it, or remove {prefix()} and let scripts/wine-prefix make it again")
+
+    status, out = wine(wine_path, setup, "/S", f"/D=C:\\{name}")
+    check(status == 0, f"the silent install ended with status {status}: {out[-300:]}")
+    try:
+        installed = {str(path.relative_to(folder)).replace(os.sep, "/"): path.read_bytes()
+                     for path in folder.rglob("*") if path.is_file()}
+        check("uninstall.exe" in installed, f"no uninstaller among {sorted(installed)}")
+        del installed["uninstall.exe"]
+        check(installed == files, f"installed {sorted(installed)}, the package holds {sorted(files)}"
+              if set(installed) != set(files) else "an installed file differs from the package's")
+        entry = [entry for entry in entries if entry.exists()]
+        check(entry, f"no Start-menu entry {START_MENU_ENTRY} in {[str(menu) for menu in start_menus]}")
+        link = entry[0].read_bytes()
+        check("driveusage.exe".encode("utf-16-le") in link or b"driveusage.exe" in link,
+              f"{entry[0].name} does not lead to driveusage.exe")
+        check(registered(wine_path), f"{UNINSTALL_KEY} is missing after the install")
+        passed(f"installed {len(files) + 1} files to C:\\{name}, the Start-menu entry {START_MENU_ENTRY} "
+               f"and the uninstall entry")
+    finally:
+        # The uninstaller hands over to a copy of itself and returns at once; the copy does the work.
+        status, out = wine(wine_path, f"C:\\{name}\\uninstall.exe", "/S")
+    check(status == 0, f"the silent uninstall ended with status {status}: {out[-300:]}")
+    wait_until(lambda: not folder.exists() and not any(entry.exists() for entry in entries)
+               and not registered(wine_path), "the uninstaller to take away the folder, the entry and the key")
+    passed("the silent uninstall left no file, no Start-menu entry and no uninstall entry")
+
+
+def main(argv):
+    if len(argv) == 7 and argv[1] == "zip":
+        check_zip(*argv[2:])
+    elif len(argv) == 5 and argv[1] == "installer":
+        check_installer(*argv[2:])
+    else:
+        print(__doc__, file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(run_test(main, sys.argv))

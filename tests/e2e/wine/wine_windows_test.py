@@ -1,0 +1,307 @@
+#!/usr/bin/env python3
+"""The Windows programs in real windows under Wine, on the X display of the Windows pass (Xvfb), driven
+with xdotool as a user would:
+
+  wine_windows_test.py demo WINE WINDOW_PROBE DRIVEUSAGE_DEMO_EXE
+      the sample machine: the main window's outer frame at its place and size, a click on C: opens
+      the dialog centred on the screen, 戻る by click and by Return close it, the main window back in
+      place after each (once after a move), closing the main window ends the program with status 0;
+      then a drive table named in Japanese, which arrives whole through the UTF-16 command line, and
+      one that is missing: the error box names it, and the demo ends with status 2
+  wine_windows_test.py host WINE WINDOW_PROBE DRIVEUSAGE_EXE
+      the Wine prefix's own drives: every drive listed and its bar drawn, then closed by Alt+F4 with
+      status 0
+
+The frame Wine draws is asked of the system (window_probe.exe, AdjustWindowRectEx on the window's
+styles), never taken from a table. Exits 77 (skipped) when there is no display: scripts/test-windows
+runs these in its display pass, where every Wine process of the pass shares one X server.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # no caches in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+
+import windows as w  # noqa: E402
+from windows import Window  # noqa: E402
+from xsession import (Failure, Program, Skip, XServer, check, ere_escape, passed, run_test,  # noqa: E402
+                      wait_until)
+
+# The sample machine's C:, the first drive there that opens a dialog.
+SAMPLE_C = 2
+# The demo's status for a drive table it cannot use.
+BAD_TABLE_STATUS = 2
+# Where the test drags the main window before it opens the dialog.
+AWAY = (40, 30)
+
+
+class PassDisplay(XServer):
+    """The X server the Windows pass runs under, which this test neither starts nor ends: Wine's
+    desktop process of the pass is bound to it."""
+
+    def __init__(self):
+        self.display = os.environ.get("DISPLAY")
+        if not self.display:
+            raise Skip("no X display; scripts/test-windows runs this under Xvfb in its display pass")
+        for tool in ("xdotool", "import", "xprop"):
+            if shutil.which(tool) is None:
+                raise Skip(f"{tool} is not installed (Debian packages xdotool, imagemagick, x11-utils)")
+        self.env = dict(os.environ)
+        self._process = None
+        self.width, self.height = map(int, self.xdotool("getdisplaygeometry").split())
+
+    def __exit__(self, *exc):
+        pass
+
+    def check_alive(self):
+        pass
+
+
+class Probe:
+    def __init__(self, wine, exe, env):
+        self.wine, self.exe, self.env = wine, exe, env
+
+    def _run(self, *args):
+        # Wine's helper processes inherit the output of the call that starts them; a file, not a
+        # pipe, so that the call ends when the probe does.
+        with tempfile.TemporaryFile() as out:
+            status = subprocess.run([self.wine, self.exe, *map(str, args)], env=self.env, stdin=subprocess.DEVNULL,
+                                    stdout=out, stderr=subprocess.DEVNULL).returncode
+            out.seek(0)
+            return status, out.read().decode()
+
+    def frame(self, title):
+        """What the system says about the shown window whose title begins with title, once there is one."""
+        def asked():
+            status, out = self._run("frame", title)
+            return json.loads(out) if status == 0 and out.strip() else None
+        return wait_until(asked, f'the system to show a window titled "{title}..."')
+
+    def move(self, title, left, top):
+        status, _ = self._run("move", title, left, top)
+        check(status == 0, f'window_probe could not move "{title}"')
+
+
+def check_frame_is_styles(seen, what):
+    """The client area is the outer rectangle less the frame that the window's styles give."""
+    left, top, right, bottom = seen["insets"]
+    outer = seen["outer"]
+    wanted = [outer[0] + left, outer[1] + top, outer[2] - left - right, outer[3] - top - bottom]
+    check(seen["client"] == wanted, f"{what}: client area {seen['client']}, but outer {outer} less the frame "
+          f"{seen['insets']} of its styles is {wanted}")
+    check(top > left, f"{what}: the frame {seen['insets']} has no title bar")
+
+
+ICON = w.program_icon(Path(__file__).resolve().parent.parent.parent.parent / "packaging" / "driveusage.xpm")
+
+
+def check_icon(server, window, title):
+    """The window shows the program's icon from the .exe's resources, which Wine hands to X."""
+    difference = w.icon_differences(server.window_icon(window), ICON)
+    check(difference is None, f'"{title}": {difference}')
+    passed(f'"{title}" carries the program icon')
+
+
+class Session:
+    def __init__(self, server, probe, program):
+        self.server, self.probe, self.program = server, probe, program
+        self.main = server.find_window(w.MAIN_CAPTION)
+        check_icon(server, self.main, w.MAIN_CAPTION)
+
+    def main_frame(self, wanted_size, when):
+        """Waits for the X window, Wine's whole window, to have the outer frame at its place and for
+        the system to say the same; returns what the system says about it.
+
+        Every activation sets the narrow width before it widens the window, and each step reaches the
+        screen on Windows, so one reading of the place proves nothing: it must hold across a question
+        to the system."""
+        wanted = (w.MAIN_LEFT, w.MAIN_TOP) + wanted_size
+        last = {}
+
+        def settled():
+            last["x"] = self.server.geometry(self.main)
+            if last["x"] != wanted:
+                return None
+            last["system"] = self.probe.frame(w.MAIN_CAPTION)
+            last["x"] = self.server.geometry(self.main)
+            return last["system"] if tuple(last["system"]["outer"]) == wanted and last["x"] == wanted else None
+        try:
+            system = wait_until(settled, f"the main window's frame to settle at {wanted}")
+        except Failure:
+            system = last.get("system", {"outer": None})
+            raise Failure(f"main window {when}: outer frame (left, top, width, height) {last['x']} on the X "
+                          f"server, {system['outer']} for the system, not {wanted}") from None
+        check_frame_is_styles(system, f"main window {when}")
+        passed(f'"{w.MAIN_CAPTION}" {when}: outer frame at ({wanted[0]}, {wanted[1]}), {wanted[2]} x {wanted[3]}; '
+               f"client area {system['client'][2]} x {system['client'][3]}")
+        return system
+
+    def open_dialog(self, client, item, drive, wide):
+        """Clicks the list's row item, which shows drive, and checks the dialog that opens for it."""
+        x, y = w.list_item_point(item, wide)
+        self.server.click(client[0] + x, client[1] + y)
+        title = f"{w.DIALOG_CAPTION} - "
+        pattern = f"^{ere_escape(title)}.+$"
+        window = self.server.find_window(title, pattern)
+        system = self.probe.frame(title)
+        check(system["title"].startswith(f"{title}{drive} "), f'the dialog "{system["title"]}" is not that of {drive}')
+        width, height = system["outer"][2:]
+        wanted = ((system["screen"][0] - width) // 2, (system["screen"][1] - height) // 2, width, height)
+        seen = self.server.wait_geometry(window, wanted, "the dialog's frame in the middle of the screen")
+        check(seen == wanted, f"dialog: outer frame {seen}, not centred on the "
+              f"{system['screen'][0]} x {system['screen'][1]} screen at {wanted}")
+        check(system["client"][2:] == [w.DIALOG_WIDTH, w.DIALOG_HEIGHT],
+              f"dialog: client area {system['client'][2:]}, not {w.DIALOG_WIDTH} x {w.DIALOG_HEIGHT}")
+        check_frame_is_styles(system, "dialog")
+        check_icon(self.server, window, system["title"])
+        passed(f'"{system["title"]}": outer frame {width} x {height} centred at ({seen[0]}, {seen[1]})')
+        return title, pattern, system
+
+    def close(self, by_keyboard=False):
+        """Closes the main window as its close box does (the X close request, which Wine turns into
+        SC_CLOSE), or with Alt+F4 on the active window."""
+        if by_keyboard:
+            self.server.key("alt+F4")
+        else:
+            self.server.request_close(self.main)
+        status = self.program.exit_status()
+        how = "Alt+F4" if by_keyboard else "its close request"
+        check(status == 0, f"{self.program.argv[1]} closed by {how} ended with status {status}, not 0")
+        passed(f"{os.path.basename(self.program.argv[1])} closed by {how}, exit status 0")
+
+
+def run_program(server, wine, exe, scenario, arguments=()):
+    program = Program(server, [wine, exe, *arguments])
+    try:
+        scenario(program)
+    except Exception:
+        print(f"--- output of {exe}:\n{program.output()}", file=sys.stderr)
+        Path(f"e2e-wine-{Path(exe).stem}-failure.png").write_bytes(server.screenshot().png())
+        raise
+    finally:
+        program.stop()
+
+
+def demo(server, probe, wine, exe):
+    def scenario(program):
+        session = Session(server, probe, program)
+        main = session.main_frame((w.WIDE_WIDTH, w.MAIN_HEIGHT), "at start")
+
+        title, pattern, dialog = session.open_dialog(main["client"], SAMPLE_C, "C:", wide=True)
+        bx, by, bw, bh = w.BACK_BUTTON
+        server.click(dialog["client"][0] + bx + bw // 2, dialog["client"][1] + by + bh // 2)
+        server.wait_gone(title, pattern)
+        passed("a click on 戻る closed the dialog")
+        main = session.main_frame((w.WIDE_WIDTH, w.MAIN_HEIGHT), "after the dialog")
+
+        probe.move(w.MAIN_CAPTION, *AWAY)
+        wait_until(lambda: server.geometry(session.main)[:2] == AWAY, f"the main window moved to {AWAY}")
+        # Its client area moved with it; the click goes where the list now is.
+        moved = probe.frame(w.MAIN_CAPTION)
+        title, pattern, dialog = session.open_dialog(moved["client"], SAMPLE_C, "C:", wide=True)
+        # 戻る has the focus when the dialog shows, so Return presses it.
+        server.key("Return")
+        server.wait_gone(title, pattern)
+        passed("Return on the focused 戻る closed the dialog")
+        session.main_frame((w.WIDE_WIDTH, w.MAIN_HEIGHT), "after a move and the dialog")
+        session.close()
+
+    run_program(server, wine, exe, scenario)
+
+
+def demo_on_tables(server, probe, wine, exe):
+    with tempfile.TemporaryDirectory() as folder:
+        # A name outside Shift JIS, the prefix's ANSI code page: only a Unicode road from the
+        # command line to the opening of the file finds it.
+        table = Path(folder, "ドライブ", "表😀.json")
+        table.parent.mkdir()
+        letters = [chr(ord("C") + i) + ":" for i in range(w.ROWS_PER_COLUMN + 1)]
+        table.write_text(json.dumps({"drives": [
+            {"letter": letter[0], "type": 3,
+             "volume": {"label": f"V{i}", "serial": i, "maxComponentLength": 255, "fileSystem": "NTFS"},
+             "geometry": {"sectorsPerCluster": 8, "bytesPerSector": 512, "freeClusters": 750, "totalClusters": 1000},
+             "space": {"freeBytesAvailable": 3072000, "totalBytes": 4096000, "totalFreeBytes": 3072000}}
+            for i, letter in enumerate(letters)]}))
+        # The path as a Windows program names it: Wine's Z: is the root of the file system.
+        windows_path = "Z:" + str(table).replace("/", "\\")
+
+        def on_table(program):
+            session = Session(server, probe, program)
+            main = session.main_frame((w.WIDE_WIDTH, w.MAIN_HEIGHT), f"on {table.name}")
+            check(main["rows"] == letters, f"on {table.name} the list shows {main['rows']}, not {letters}")
+            passed(f"{table.name} read whole from the command line: {len(letters)} drives listed")
+            session.close()
+        run_program(server, wine, exe, on_table, [windows_path])
+
+        missing = windows_path.replace("表😀", "無い😀")
+
+        def on_missing_table(program):
+            title = Path(exe).stem
+            server.find_window(title)
+            box = probe.frame(title)
+            check(any("無い😀.json" in text for text in box["texts"]),
+                  f'the error box "{title}" does not name the missing table: {box["texts"]}')
+            server.key("Return")
+            status = program.exit_status()
+            check(status == BAD_TABLE_STATUS, f"on a missing table the demo ended with status {status}, "
+                  f"not {BAD_TABLE_STATUS}")
+            passed(f'a missing table: the error box "{title}" names it, status {status} after it is closed')
+        run_program(server, wine, exe, on_missing_table, [missing])
+
+
+def host(server, probe, wine, exe):
+    def scenario(program):
+        session = Session(server, probe, program)
+        main = session.main_frame((w.NARROW_WIDTH, w.MAIN_HEIGHT), "at start")
+        drives = main["drives"]
+        letters = [letter for letter, _, _ in drives]
+        check(len(letters) <= w.ROWS_PER_COLUMN, f"the prefix has {len(letters)} drives, more than one column")
+        check(main["rows"] == letters, f"the list shows {main['rows']}, the system's drives are {letters}")
+        for letter in ("C:", "D:", "E:", "N:"):
+            check(letter in letters, f"the prefix's drive {letter} is missing from {letters}")
+        passed(f"the list shows the prefix's drives {' '.join(letters)}")
+
+        def bars_drawn():
+            view = Window(server.screenshot(), main["client"][0], main["client"][1])
+            try:
+                return [w.read_bar(view, slot) for slot in range(len(drives))]
+            except AssertionError:
+                return None
+        bars = wait_until(lambda: (lambda b: b if b and None not in b else None)(bars_drawn()),
+                          "a bar for every drive")
+        for (letter, total, free), used_width in zip(drives, bars):
+            check(total > 0, f"{letter} cannot be read by the probe")
+            wanted = w.expected_used_width(total - free, total)
+            # The disks behind the prefix are in use by others while the test runs: one column of slack.
+            check(abs(used_width - wanted) <= 1, f"{letter}: the bar's used part is {used_width} columns, "
+                  f"{total - free} of {total} bytes used make {wanted}")
+        passed("every drive's bar shows its used share: " +
+               ", ".join(f"{letter} {width}" for (letter, _, _), width in zip(drives, bars)))
+        session.close(by_keyboard=True)
+
+    run_program(server, wine, exe, scenario)
+
+
+def main(argv):
+    if len(argv) != 5 or argv[1] not in ("demo", "host"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    _, mode, wine, probe_exe, exe = argv
+    with PassDisplay() as server:
+        probe = Probe(wine, probe_exe, server.env)
+        if mode == "demo":
+            demo(server, probe, wine, exe)
+            demo_on_tables(server, probe, wine, exe)
+        else:
+            host(server, probe, wine, exe)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(run_test(main, sys.argv))
