@@ -418,13 +418,12 @@ TEST_F(Win32Windows, PaintBoxLabelBevelAndPanelPixels)
     EXPECT_EQ(main.At(98, 28), 0xFF00FFu);
     // The label stands on the paint box, transparent: green text, and the bar shows between its
     // characters, no box of the form's colour around them.
-    const int labelLeft = 20 - 8;
-    const int labelTop = 20 - 8;
+    const formdriver::TPixels form = formdriver::FormPixels(Main);
     int textPixels = 0;
     int barPixels = 0;
-    for (int y = labelTop; y < std::min(30, labelTop + 12); ++y)
-        for (int x = labelLeft; x < labelLeft + 40; ++x) {
-            const std::uint32_t pixel = main.At(x, y);
+    for (int y = 20; y < 20 + 10; ++y)
+        for (int x = 20; x < 20 + 40; ++x) {
+            const std::uint32_t pixel = form.At(x, y);
             textPixels += pixel != 0x0000FFu && pixel != 0xFF00FFu && pixel != 0x000000u;
             barPixels += pixel == 0x0000FFu;
         }
