@@ -176,7 +176,8 @@ std::string TApplication::Title() const
         }
         path.resize(path.size() * 2);
     }
-    std::wstring name = path.substr(path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/") + 1);
+    const std::size_t folder = path.find_last_of(L"\\/");
+    std::wstring name = folder == std::wstring::npos ? path : path.substr(folder + 1);
     const std::size_t dot = name.find_last_of(L'.');
     if (dot != std::wstring::npos && dot > 0)
         name.resize(dot);

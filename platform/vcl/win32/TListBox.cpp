@@ -140,10 +140,9 @@ public:
             return true;
         case WM_KEYDOWN: {
             const TSelectionState before = State();
-            FHasCurrent = FHasCurrent || !FItems.empty();
             Result = CallDefault(Message, WParam, LParam);
             if (State() != before)
-                RaiseClick();
+                KeyChangedSelection();
             return true;
         }
         case WM_CHAR:
@@ -215,10 +214,9 @@ private:
         if (key == 0 || key > 0xFFFF)
             return true;
         const TSelectionState before = State();
-        FHasCurrent = FHasCurrent || !FItems.empty();
         Result = CallDefault(WM_CHAR, static_cast<WPARAM>(key), LParam);
         if (State() != before)
-            RaiseClick();
+            KeyChangedSelection();
         return true;
     }
 
@@ -232,10 +230,17 @@ private:
             RaiseClick();
     }
 
+    void KeyChangedSelection()
+    {
+        FHasCurrent = true;
+        RaiseClick();
+    }
+
+    // The list's own caret, also where it rests before anyone chose a row.
     TSelectionState State() const
     {
         TSelectionState state;
-        state.Current = Current();
+        state.Current = FItems.empty() ? -1 : static_cast<int>(SendMessageW(Window(), LB_GETCARETINDEX, 0, 0));
         for (int i = 0; i < static_cast<int>(FItems.size()); ++i)
             if (Selected(i))
                 state.Selected.push_back(i);

@@ -401,9 +401,8 @@ bool TWidget::Handle(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result
         Result = 1;
         return true;
     case WM_SIZE:
-        if (FWindow && !FParent) {
-            // A top-level window's box is its frame; its children are placed in its client area.
-        } else if (FWindow) {
+        // A child window's box follows its window; a top-level window's is its frame (TForm).
+        if (FWindow && FParent) {
             RECT box;
             GetWindowRect(FWindow, &box);
             FWidth = box.right - box.left;
