@@ -471,6 +471,9 @@ void TWidget::SetHintShown(bool Value)
         tool.uId = reinterpret_cast<UINT_PTR>(FWindow);
         tool.lpszText = LPSTR_TEXTCALLBACKW;
         SendMessageW(FTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        // Only a tooltip with a width to wrap at breaks its text at the line feeds a hint may hold
+        // (the list's names a drive's place on a line of its own).
+        SendMessageW(FTooltip, TTM_SETMAXTIPWIDTH, 0, 600);
     }
     SendMessageW(FTooltip, TTM_ACTIVATE, TRUE, 0);
 }
