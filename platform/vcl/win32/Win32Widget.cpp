@@ -4,6 +4,7 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TControl.h"
 #include "platform/vcl/TForm.h"
+#include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TWinControl.h"
 #include "platform/vcl/win32/Win32Fonts.h"
 #include "platform/vcl/win32/Win32Handles.h"
@@ -515,6 +516,28 @@ std::vector<TWidget*> FocusChain(TWidget* Root)
     return chain;
 }
 
+namespace {
+
+// Ctrl+Tab turns the pages of the page control that holds the focus; false when none holds it.
+bool TurnPage(HWND Focus, bool Backwards)
+{
+    for (HWND window = Focus; window; window = GetParent(window)) {
+        TWidget* widget = TWidget::FromWindow(window);
+        auto* pages = widget ? dynamic_cast<TPageControl*>(widget->Control()) : nullptr;
+        if (!pages)
+            continue;
+        const int count = pages->PageCount();
+        if (count > 0) {
+            const int at = std::max(0, pages->TabIndex());
+            pages->SetActivePage(pages->Pages((at + (Backwards ? count - 1 : 1)) % count));
+        }
+        return true;
+    }
+    return false;
+}
+
+}
+
 bool HandleNavigationKey(MSG& Message)
 {
     if (Message.message != WM_KEYDOWN || Message.wParam != VK_TAB)
@@ -522,6 +545,8 @@ bool HandleNavigationKey(MSG& Message)
     TForm* form = FormOfWindow(Message.hwnd);
     if (!form)
         return false;
+    if (GetKeyState(VK_CONTROL) < 0 && TurnPage(GetFocus(), GetKeyState(VK_SHIFT) < 0))
+        return true;
     std::vector<TWidget*> chain = FocusChain(ToWin32(form->Widget()));
     std::erase_if(chain, [](TWidget* widget) {
         return !IsWindowVisible(widget->Window()) || !IsWindowEnabled(widget->Window());

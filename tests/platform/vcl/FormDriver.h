@@ -93,8 +93,8 @@ enum class TKey { Return, Enter, Escape, Space, Up, Down, Tab, Home };
 // key goes to Control's own window (Control may be a form).
 void PressKey(TWinControl* Control, TKey Key);
 // The key pressed and released as the keyboard gives it: to the control of Form's window that has the
-// focus, or to the window itself while no control has it.
-void PressKeyOnFocus(TForm* Form, TKey Key);
+// focus, or to the window itself while no control has it; with Held down meanwhile (Ctrl+Tab, say).
+void PressKeyOnFocus(TForm* Form, TKey Key, THeld Held = THeld::Nothing);
 // Whether some control of Form's window has the keyboard focus (a part of a control counts as the
 // control, the tab row of a page control say).
 bool SomeControlFocused(TForm* Form);

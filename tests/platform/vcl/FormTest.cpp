@@ -203,6 +203,25 @@ TEST_F(Forms, ThePageInFrontStaysThereFromOneShowToTheNext)
     EXPECT_EQ(pages->ActivePage(), dialog->FindComponent<TTabSheet>("TabSheet2"));
 }
 
+TEST_F(Forms, CtrlTabTurnsThePagesWhileTheTabsHaveTheFocus)
+{
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    auto* pages = dialog->FindComponent<TPageControl>("PageControl1");
+    std::vector<int> turnedTo;
+    dialog->WhileShown = [&](TTabbedDialog* d) {
+        pages->SetFocus();
+        // From the third tab on to the first, then the second.
+        for (int i = 0; i < 2; ++i) {
+            formdriver::PressKeyOnFocus(d, formdriver::TKey::Tab, formdriver::THeld::Control);
+            turnedTo.push_back(pages->TabIndex());
+        }
+        d->Close();
+    };
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_EQ(turnedTo, (std::vector<int>{0, 1}));
+}
+
 TEST_F(Forms, ModalCloseWithEscapeDoesNothingSpecial)
 {
     TTabbedDialog* dialog = nullptr;

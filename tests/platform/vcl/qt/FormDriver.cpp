@@ -122,11 +122,11 @@ void ClickCloseBox(TForm* Form)
 
 namespace {
 
-void KeyClick(QWidget* Widget, TKey Key)
+void KeyClick(QWidget* Widget, TKey Key, Qt::KeyboardModifiers Held = Qt::NoModifier)
 {
     static constexpr Qt::Key QtKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space,
                                          Qt::Key_Up,     Qt::Key_Down,  Qt::Key_Tab,    Qt::Key_Home};
-    const Qt::KeyboardModifiers modifiers = Key == TKey::Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    const Qt::KeyboardModifiers modifiers = Key == TKey::Enter ? Held | Qt::KeypadModifier : Held;
     QTest::keyClick(Widget, QtKeys[static_cast<int>(Key)], modifiers);
 }
 
@@ -137,9 +137,9 @@ void PressKey(TWinControl* Control, TKey Key)
     KeyClick(QtWidget(Control), Key);
 }
 
-void PressKeyOnFocus(TForm* Form, TKey Key)
+void PressKeyOnFocus(TForm* Form, TKey Key, THeld Held)
 {
-    KeyClick(FocusIn(Form), Key);
+    KeyClick(FocusIn(Form), Key, Held == THeld::Control ? Qt::ControlModifier : Qt::NoModifier);
 }
 
 bool SomeControlFocused(TForm* Form)

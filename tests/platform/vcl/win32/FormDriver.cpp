@@ -15,6 +15,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -276,9 +277,20 @@ void PressKey(TWinControl* Control, TKey Key)
     KeyClick(WindowOf(Control), Key);
 }
 
-void PressKeyOnFocus(TForm* Form, TKey Key)
+void PressKeyOnFocus(TForm* Form, TKey Key, THeld Held)
 {
+    // The thread's key state is what the program reads for a key held down.
+    BYTE before[256]{};
+    GetKeyboardState(before);
+    if (Held == THeld::Control) {
+        BYTE held[256];
+        std::copy(std::begin(before), std::end(before), held);
+        held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
+        SetKeyboardState(held);
+    }
     KeyClick(FocusIn(Form), Key);
+    if (Held == THeld::Control)
+        SetKeyboardState(before);
 }
 
 bool SomeControlFocused(TForm* Form)
