@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 using win32::TWidget;
 
@@ -62,8 +63,26 @@ RECT FrameOf(HWND Window)
     return frame;
 }
 
+// While an activation handler runs, what it does to its window's place and size is gathered and
+// handed to the system once, when it returns: the user does not see the sizes the handler passes
+// through (the main window's activation narrows the window and widens it again).
+struct THeldPlacement {
+    HWND Window;
+    RECT Outer;
+};
+std::vector<THeldPlacement> HeldPlacements;
+
+THeldPlacement* HeldFor(HWND Window)
+{
+    auto held = std::find_if(HeldPlacements.rbegin(), HeldPlacements.rend(),
+                             [Window](const THeldPlacement& placement) { return placement.Window == Window; });
+    return held == HeldPlacements.rend() ? nullptr : &*held;
+}
+
 RECT OuterOf(HWND Window)
 {
+    if (const THeldPlacement* held = HeldFor(Window))
+        return held->Outer;
     RECT outer{};
     GetWindowRect(Window, &outer);
     return outer;
@@ -71,7 +90,43 @@ RECT OuterOf(HWND Window)
 
 void MoveOuter(HWND Window, int Left, int Top, int Width, int Height)
 {
+    if (THeldPlacement* held = HeldFor(Window)) {
+        held->Outer = RECT{Left, Top, Left + std::max(0, Width), Top + std::max(0, Height)};
+        return;
+    }
     SetWindowPos(Window, nullptr, Left, Top, std::max(0, Width), std::max(0, Height), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+class THoldPlacement {
+public:
+    explicit THoldPlacement(HWND Window) : FWindow(Window) { HeldPlacements.push_back({Window, OuterOf(Window)}); }
+    THoldPlacement(const THoldPlacement&) = delete;
+    THoldPlacement& operator=(const THoldPlacement&) = delete;
+
+    ~THoldPlacement()
+    {
+        const RECT wanted = HeldFor(FWindow)->Outer;
+        std::erase_if(HeldPlacements, [this](const THeldPlacement& placement) { return placement.Window == FWindow; });
+        const RECT now = OuterOf(FWindow);
+        if (!EqualRect(&wanted, &now))
+            MoveOuter(FWindow, wanted.left, wanted.top, wanted.right - wanted.left, wanted.bottom - wanted.top);
+    }
+
+private:
+    HWND FWindow;
+};
+
+// The client area inside the outer frame, as it is or as a held placement will make it.
+SIZE ClientSizeOf(HWND Window)
+{
+    if (const THeldPlacement* held = HeldFor(Window)) {
+        const RECT frame = FrameOf(Window);
+        return SIZE{std::max(0L, held->Outer.right - held->Outer.left - (frame.right - frame.left)),
+                    std::max(0L, held->Outer.bottom - held->Outer.top - (frame.bottom - frame.top))};
+    }
+    RECT client{};
+    GetClientRect(Window, &client);
+    return SIZE{client.right, client.bottom};
 }
 
 }
@@ -259,9 +314,7 @@ void TForm::SetHeight(int Value)
 
 int TForm::ClientWidth() const
 {
-    RECT client{};
-    GetClientRect(WindowOf(this), &client);
-    return client.right;
+    return ClientSizeOf(WindowOf(this)).cx;
 }
 
 void TForm::SetClientWidth(int Value)
@@ -272,9 +325,7 @@ void TForm::SetClientWidth(int Value)
 
 int TForm::ClientHeight() const
 {
-    RECT client{};
-    GetClientRect(WindowOf(this), &client);
-    return client.bottom;
+    return ClientSizeOf(WindowOf(this)).cy;
 }
 
 void TForm::SetClientHeight(int Value)
@@ -337,6 +388,7 @@ void TForm::Show()
     ShowWindow();
     // Painting waits for the message loop, so OnActivate comes before the first paint; what it
     // changes is painted with the rest.
+    THoldPlacement hold(WindowOf(this));
     Application->ActivateForm(this);
     InvalidateRect(WindowOf(this), nullptr, TRUE);
 }
@@ -392,6 +444,7 @@ int TForm::ShowModal()
     // The form that had the activation before gets it back, as when the user returns to it.
     if (previous && previous != this && previous->Visible()) {
         SetActiveWindow(WindowOf(previous));
+        THoldPlacement hold(WindowOf(previous));
         Application->ActivateForm(previous);
     }
     return result;

@@ -313,6 +313,52 @@ TEST_F(Win32Windows, SizesAreTheOuterFrameAndTheDialogIsCentredByIt)
     EXPECT_EQ(Dialog->FindComponent<TPageControl>("PageControl1")->Height(), 292);
 }
 
+std::vector<int> WidthsTaken;
+
+LRESULT CALLBACK RecordWidths(int Code, WPARAM WParam, LPARAM LParam)
+{
+    const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(LParam);
+    if (Code == HC_ACTION && message->message == WM_WINDOWPOSCHANGED) {
+        const auto* position = reinterpret_cast<const WINDOWPOS*>(message->lParam);
+        if (!(position->flags & SWP_NOSIZE) && (WidthsTaken.empty() || WidthsTaken.back() != position->cx))
+            WidthsTaken.push_back(position->cx);
+    }
+    return CallNextHookEx(nullptr, Code, WParam, LParam);
+}
+
+// The activation narrows the window and widens it again, as the main window's does; the window goes
+// from the width it had to the last one asked for, with the handler's reads agreeing with its writes.
+TEST_F(Win32Windows, AnActivationsPlacementReachesTheWindowOnceWhenItsHandlerReturns)
+{
+    int widthRead = 0;
+    int clientWidthRead = 0;
+    Main->OnActivate = [&](TObject*) {
+        Main->SetWidth(450);
+        widthRead = Main->Width();
+        Main->SetWidth(widthRead + 395);
+        Main->SetLeft(201);
+        clientWidthRead = Main->ClientWidth();
+    };
+    Dialog->WhenPainted = [](TDialogForm* d) { d->Close(); };
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, RecordWidths, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    WidthsTaken.clear();
+    Dialog->ShowModal();
+    const std::vector<int> dialogAndMain = WidthsTaken;
+    UnhookWindowsHookEx(hook);
+
+    EXPECT_EQ(widthRead, 450);
+    const RECT frame = Frame(Main);
+    EXPECT_EQ(clientWidthRead, 845 - (frame.right - frame.left));
+    EXPECT_EQ(Outer(Main).left, 201);
+    EXPECT_EQ(Outer(Main).right - Outer(Main).left, 845);
+    EXPECT_EQ(Main->ClientWidth(), 845 - (frame.right - frame.left));
+    // The dialog's own width once, then the main window's last width and never the 450 between.
+    EXPECT_EQ(std::count(dialogAndMain.begin(), dialogAndMain.end(), 450), 0);
+    EXPECT_EQ(dialogAndMain.back(), 845);
+    EXPECT_TRUE(Shown.empty());
+}
+
 TEST_F(Win32Windows, ListRowsAreItemHeightHighAndEveryUserChangeIsAClick)
 {
     RECT row{};
