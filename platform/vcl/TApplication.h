@@ -90,6 +90,8 @@ private:
     // A hidden form is no longer the active one; the next show activates it again.
     void FormHidden(TForm* Form);
     void FormDestroyed(TForm* Form);
+    // The windowing system's own error box, once the windowing system is there.
+    void ShowErrorBox(const Exception& E);
     // Hands the fonts stated so far to the windowing system, once it is there.
     void ApplyFonts();
 

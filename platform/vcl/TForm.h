@@ -71,6 +71,10 @@ private:
     friend class TApplication;
     friend class TFormWidget;
     void BuildControls(const TFormDescription& Description);
+    // The backend's parts of building: the window's place and size from the description, and the
+    // keyboard's way through a container's controls.
+    void PlaceAsDescribed(const TFormDescription& Description);
+    void ChainTabOrder(TWinControl& Container);
     void ShowWindow();
     void CloseRequested(bool& Accept);
     void CenterOnScreen();

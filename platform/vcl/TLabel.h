@@ -26,6 +26,14 @@ private:
     friend class TLabelWidget;
     void RequestBounds();
     void UpdateBounds() const;
+    // The caption's extent in the label's font, and the widget moved to a box on its row: the
+    // backend's parts of the sizing.
+    struct TCaptionExtent {
+        int Width = 0;
+        int Height = 0;
+    };
+    TCaptionExtent MeasureCaption() const;
+    void PlaceWidget(int Left, int Width, int Height) const;
     bool FAutoSize = false;
     TAlignment FAlignment = taLeftJustify;
     // The box as code set it: a fixed label stands in it or wider, an auto-sized one at its aligned edge.

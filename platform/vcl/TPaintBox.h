@@ -21,5 +21,8 @@ public:
     void PaintOn(TNativePainter* Painter);
 
 private:
+    // The backend's drawing device over the painter it paints with.
+    static std::unique_ptr<TCanvasDevice> DeviceOn(TNativePainter* Painter);
+
     std::unique_ptr<TCanvas> FCanvas;
 };

@@ -27,6 +27,8 @@ public:
 
 private:
     friend class TControl;
+    // Whether the backend's widget can take the focus, before the modal form has its say.
+    bool WidgetTakesFocus() const;
     std::vector<TControl*> FControls;
     int FTabOrder = -1;
 };

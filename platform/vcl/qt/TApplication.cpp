@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -74,13 +73,6 @@ bool PostToEventLoop(std::function<void()> Action)
     return true;
 }
 
-TApplication::TApplication(TComponent* Owner) : TComponent(Owner) {}
-
-TApplication::~TApplication()
-{
-    DestroyComponents();
-}
-
 std::optional<std::string> TApplication::NoDisplayReason()
 {
     return ::NoDisplayReason(TDisplayEnvironment::OfProcess());
@@ -122,20 +114,6 @@ void TApplication::Initialize()
     TWindowFrame::Watch();
 }
 
-void TApplication::SetDefaultFont(const std::string& Name, int PixelHeight)
-{
-    FDefaultFontName = Name;
-    FDefaultFontHeight = PixelHeight;
-    ApplyFonts();
-}
-
-void TApplication::SetFontSubstitutes(const std::string& Family, const std::vector<std::string>& Substitutes)
-{
-    std::erase_if(FFontSubstitutes, [&](const auto& entry) { return entry.first == Family; });
-    FFontSubstitutes.emplace_back(Family, Substitutes);
-    ApplyFonts();
-}
-
 void TApplication::ApplyFonts()
 {
     if (!TheQApplication)
@@ -161,18 +139,6 @@ bool TApplication::Initialized() const
     return TheQApplication != nullptr;
 }
 
-void TApplication::FormCreated(TForm* Form)
-{
-    if (!FMainForm)
-        FMainForm = Form;
-    CallHandler(Form, [Form] {
-        if (Form->OnCreate)
-            Form->OnCreate(Form);
-    });
-    if (Form->FShowAfterCreate)
-        Form->Show();
-}
-
 void TApplication::Run()
 {
     if (!FMainForm)
@@ -195,42 +161,10 @@ void TApplication::Terminate()
         ToQt(FRunLoop)->quit();
 }
 
-bool TApplication::Terminated() const
+void TApplication::ShowErrorBox(const Exception& E)
 {
-    return FTerminated;
-}
-
-void TApplication::HandleException(TObject*)
-{
-    std::exception_ptr failure = std::current_exception();
-    if (!failure)
-        return;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Exception& e) {
-        ShowException(e);
-    } catch (...) {
-        ShowException(Exception(""));
-    }
-}
-
-void TApplication::ShowException(const Exception& E)
-{
-    if (FPresenter) {
-        FPresenter(Title(), E.Message());
-        return;
-    }
-    if (!TheQApplication) {
-        std::fprintf(stderr, "%s: %s\n", Title().c_str(), E.Message().c_str());
-        return;
-    }
     QMessageBox box(QMessageBox::Critical, ToQString(Title()), ToQString(E.Message()), QMessageBox::Ok);
     box.exec();
-}
-
-void TApplication::SetExceptionPresenter(TExceptionPresenter Presenter)
-{
-    FPresenter = std::move(Presenter);
 }
 
 std::string TApplication::Title() const
@@ -244,71 +178,9 @@ std::string TApplication::Title() const
     return program_invocation_short_name;
 }
 
-void TApplication::SetTitle(const std::string& Value)
-{
-    FTitle = Value;
-}
-
-TForm* TApplication::MainForm() const
-{
-    return FMainForm;
-}
-
-TForm* TApplication::ActiveForm() const
-{
-    return FActiveForm;
-}
-
-TForm* TApplication::ModalForm() const
-{
-    return FModalForms.empty() ? nullptr : FModalForms.back();
-}
-
 void TApplication::Finalize()
 {
     ReleaseForms();
     delete TheQApplication;
     TheQApplication = nullptr;
-}
-
-void TApplication::ReleaseForms()
-{
-    DestroyComponents();
-    FMainForm = nullptr;
-    FActiveForm = nullptr;
-    FModalForms.clear();
-    FTerminated = false;
-}
-
-void TApplication::ActivateForm(TForm* Form)
-{
-    if (Form == FActiveForm)
-        return;
-    FActiveForm = Form;
-    Form->FEverActivated = true;
-    CallHandler(Form, [Form] {
-        if (Form->OnActivate)
-            Form->OnActivate(Form);
-    });
-}
-
-void TApplication::FormClosed(TForm* Form)
-{
-    if (Form == FMainForm)
-        Terminate();
-}
-
-void TApplication::FormHidden(TForm* Form)
-{
-    if (FActiveForm == Form)
-        FActiveForm = nullptr;
-}
-
-void TApplication::FormDestroyed(TForm* Form)
-{
-    if (FMainForm == Form)
-        FMainForm = nullptr;
-    if (FActiveForm == Form)
-        FActiveForm = nullptr;
-    std::erase(FModalForms, Form);
 }

@@ -62,11 +62,6 @@ TBevel::TBevel(TComponent* Owner, TWinControl* Parent) : TControl(Owner, Parent)
     SetWidget(ToNative(new TBevelWidget(this, Parent ? QtClientWidget(Parent) : nullptr)));
 }
 
-TBevelShape TBevel::Shape() const
-{
-    return FShape;
-}
-
 void TBevel::SetShape(TBevelShape Value)
 {
     FShape = Value;

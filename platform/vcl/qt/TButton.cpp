@@ -44,14 +44,6 @@ TButton::TButton(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Pa
     SetWidget(ToNative(new TButtonWidget(this, Parent ? QtClientWidget(Parent) : nullptr)));
 }
 
-void TButton::Click()
-{
-    CallHandler(this, [this] {
-        if (OnClick)
-            OnClick(this);
-    });
-}
-
 void TButton::SetCaption(const std::string& Value)
 {
     FCaption = Value;

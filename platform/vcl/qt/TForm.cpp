@@ -102,6 +102,8 @@ TForm::TForm(TComponent* Owner, const TFormDescription& Description)
         throw Exception("The application has not been initialised");
     auto* widget = new TFormWidget(this);
     SetWidget(ToNative(widget));
+    widget->setWindowFlags(WindowFlagsFor(Description.BorderStyle, Description.BorderIcons));
+    widget->setAutoFillBackground(true);
     widget->OnResized = [this] { AlignControls(); };
     BuildControls(Description);
 }
@@ -113,18 +115,9 @@ TForm::~TForm()
         Application->FormDestroyed(this);
 }
 
-void TForm::BuildControls(const TFormDescription& Description)
+// Where the description puts the window, by its outer or its client size, whichever it gives.
+void TForm::PlaceAsDescribed(const TFormDescription& Description)
 {
-    QWidget* widget = QtWidget(this);
-    SetName(Description.Name);
-    FBorderStyle = Description.BorderStyle;
-    FPosition = Description.Position;
-    FShowAfterCreate = Description.Visible;
-    widget->setWindowFlags(WindowFlagsFor(Description.BorderStyle, Description.BorderIcons));
-    widget->setAutoFillBackground(true);
-    TWinControl::SetFont(ResolveFont(TFont{}, Description.Font));
-    SetColor(Description.Color);
-    SetCaption(Description.Caption);
     TPlacement placement;
     placement.Outer = QPoint(Description.Left, Description.Top);
     if (Description.ClientWidth > 0 || Description.ClientHeight > 0) {
@@ -134,46 +127,21 @@ void TForm::BuildControls(const TFormDescription& Description)
         placement.OuterWidth = placement.OuterHeight = true;
     }
     Place(placement);
+}
 
-    std::map<std::string, TWinControl*> containers{{"", this}};
-    std::vector<TWinControl*> inOrder{this};
-    for (const TControlDescription& item : Description.Controls) {
-        auto parentFound = containers.find(item.Parent);
-        if (parentFound == containers.end())
-            throw Exception("Control '" + item.Name + "' has no parent '" + item.Parent + "'");
-        TControl* control = BuildControl(this, *parentFound->second, item);
-        if (auto* winControl = dynamic_cast<TWinControl*>(control)) {
-            winControl->SetTabOrder(item.TabOrder);
-            containers[item.Name] = winControl;
-            inOrder.push_back(winControl);
-        }
-        if (item.Align != alNone)
-            control->SetAlign(item.Align);
+// The keyboard moves through the container's controls in their tab order.
+void TForm::ChainTabOrder(TWinControl& Container)
+{
+    std::vector<TWinControl*> focusable;
+    for (int i = 0; i < Container.ControlCount(); ++i) {
+        auto* child = dynamic_cast<TWinControl*>(Container.Controls(i));
+        if (child && QtWidget(child)->focusPolicy() != Qt::NoFocus)
+            focusable.push_back(child);
     }
-
-    for (const TControlDescription& item : Description.Controls) {
-        if (item.Kind != TControlKind::PageControl)
-            continue;
-        auto* pageControl = dynamic_cast<TPageControl*>(containers[item.Name]);
-        auto* page = dynamic_cast<TTabSheet*>(ComponentByName(item.ActivePage));
-        if (pageControl && page && page->PageControl() == pageControl)
-            pageControl->SetActivePage(page);
-    }
-
-    // The keyboard moves through each container's controls in their tab order.
-    for (TWinControl* container : inOrder) {
-        std::vector<TWinControl*> focusable;
-        for (int i = 0; i < container->ControlCount(); ++i) {
-            auto* child = dynamic_cast<TWinControl*>(container->Controls(i));
-            if (child && QtWidget(child)->focusPolicy() != Qt::NoFocus)
-                focusable.push_back(child);
-        }
-        std::stable_sort(focusable.begin(), focusable.end(),
-                         [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
-        for (std::size_t i = 1; i < focusable.size(); ++i)
-            QWidget::setTabOrder(QtWidget(focusable[i - 1]), QtWidget(focusable[i]));
-        container->AlignControls();
-    }
+    std::stable_sort(focusable.begin(), focusable.end(),
+                     [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    for (std::size_t i = 1; i < focusable.size(); ++i)
+        QWidget::setTabOrder(QtWidget(focusable[i - 1]), QtWidget(focusable[i]));
 }
 
 int TForm::Left() const
@@ -313,14 +281,6 @@ bool TForm::Visible() const
     return QtWidget(this)->isVisible();
 }
 
-void TForm::SetVisible(bool Value)
-{
-    if (Value)
-        Show();
-    else
-        Hide();
-}
-
 void TForm::SetCaption(const std::string& Value)
 {
     FCaption = Value;
@@ -416,47 +376,9 @@ void TForm::Close()
         QtWidget(this)->close();
 }
 
-void TForm::CloseRequested(bool& Accept)
-{
-    if (FModal) {
-        // The modal loop hides the window once it sees the result.
-        SetModalResult(mrCancel);
-        Accept = false;
-        return;
-    }
-    Accept = true;
-    Application->FormHidden(this);
-    Application->FormClosed(this);
-}
-
-int TForm::ModalResult() const
-{
-    return FModalResult;
-}
-
 void TForm::SetModalResult(int Value)
 {
     FModalResult = Value;
     if (FModal && Value != mrNone && FModalLoop)
         ToQt(FModalLoop)->exit();
-}
-
-bool TForm::Modal() const
-{
-    return FModal;
-}
-
-TFormBorderStyle TForm::BorderStyle() const
-{
-    return FBorderStyle;
-}
-
-TPosition TForm::Position() const
-{
-    return FPosition;
-}
-
-bool TForm::EverActivated() const
-{
-    return FEverActivated;
 }

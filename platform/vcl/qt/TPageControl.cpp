@@ -14,12 +14,6 @@ TPageControl::TPageControl(TComponent* Owner, TWinControl* Parent) : TWinControl
     SetWidget(ToNative(tabs));
 }
 
-TTabSheet* TPageControl::ActivePage() const
-{
-    int index = TabIndex();
-    return index >= 0 && index < PageCount() ? FPages[static_cast<std::size_t>(index)] : nullptr;
-}
-
 void TPageControl::SetActivePage(TTabSheet* Page)
 {
     if (Page && Page->PageControl() == this)
@@ -33,18 +27,6 @@ int TPageControl::TabIndex() const
     auto found = std::find_if(FPages.begin(), FPages.end(),
                               [current](const TTabSheet* page) { return QtWidget(page) == current; });
     return found == FPages.end() ? -1 : static_cast<int>(found - FPages.begin());
-}
-
-int TPageControl::PageCount() const
-{
-    return static_cast<int>(FPages.size());
-}
-
-TTabSheet* TPageControl::Pages(int Index) const
-{
-    if (Index < 0 || Index >= PageCount())
-        return nullptr;
-    return FPages[static_cast<std::size_t>(Index)];
 }
 
 void TPageControl::AddPage(TTabSheet* Page)

@@ -42,25 +42,7 @@ TPaintBox::TPaintBox(TComponent* Owner, TWinControl* Parent)
     SetWidget(ToNative(new TPaintBoxWidget(this, Parent ? QtClientWidget(Parent) : nullptr)));
 }
 
-TPaintBox::~TPaintBox() = default;
-
-TCanvas* TPaintBox::Canvas()
+std::unique_ptr<TCanvasDevice> TPaintBox::DeviceOn(TNativePainter* Painter)
 {
-    return FCanvas.get();
-}
-
-void TPaintBox::PaintOn(TNativePainter* Painter)
-{
-    *FCanvas->Font = FFont;
-    FCanvas->Brush->Color = FColor;
-    if (Painter)
-        FCanvas->Attach(std::make_unique<TQtCanvasDevice>(*ToQt(Painter)));
-    {
-        TPaintScope scope;
-        CallHandler(this, [this] {
-            if (OnPaint)
-                OnPaint(this);
-        });
-    }
-    FCanvas->Detach();
+    return std::make_unique<TQtCanvasDevice>(*ToQt(Painter));
 }

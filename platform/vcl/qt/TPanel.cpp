@@ -57,11 +57,6 @@ TPanel::TPanel(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Pare
     FColor = clBtnFace;
 }
 
-TBevelCut TPanel::BevelInner() const
-{
-    return FBevelInner;
-}
-
 void TPanel::SetBevelInner(TBevelCut Value)
 {
     FBevelInner = Value;
@@ -69,19 +64,9 @@ void TPanel::SetBevelInner(TBevelCut Value)
     QtWidget(this)->update();
 }
 
-TBevelCut TPanel::BevelOuter() const
-{
-    return FBevelOuter;
-}
-
 void TPanel::SetBevelOuter(TBevelCut Value)
 {
     FBevelOuter = Value;
     QtWidget(this)->setContentsMargins(BorderWidth(), BorderWidth(), BorderWidth(), BorderWidth());
     QtWidget(this)->update();
-}
-
-int TPanel::BorderWidth() const
-{
-    return (FBevelOuter != bvNone ? 1 : 0) + (FBevelInner != bvNone ? 1 : 0);
 }

@@ -27,27 +27,9 @@ void TTabSheet::SetColor(TColor Value)
     QtWidget(this)->setPalette(palette);
 }
 
-TTabSheet::~TTabSheet()
-{
-    FPageControl->RemovePage(this);
-}
-
 void TTabSheet::SetCaption(const std::string& Value)
 {
     FCaption = Value;
     auto* tabs = static_cast<QTabWidget*>(QtWidget(FPageControl));
     tabs->setTabText(tabs->indexOf(QtWidget(this)), ToQString(Value));
-}
-
-TPageControl* TTabSheet::PageControl() const
-{
-    return FPageControl;
-}
-
-int TTabSheet::PageIndex() const
-{
-    for (int i = 0; i < FPageControl->PageCount(); ++i)
-        if (FPageControl->Pages(i) == this)
-            return i;
-    return -1;
 }

@@ -1,8 +1,6 @@
 #include "platform/vcl/TWinControl.h"
 
 #include "platform/vcl/AlignLayout.h"
-#include "platform/vcl/TApplication.h"
-#include "platform/vcl/TForm.h"
 #include "platform/vcl/qt/QtHandles.h"
 
 #include <QEvent>
@@ -11,16 +9,11 @@
 
 #include <algorithm>
 
-TWinControl::TWinControl(TComponent* Owner, TWinControl* Parent) : TControl(Owner, Parent) {}
-
-bool TWinControl::CanFocus() const
+// Shown, enabled and made to take the keyboard focus.
+bool TWinControl::WidgetTakesFocus() const
 {
     QWidget* widget = QtWidget(this);
-    if (!widget || !widget->isVisible() || !widget->isEnabled() || widget->focusPolicy() == Qt::NoFocus)
-        return false;
-    // A form behind a modal form takes no input.
-    TForm* modal = Application ? Application->ModalForm() : nullptr;
-    return !modal || modal == ParentForm();
+    return widget && widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
 }
 
 void TWinControl::SetFocus()
@@ -37,33 +30,6 @@ bool TWinControl::Focused() const
     // A page control hands the focus on to its tab row, which is part of it.
     const QWidget* focused = widget->window()->focusWidget();
     return focused == widget || (focused && focused == widget->focusProxy());
-}
-
-int TWinControl::TabOrder() const
-{
-    return FTabOrder;
-}
-
-void TWinControl::SetTabOrder(int Value)
-{
-    FTabOrder = Value;
-}
-
-int TWinControl::ControlCount() const
-{
-    return static_cast<int>(FControls.size());
-}
-
-TControl* TWinControl::Controls(int Index) const
-{
-    if (Index < 0 || Index >= ControlCount())
-        return nullptr;
-    return FControls[static_cast<std::size_t>(Index)];
-}
-
-TNativeWidget* TWinControl::ClientWidget() const
-{
-    return Widget();
 }
 
 void TWinControl::AlignControls()

@@ -10,7 +10,6 @@
 #include "platform/vcl/win32/Win32Widget.h"
 #include "platform/windows/Utf16.h"
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -23,13 +22,6 @@ std::unique_ptr<win32::TEventLoop> TheEventLoop;
 // Never destroyed: forms may still be alive when main returns, and their windows cannot be taken
 // down once the process is on its way out. Finalize releases everything while it is safe.
 TApplication* Application = new TApplication(nullptr);
-
-TApplication::TApplication(TComponent* Owner) : TComponent(Owner) {}
-
-TApplication::~TApplication()
-{
-    DestroyComponents();
-}
 
 // A Windows desktop is there whenever the program runs; only making a window can tell otherwise.
 std::optional<std::string> TApplication::NoDisplayReason()
@@ -51,20 +43,6 @@ void TApplication::Initialize()
     ApplyFonts();
 }
 
-void TApplication::SetDefaultFont(const std::string& Name, int PixelHeight)
-{
-    FDefaultFontName = Name;
-    FDefaultFontHeight = PixelHeight;
-    ApplyFonts();
-}
-
-void TApplication::SetFontSubstitutes(const std::string& Family, const std::vector<std::string>& Substitutes)
-{
-    std::erase_if(FFontSubstitutes, [&](const auto& entry) { return entry.first == Family; });
-    FFontSubstitutes.emplace_back(Family, Substitutes);
-    ApplyFonts();
-}
-
 // The controls take the faces again, so a change after the windows exist shows at once.
 void TApplication::ApplyFonts()
 {
@@ -76,18 +54,6 @@ void TApplication::ApplyFonts()
 bool TApplication::Initialized() const
 {
     return TheEventLoop != nullptr;
-}
-
-void TApplication::FormCreated(TForm* Form)
-{
-    if (!FMainForm)
-        FMainForm = Form;
-    CallHandler(Form, [Form] {
-        if (Form->OnCreate)
-            Form->OnCreate(Form);
-    });
-    if (Form->FShowAfterCreate)
-        Form->Show();
 }
 
 void TApplication::Run()
@@ -119,44 +85,12 @@ void TApplication::Terminate()
         ToWin32(FRunLoop)->Quit(0);
 }
 
-bool TApplication::Terminated() const
+void TApplication::ShowErrorBox(const Exception& E)
 {
-    return FTerminated;
-}
-
-void TApplication::HandleException(TObject*)
-{
-    std::exception_ptr failure = std::current_exception();
-    if (!failure)
-        return;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Exception& e) {
-        ShowException(e);
-    } catch (...) {
-        ShowException(Exception(""));
-    }
-}
-
-void TApplication::ShowException(const Exception& E)
-{
-    if (FPresenter) {
-        FPresenter(Title(), E.Message());
-        return;
-    }
-    if (!TheEventLoop) {
-        std::fprintf(stderr, "%s: %s\n", Title().c_str(), E.Message().c_str());
-        return;
-    }
     // Over the window the user is looking at, which it blocks until it is answered.
     HWND owner = FActiveForm && FActiveForm->Visible() ? WindowOf(FActiveForm) : nullptr;
     MessageBoxW(owner, win32::Wide(E.Message()).c_str(), win32::Wide(Title()).c_str(),
                 MB_OK | MB_ICONERROR | (owner ? MB_APPLMODAL : MB_TASKMODAL));
-}
-
-void TApplication::SetExceptionPresenter(TExceptionPresenter Presenter)
-{
-    FPresenter = std::move(Presenter);
 }
 
 // The program's name as the user knows it: the executable's file name without its folder and
@@ -184,71 +118,9 @@ std::string TApplication::Title() const
     return windows::Utf8FromUtf16(name);
 }
 
-void TApplication::SetTitle(const std::string& Value)
-{
-    FTitle = Value;
-}
-
-TForm* TApplication::MainForm() const
-{
-    return FMainForm;
-}
-
-TForm* TApplication::ActiveForm() const
-{
-    return FActiveForm;
-}
-
-TForm* TApplication::ModalForm() const
-{
-    return FModalForms.empty() ? nullptr : FModalForms.back();
-}
-
 void TApplication::Finalize()
 {
     ReleaseForms();
     TheEventLoop.reset();
     win32::ReleaseFonts();
-}
-
-void TApplication::ReleaseForms()
-{
-    DestroyComponents();
-    FMainForm = nullptr;
-    FActiveForm = nullptr;
-    FModalForms.clear();
-    FTerminated = false;
-}
-
-void TApplication::ActivateForm(TForm* Form)
-{
-    if (Form == FActiveForm)
-        return;
-    FActiveForm = Form;
-    Form->FEverActivated = true;
-    CallHandler(Form, [Form] {
-        if (Form->OnActivate)
-            Form->OnActivate(Form);
-    });
-}
-
-void TApplication::FormClosed(TForm* Form)
-{
-    if (Form == FMainForm)
-        Terminate();
-}
-
-void TApplication::FormHidden(TForm* Form)
-{
-    if (FActiveForm == Form)
-        FActiveForm = nullptr;
-}
-
-void TApplication::FormDestroyed(TForm* Form)
-{
-    if (FMainForm == Form)
-        FMainForm = nullptr;
-    if (FActiveForm == Form)
-        FActiveForm = nullptr;
-    std::erase(FModalForms, Form);
 }

@@ -61,11 +61,6 @@ TBevel::TBevel(TComponent* Owner, TWinControl* Parent) : TControl(Owner, Parent)
     SetWidget(ToNative(new TBevelWidget(this, Parent ? ToWin32(Parent->ClientWidget()) : nullptr)));
 }
 
-TBevelShape TBevel::Shape() const
-{
-    return FShape;
-}
-
 void TBevel::SetShape(TBevelShape Value)
 {
     FShape = Value;

@@ -62,14 +62,6 @@ TButton::TButton(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Pa
     SetWidget(ToNative(new TButtonWidget(this, Parent ? ToWin32(Parent->ClientWidget()) : nullptr)));
 }
 
-void TButton::Click()
-{
-    CallHandler(this, [this] {
-        if (OnClick)
-            OnClick(this);
-    });
-}
-
 void TButton::SetCaption(const std::string& Value)
 {
     FCaption = Value;

@@ -1,6 +1,5 @@
 #include "platform/vcl/TControl.h"
 
-#include "platform/vcl/TForm.h"
 #include "platform/vcl/TWinControl.h"
 #include "platform/vcl/win32/Win32Handles.h"
 #include "platform/vcl/win32/Win32Widget.h"
@@ -13,15 +12,6 @@ HWND WindowOf(const TControl* Control)
 {
     TWidget* widget = ToWin32(Control->Widget());
     return widget ? (widget->Window() ? widget->Window() : widget->HostWindow()) : nullptr;
-}
-
-TControl::TControl(TComponent* Owner, TWinControl* Parent) : TComponent(Owner), FParent(Parent)
-{
-    if (FParent) {
-        FParent->FControls.push_back(this);
-        FFont = *FParent->Font();
-        FColor = FParent->Color();
-    }
 }
 
 TControl::~TControl()
@@ -79,14 +69,6 @@ void TControl::SetHeight(int Value)
         FParent->AlignControls();
 }
 
-void TControl::SetBounds(int Left, int Top, int Width, int Height)
-{
-    SetLeft(Left);
-    SetTop(Top);
-    SetWidth(Width);
-    SetHeight(Height);
-}
-
 bool TControl::Visible() const
 {
     return !ToWin32(FWidget)->Hidden();
@@ -99,64 +81,10 @@ void TControl::SetVisible(bool Value)
         FParent->AlignControls();
 }
 
-std::string TControl::Caption() const
-{
-    return FCaption;
-}
-
-void TControl::SetCaption(const std::string& Value)
-{
-    FCaption = Value;
-    ToWin32(FWidget)->Repaint();
-}
-
-TFont* TControl::Font()
-{
-    return &FFont;
-}
-
-const TFont* TControl::Font() const
-{
-    return &FFont;
-}
-
 void TControl::SetFont(const TFont& Value)
 {
     FFont = Value;
     ToWin32(FWidget)->ApplyFont();
-}
-
-TColor TControl::Color() const
-{
-    return FColor;
-}
-
-void TControl::SetColor(TColor Value)
-{
-    FColor = Value;
-    ToWin32(FWidget)->Repaint();
-}
-
-TAlign TControl::Align() const
-{
-    return FAlign;
-}
-
-void TControl::SetAlign(TAlign Value)
-{
-    FAlign = Value;
-    if (FParent)
-        FParent->AlignControls();
-}
-
-std::string TControl::Hint() const
-{
-    return FHint;
-}
-
-bool TControl::ShowHint() const
-{
-    return FShowHint;
 }
 
 void TControl::SetHint(const std::string& Hint, bool ShowHint)
@@ -166,30 +94,7 @@ void TControl::SetHint(const std::string& Hint, bool ShowHint)
     ToWin32(FWidget)->SetHintShown(ShowHint && !Hint.empty());
 }
 
-TWinControl* TControl::Parent() const
-{
-    return FParent;
-}
-
-TForm* TControl::ParentForm() const
-{
-    const TControl* control = this;
-    while (control->FParent)
-        control = control->FParent;
-    return dynamic_cast<TForm*>(const_cast<TControl*>(control));
-}
-
 void TControl::Invalidate()
 {
     ToWin32(FWidget)->Repaint();
-}
-
-TNativeWidget* TControl::Widget() const
-{
-    return FWidget;
-}
-
-void TControl::SetWidget(TNativeWidget* Widget)
-{
-    FWidget = Widget;
 }

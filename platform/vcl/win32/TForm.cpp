@@ -218,15 +218,9 @@ TForm::~TForm()
         Application->FormDestroyed(this);
 }
 
-void TForm::BuildControls(const TFormDescription& Description)
+// Where the description puts the window, by its outer or its client size, whichever it gives.
+void TForm::PlaceAsDescribed(const TFormDescription& Description)
 {
-    SetName(Description.Name);
-    FBorderStyle = Description.BorderStyle;
-    FPosition = Description.Position;
-    FShowAfterCreate = Description.Visible;
-    TWinControl::SetFont(ResolveFont(TFont{}, Description.Font));
-    SetColor(Description.Color);
-    SetCaption(Description.Caption);
     HWND window = WindowOf(this);
     if (Description.ClientWidth > 0 || Description.ClientHeight > 0) {
         const RECT frame = FrameOf(window);
@@ -235,36 +229,10 @@ void TForm::BuildControls(const TFormDescription& Description)
     } else {
         MoveOuter(window, Description.Left, Description.Top, Description.Width, Description.Height);
     }
-
-    std::map<std::string, TWinControl*> containers{{"", this}};
-    std::vector<TWinControl*> inOrder{this};
-    for (const TControlDescription& item : Description.Controls) {
-        auto parentFound = containers.find(item.Parent);
-        if (parentFound == containers.end())
-            throw Exception("Control '" + item.Name + "' has no parent '" + item.Parent + "'");
-        TControl* control = BuildControl(this, *parentFound->second, item);
-        if (auto* winControl = dynamic_cast<TWinControl*>(control)) {
-            winControl->SetTabOrder(item.TabOrder);
-            containers[item.Name] = winControl;
-            inOrder.push_back(winControl);
-        }
-        if (item.Align != alNone)
-            control->SetAlign(item.Align);
-    }
-
-    for (const TControlDescription& item : Description.Controls) {
-        if (item.Kind != TControlKind::PageControl)
-            continue;
-        auto* pageControl = dynamic_cast<TPageControl*>(containers[item.Name]);
-        auto* page = dynamic_cast<TTabSheet*>(ComponentByName(item.ActivePage));
-        if (pageControl && page && page->PageControl() == pageControl)
-            pageControl->SetActivePage(page);
-    }
-
-    // The Tab key follows each container's tab order (the message loop's navigation keys).
-    for (TWinControl* container : inOrder)
-        container->AlignControls();
 }
+
+// The Tab key follows each container's tab order by itself (the message loop's navigation keys).
+void TForm::ChainTabOrder(TWinControl&) {}
 
 int TForm::Left() const
 {
@@ -337,14 +305,6 @@ void TForm::SetClientHeight(int Value)
 bool TForm::Visible() const
 {
     return IsWindowVisible(WindowOf(this)) != FALSE;
-}
-
-void TForm::SetVisible(bool Value)
-{
-    if (Value)
-        Show();
-    else
-        Hide();
 }
 
 void TForm::SetCaption(const std::string& Value)
@@ -458,48 +418,10 @@ void TForm::Close()
         SendMessageW(WindowOf(this), WM_CLOSE, 0, 0);
 }
 
-void TForm::CloseRequested(bool& Accept)
-{
-    if (FModal) {
-        // The modal loop hides the window once it sees the result.
-        SetModalResult(mrCancel);
-        Accept = false;
-        return;
-    }
-    Accept = true;
-    Application->FormHidden(this);
-    Application->FormClosed(this);
-}
-
-int TForm::ModalResult() const
-{
-    return FModalResult;
-}
-
 void TForm::SetModalResult(int Value)
 {
     FModalResult = Value;
     // The modal loop may be waiting for a message to look at the result again.
     if (FModal && Value != mrNone && FModalLoop)
         ToWin32(FModalLoop)->Post([] {});
-}
-
-bool TForm::Modal() const
-{
-    return FModal;
-}
-
-TFormBorderStyle TForm::BorderStyle() const
-{
-    return FBorderStyle;
-}
-
-TPosition TForm::Position() const
-{
-    return FPosition;
-}
-
-bool TForm::EverActivated() const
-{
-    return FEverActivated;
 }

@@ -81,80 +81,6 @@ TLabel::TLabel(TComponent* Owner, TWinControl* Parent) : TControl(Owner, Parent)
     FBoxWidth = ToWin32(Widget())->Width();
 }
 
-int TLabel::Left() const
-{
-    UpdateBounds();
-    return TControl::Left();
-}
-
-int TLabel::Width() const
-{
-    UpdateBounds();
-    return TControl::Width();
-}
-
-int TLabel::Height() const
-{
-    UpdateBounds();
-    return TControl::Height();
-}
-
-// An auto-sized label's box is where it stands; a fixed one's is what code set, however wide it
-// stands now.
-void TLabel::SetLeft(int Value)
-{
-    if (FAutoSize)
-        FBoxWidth = Width();
-    FBoxLeft = Value;
-    TControl::SetLeft(Value);
-    RequestBounds();
-}
-
-void TLabel::SetWidth(int Value)
-{
-    if (FAutoSize)
-        FBoxLeft = Left();
-    FBoxWidth = std::max(0, Value);
-    TControl::SetWidth(Value);
-    RequestBounds();
-}
-
-void TLabel::SetCaption(const std::string& Value)
-{
-    FCaption = Value;
-    RequestBounds();
-    ToWin32(Widget())->Repaint();
-}
-
-void TLabel::SetFont(const TFont& Value)
-{
-    TControl::SetFont(Value);
-    RequestBounds();
-}
-
-bool TLabel::AutoSize() const
-{
-    return FAutoSize;
-}
-
-void TLabel::SetAutoSize(bool Value)
-{
-    FAutoSize = Value;
-    RequestBounds();
-}
-
-TAlignment TLabel::Alignment() const
-{
-    return FAlignment;
-}
-
-void TLabel::SetAlignment(TAlignment Value)
-{
-    FAlignment = Value;
-    RequestBounds();
-    ToWin32(Widget())->Repaint();
-}
-
 void TLabel::RequestBounds()
 {
     FBoundsStale = true;
@@ -162,26 +88,14 @@ void TLabel::RequestBounds()
         UpdateBounds();
 }
 
-void TLabel::UpdateBounds() const
+TLabel::TCaptionExtent TLabel::MeasureCaption() const
 {
-    if (!FBoundsStale)
-        return;
-    FBoundsStale = false;
     const TTextSize text = Measure(FFont, FCaption);
+    return {text.Width, text.Height};
+}
+
+void TLabel::PlaceWidget(int Left, int Width, int Height) const
+{
     win32::TWidget* widget = ToWin32(Widget());
-    if (FAutoSize) {
-        // A right-justified label grows to the left: its right edge is where the text is anchored.
-        const int left = FAlignment == taRightJustify ? FBoxLeft + FBoxWidth - text.Width : FBoxLeft;
-        widget->SetGeometry(left, widget->Y(), text.Width, text.Height);
-        return;
-    }
-    // A fixed box that cut its text would show a number without its leading digits: the box widens
-    // over the free space on the side away from its alignment, and its anchor stays where it was.
-    const int width = std::max(FBoxWidth, text.Width);
-    int left = FBoxLeft;
-    if (FAlignment == taRightJustify)
-        left = FBoxLeft + FBoxWidth - width;
-    else if (FAlignment == taCenter)
-        left = FBoxLeft - (width - FBoxWidth) / 2;
-    widget->SetGeometry(left, widget->Y(), width, widget->Height());
+    widget->SetGeometry(Left, widget->Y(), Width, Height);
 }

@@ -84,12 +84,6 @@ TPageControl::TPageControl(TComponent* Owner, TWinControl* Parent) : TWinControl
     SetWidget(ToNative(new TPageControlWidget(this, Parent ? ToWin32(Parent->ClientWidget()) : nullptr)));
 }
 
-TTabSheet* TPageControl::ActivePage() const
-{
-    int index = TabIndex();
-    return index >= 0 && index < PageCount() ? FPages[static_cast<std::size_t>(index)] : nullptr;
-}
-
 void TPageControl::SetActivePage(TTabSheet* Page)
 {
     if (!Page || Page->PageControl() != this)
@@ -101,18 +95,6 @@ void TPageControl::SetActivePage(TTabSheet* Page)
 int TPageControl::TabIndex() const
 {
     return TabCtrl_GetCurSel(TabsOf(this));
-}
-
-int TPageControl::PageCount() const
-{
-    return static_cast<int>(FPages.size());
-}
-
-TTabSheet* TPageControl::Pages(int Index) const
-{
-    if (Index < 0 || Index >= PageCount())
-        return nullptr;
-    return FPages[static_cast<std::size_t>(Index)];
 }
 
 void TPageControl::AddPage(TTabSheet* Page)

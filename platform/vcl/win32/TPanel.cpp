@@ -70,11 +70,6 @@ TPanel::TPanel(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Pare
     FColor = clBtnFace;
 }
 
-TBevelCut TPanel::BevelInner() const
-{
-    return FBevelInner;
-}
-
 void TPanel::SetBevelInner(TBevelCut Value)
 {
     FBevelInner = Value;
@@ -82,19 +77,9 @@ void TPanel::SetBevelInner(TBevelCut Value)
     AlignControls();
 }
 
-TBevelCut TPanel::BevelOuter() const
-{
-    return FBevelOuter;
-}
-
 void TPanel::SetBevelOuter(TBevelCut Value)
 {
     FBevelOuter = Value;
     ToWin32(Widget())->Repaint();
     AlignControls();
-}
-
-int TPanel::BorderWidth() const
-{
-    return (FBevelOuter != bvNone ? 1 : 0) + (FBevelInner != bvNone ? 1 : 0);
 }

@@ -36,11 +36,6 @@ void TTabSheet::SetColor(TColor Value)
     ToWin32(Widget())->Repaint();
 }
 
-TTabSheet::~TTabSheet()
-{
-    FPageControl->RemovePage(this);
-}
-
 void TTabSheet::SetCaption(const std::string& Value)
 {
     FCaption = Value;
@@ -52,17 +47,4 @@ void TTabSheet::SetCaption(const std::string& Value)
     SendMessageW(WindowOf(FPageControl), TCM_SETITEMW, static_cast<WPARAM>(PageIndex()), reinterpret_cast<LPARAM>(&item));
     // A caption can change the height of the row of tabs.
     static_cast<win32::TWidget*>(ToWin32(FPageControl->Widget()))->ApplyFont();
-}
-
-int TTabSheet::PageIndex() const
-{
-    for (int i = 0; i < FPageControl->PageCount(); ++i)
-        if (FPageControl->Pages(i) == this)
-            return i;
-    return -1;
-}
-
-TPageControl* TTabSheet::PageControl() const
-{
-    return FPageControl;
 }

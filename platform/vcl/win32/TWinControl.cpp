@@ -1,8 +1,6 @@
 #include "platform/vcl/TWinControl.h"
 
 #include "platform/vcl/AlignLayout.h"
-#include "platform/vcl/TApplication.h"
-#include "platform/vcl/TForm.h"
 #include "platform/vcl/win32/Win32Handles.h"
 #include "platform/vcl/win32/Win32Widget.h"
 
@@ -10,18 +8,13 @@
 
 using win32::TWidget;
 
-TWinControl::TWinControl(TComponent* Owner, TWinControl* Parent) : TControl(Owner, Parent) {}
-
-bool TWinControl::CanFocus() const
+// Shown, enabled and made to take the keyboard focus.
+bool TWinControl::WidgetTakesFocus() const
 {
     TWidget* widget = ToWin32(Widget());
     HWND window = widget ? widget->Window() : nullptr;
-    if (!window || !IsWindowVisible(window) || !IsWindowEnabled(window) ||
-        !(GetWindowLongPtrW(window, GWL_STYLE) & WS_TABSTOP))
-        return false;
-    // A form behind a modal form takes no input.
-    TForm* modal = Application ? Application->ModalForm() : nullptr;
-    return !modal || modal == ParentForm();
+    return window && IsWindowVisible(window) && IsWindowEnabled(window) &&
+           (GetWindowLongPtrW(window, GWL_STYLE) & WS_TABSTOP);
 }
 
 void TWinControl::SetFocus()
@@ -34,33 +27,6 @@ bool TWinControl::Focused() const
 {
     TWidget* widget = ToWin32(Widget());
     return widget && widget->Window() && IsWindowVisible(widget->Window()) && GetFocus() == widget->Window();
-}
-
-int TWinControl::TabOrder() const
-{
-    return FTabOrder;
-}
-
-void TWinControl::SetTabOrder(int Value)
-{
-    FTabOrder = Value;
-}
-
-int TWinControl::ControlCount() const
-{
-    return static_cast<int>(FControls.size());
-}
-
-TControl* TWinControl::Controls(int Index) const
-{
-    if (Index < 0 || Index >= ControlCount())
-        return nullptr;
-    return FControls[static_cast<std::size_t>(Index)];
-}
-
-TNativeWidget* TWinControl::ClientWidget() const
-{
-    return Widget();
 }
 
 void TWinControl::AlignControls()

@@ -1,0 +1,100 @@
+// What TForm does the same on every windowing system: building its controls from the description,
+// the modal result and the close request. The window, its frame and its loops are the backend's.
+#include "platform/vcl/TForm.h"
+
+#include "platform/vcl/ControlBuilders.h"
+#include "platform/vcl/Exception.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TPageControl.h"
+#include "platform/vcl/TTabSheet.h"
+
+#include <map>
+#include <vector>
+
+void TForm::BuildControls(const TFormDescription& Description)
+{
+    SetName(Description.Name);
+    FBorderStyle = Description.BorderStyle;
+    FPosition = Description.Position;
+    FShowAfterCreate = Description.Visible;
+    TWinControl::SetFont(ResolveFont(TFont{}, Description.Font));
+    SetColor(Description.Color);
+    SetCaption(Description.Caption);
+    PlaceAsDescribed(Description);
+
+    std::map<std::string, TWinControl*> containers{{"", this}};
+    std::vector<TWinControl*> inOrder{this};
+    for (const TControlDescription& item : Description.Controls) {
+        auto parentFound = containers.find(item.Parent);
+        if (parentFound == containers.end())
+            throw Exception("Control '" + item.Name + "' has no parent '" + item.Parent + "'");
+        TControl* control = BuildControl(this, *parentFound->second, item);
+        if (auto* winControl = dynamic_cast<TWinControl*>(control)) {
+            winControl->SetTabOrder(item.TabOrder);
+            containers[item.Name] = winControl;
+            inOrder.push_back(winControl);
+        }
+        if (item.Align != alNone)
+            control->SetAlign(item.Align);
+    }
+
+    for (const TControlDescription& item : Description.Controls) {
+        if (item.Kind != TControlKind::PageControl)
+            continue;
+        auto* pageControl = dynamic_cast<TPageControl*>(containers[item.Name]);
+        auto* page = dynamic_cast<TTabSheet*>(ComponentByName(item.ActivePage));
+        if (pageControl && page && page->PageControl() == pageControl)
+            pageControl->SetActivePage(page);
+    }
+
+    for (TWinControl* container : inOrder) {
+        ChainTabOrder(*container);
+        container->AlignControls();
+    }
+}
+
+void TForm::SetVisible(bool Value)
+{
+    if (Value)
+        Show();
+    else
+        Hide();
+}
+
+void TForm::CloseRequested(bool& Accept)
+{
+    if (FModal) {
+        // The modal loop hides the window once it sees the result.
+        SetModalResult(mrCancel);
+        Accept = false;
+        return;
+    }
+    Accept = true;
+    Application->FormHidden(this);
+    Application->FormClosed(this);
+}
+
+int TForm::ModalResult() const
+{
+    return FModalResult;
+}
+
+bool TForm::Modal() const
+{
+    return FModal;
+}
+
+TFormBorderStyle TForm::BorderStyle() const
+{
+    return FBorderStyle;
+}
+
+TPosition TForm::Position() const
+{
+    return FPosition;
+}
+
+bool TForm::EverActivated() const
+{
+    return FEverActivated;
+}
