@@ -1,7 +1,8 @@
 ; The Windows installer: the contents of the zip folder into Program Files, a Start-menu entry for
 ; driveusage.exe, and an uninstaller that takes away exactly what was put there. In Japanese, as the
 ; program is: Modern UI with NSIS's Japanese texts, whose face "ＭＳ Ｐゴシック" has the glyphs.
-;   makensis /INPUTCHARSET UTF8 -DVERSION=1.0.0 -DSOURCE=FOLDER -DOUTFILE=SETUP.exe driveusage.nsi
+;   makensis /INPUTCHARSET UTF8 -DVERSION=1.0.0 -DSOURCE=FOLDER -DOUTFILE=SETUP.exe -DICON=driveusage.ico
+;            driveusage.nsi
 ; A 64-bit installer, as the programs are: it also runs on a Wine without its 32-bit half.
 Unicode true
 Target amd64-unicode
@@ -27,6 +28,9 @@ VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER} (MIT)"
 
+; The program's icon on both, and so in Explorer and on their windows.
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 ; The MIT licence asks for no agreement: the page shows it, and the button goes on.
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "${PRODUCT} は MIT ライセンスのもとで配布されています。「次へ」を押して続けてください。"
