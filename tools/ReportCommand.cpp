@@ -33,6 +33,7 @@ Options:
 
 Exit status: 0; 1 when the report cannot be written (a full disk); 2 when an
 option or the drive table cannot be used.
+Licence: MIT, copyright (c) 2026 the driveusage authors; see LICENSE.
 )";
 
 struct Options {

@@ -12,10 +12,20 @@ set(DRIVEUSAGE_PACKAGE_SETUP ${PROJECT_BINARY_DIR}/${DRIVEUSAGE_PACKAGE_NAME}-se
 set(stage ${CMAKE_CURRENT_BINARY_DIR}/windows-package)
 # For the tests of the package.
 set_property(GLOBAL PROPERTY DRIVEUSAGE_PACKAGE_ZIP ${DRIVEUSAGE_PACKAGE_ZIP})
-# The copyright files of the Debian packages whose libraries are linked in statically (the GCC
-# runtime, the MinGW-w64 runtime with winpthreads) or compiled in (nlohmann/json).
+# driveusage's own licence, the project's LICENSE with a word on the others, in Windows' line ends
+# (also the installer's licence page); the copyright files of the Debian packages whose libraries
+# are linked in statically (the GCC runtime, the MinGW-w64 runtime with winpthreads) or compiled in
+# (nlohmann/json).
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE DRIVEUSAGE_LICENSE_TEXT)
+string(STRIP "${DRIVEUSAGE_LICENSE_TEXT}" DRIVEUSAGE_LICENSE_TEXT)
+# NEWLINE_STYLE turns the template's lines only, not those of what it puts in.
+string(REPLACE "\n" "\r\n" DRIVEUSAGE_LICENSE_TEXT "${DRIVEUSAGE_LICENSE_TEXT}")
+file(READ windows/driveusage-licence.txt.in licence_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/windows/driveusage-licence.txt.in)
+file(CONFIGURE OUTPUT driveusage-licence.txt CONTENT "${licence_text}" @ONLY NEWLINE_STYLE CRLF)
 set(licenses
-  driveusage.txt=${CMAKE_CURRENT_SOURCE_DIR}/windows/driveusage-licence.txt
+  driveusage.txt=${CMAKE_CURRENT_BINARY_DIR}/driveusage-licence.txt
   gcc-runtime.txt=/usr/share/doc/gcc-mingw-w64-base/copyright
   mingw-w64.txt=/usr/share/doc/mingw-w64-x86-64-dev/copyright
   nlohmann-json.txt=/usr/share/doc/nlohmann-json3-dev/copyright)
@@ -43,10 +53,12 @@ add_custom_target(windows-package ALL DEPENDS ${DRIVEUSAGE_PACKAGE_ZIP})
 find_program(DRIVEUSAGE_MAKENSIS makensis)
 if(DRIVEUSAGE_MAKENSIS)
   add_custom_command(OUTPUT ${DRIVEUSAGE_PACKAGE_SETUP}
-    COMMAND ${DRIVEUSAGE_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION}
+    COMMAND ${DRIVEUSAGE_MAKENSIS} -V2 -WX -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION}
             -DSOURCE=${stage}/${DRIVEUSAGE_PACKAGE_NAME} -DOUTFILE=${DRIVEUSAGE_PACKAGE_SETUP}
+            -DICON=${CMAKE_CURRENT_SOURCE_DIR}/driveusage.ico
             ${CMAKE_CURRENT_SOURCE_DIR}/windows/driveusage.nsi
     DEPENDS ${DRIVEUSAGE_PACKAGE_ZIP} ${CMAKE_CURRENT_SOURCE_DIR}/windows/driveusage.nsi
+            ${CMAKE_CURRENT_SOURCE_DIR}/driveusage.ico
     COMMENT "Making the installer ${DRIVEUSAGE_PACKAGE_NAME}-setup.exe"
     VERBATIM)
   add_custom_target(windows-installer ALL DEPENDS ${DRIVEUSAGE_PACKAGE_SETUP})

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""cmake --install puts the three programs, the desktop file and the icon where a desktop finds them."""
+"""cmake --install puts the three programs, the desktop file, the AppStream metainfo and the icon at
+every size of the theme where a desktop and a software centre find them."""
 
 import os
 import struct
@@ -11,9 +12,10 @@ WANTED = [
     ("bin/driveusage", "program"),
     ("bin/driveusage-report", "program"),
     ("bin/driveusage-demo", "program"),
-    ("share/applications/driveusage.desktop", "file"),
-    ("share/icons/hicolor/32x32/apps/driveusage.png", "icon"),
-]
+    ("share/applications/org.driveusage.driveusage.desktop", "file"),
+    ("share/metainfo/org.driveusage.driveusage.metainfo.xml", "file"),
+    ("share/icons/hicolor/scalable/apps/driveusage.svg", "file"),
+] + [(f"share/icons/hicolor/{size}x{size}/apps/driveusage.png", size) for size in (16, 24, 32, 48, 64, 128, 256)]
 
 
 def problem(path, kind):
@@ -21,11 +23,11 @@ def problem(path, kind):
         return "missing"
     if kind == "program" and not os.access(path, os.X_OK):
         return "not executable"
-    if kind == "icon":
+    if isinstance(kind, int):
         with open(path, "rb") as picture:
             head = picture.read(24)
-        if head[:8] != b"\x89PNG\r\n\x1a\n" or struct.unpack(">II", head[16:24]) != (32, 32):
-            return "not a 32 x 32 PNG"
+        if head[:8] != b"\x89PNG\r\n\x1a\n" or struct.unpack(">II", head[16:24]) != (kind, kind):
+            return f"not a {kind} x {kind} PNG"
     return None
 
 

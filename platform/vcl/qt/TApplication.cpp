@@ -6,6 +6,7 @@
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/qt/DisplayChoice.h"
 #include "platform/vcl/qt/DisplayProbe.h"
+#include "platform/vcl/qt/PlatformPlugin.h"
 #include "platform/vcl/qt/QtConversion.h"
 #include "platform/vcl/qt/QtHandles.h"
 #include "platform/vcl/qt/TWindowFrame.h"
@@ -95,6 +96,9 @@ void TApplication::Initialize()
     });
     if (usable == candidates.end())
         throw EDisplayUnavailable(CannotOpenMessage(environment, candidates.front()));
+    // Qt also ends the process when it cannot load the platform's plugin (a package left out).
+    if (!PlatformPluginLoads(usable->Name))
+        throw EDisplayUnavailable(MissingPluginMessage(*usable));
     if (environment.QpaPlatform.empty())
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(usable->Name));
 

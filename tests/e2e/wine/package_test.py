@@ -5,11 +5,12 @@
       the zip holds one folder driveusage-VERSION-windows-x86_64 with the three programs, the README
       and the licence texts; the windowed programs are GUI programs, the report a console one;
       every DLL a program imports is one the system has (none of the MinGW runtime beside it), no
-      debugging information; driveusage-report.exe runs from the unpacked folder
-  package_test.py installer SETUP ZIP WINE
+      debugging information; driveusage-report.exe runs from the unpacked folder; driveusage's
+      licence text is the project's LICENSE
+  package_test.py installer SETUP ZIP VERSION WINE
       a silent install puts the zip's files and an uninstaller into the folder asked for, a
-      Start-menu entry for driveusage.exe and an entry among the installed programs; a silent
-      uninstall takes all of it away again
+      Start-menu entry for driveusage.exe and an entry among the installed programs with the name,
+      version, publisher, icon and size; a silent uninstall takes all of it away again
 
 Needs WINEPREFIX (scripts/wine-prefix, build/windows/wine-env). Exits 77 (skipped) without it.
 """
@@ -30,10 +31,13 @@ from xsession import Skip, check, passed, run_test, wait_until  # noqa: E402
 PROGRAMS = {"driveusage.exe": "Windows GUI", "driveusage-demo.exe": "Windows GUI",
             "driveusage-report.exe": "Windows CUI"}
 # Each licence text and words that show it is the right one.
-LICENCES = {"driveusage.txt": "no licence yet", "gcc-runtime.txt": "GCC RUNTIME LIBRARY EXCEPTION",
+LICENCES = {"driveusage.txt": "Copyright (c) 2026 the driveusage authors", "gcc-runtime.txt": "GCC RUNTIME LIBRARY EXCEPTION",
             "mingw-w64.txt": "winpthreads", "nlohmann-json.txt": "Niels Lohmann"}
-START_MENU_ENTRY = "ドライブ使用状況.lnk"
+PRODUCT = "ドライブ使用状況"
+START_MENU_ENTRY = PRODUCT + ".lnk"
+PUBLISHER = "the driveusage authors"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\driveusage"
+LICENSE = Path(__file__).resolve().parents[3] / "LICENSE"
 
 
 def prefix():
@@ -73,6 +77,9 @@ def check_zip(zip_path, version, readme, objdump, wine_path):
     check(files["README.md"] == Path(readme).read_bytes(), "the package's README.md is not the project's")
     for name, words in LICENCES.items():
         check(words in files[f"licenses/{name}"].decode(errors="replace"), f"licenses/{name} does not say {words!r}")
+    own = files["licenses/driveusage.txt"].decode()
+    check(own.replace("\r\n", "\n").startswith(LICENSE.read_text().strip() + "\n") and "\n" not in own.replace("\r\n", ""),
+          "licenses/driveusage.txt does not begin with the project's LICENSE, in Windows line ends")
     passed(f"{folder}: {', '.join(sorted(files))}")
 
     with tempfile.TemporaryDirectory() as unpacked:
@@ -97,7 +104,24 @@ def registered(wine_path):
     return wine(wine_path, "reg", "query", UNINSTALL_KEY)[0] == 0
 
 
-def check_installer(setup, zip_path, wine_path):
+def uninstall_entry(wine_path):
+    """The uninstall entry's values as reg export writes them (UTF-16, so the Japanese name arrives
+    whatever the console's code page): {name: text or number}."""
+    with tempfile.TemporaryDirectory(dir=prefix() / "drive_c") as folder:
+        exported = Path(folder, "entry.reg")
+        status, out = wine(wine_path, "reg", "export", UNINSTALL_KEY, f"C:\\{Path(folder).name}\\entry.reg", "/y")
+        check(status == 0, f"reg export {UNINSTALL_KEY}: status {status}: {out[-300:]}")
+        text = exported.read_bytes().decode("utf-16")
+    values = {}
+    for name, value in re.findall(r'^"([^"]+)"=(.*?)\r?$', text, re.MULTILINE):
+        if value.startswith("dword:"):
+            values[name] = int(value[6:], 16)
+        else:
+            values[name] = value[1:-1].replace("\\\\", "\\").replace('\\"', '"')
+    return values
+
+
+def check_installer(setup, zip_path, version, wine_path):
     drive_c = prefix() / "drive_c"
     files, _ = package_files(zip_path)
     # A folder of this run's own, so that a run cut short leaves nothing that a later run trips over.
@@ -126,8 +150,18 @@ def check_installer(setup, zip_path, wine_path):
         check("driveusage.exe".encode("utf-16-le") in link or b"driveusage.exe" in link,
               f"{entry[0].name} does not lead to driveusage.exe")
         check(registered(wine_path), f"{UNINSTALL_KEY} is missing after the install")
+        values = uninstall_entry(wine_path)
+        size = sum(path.stat().st_size for path in folder.rglob("*") if path.is_file())
+        wanted = {"DisplayName": PRODUCT, "DisplayVersion": version, "Publisher": PUBLISHER,
+                  "DisplayIcon": f"C:\\{name}\\driveusage.exe,0", "InstallLocation": f"C:\\{name}",
+                  "UninstallString": f'"C:\\{name}\\uninstall.exe"'}
+        wrong = {key: values.get(key) for key, value in wanted.items() if values.get(key) != value}
+        check(not wrong, f"the uninstall entry has {wrong}, not {[wanted[key] for key in wrong]}")
+        # In KiB, as the installer counts them: each file's size cut to whole KiB, or the total's.
+        check(values.get("EstimatedSize") in range(size // 1024 - len(installed) - 1, size // 1024 + 2),
+              f"EstimatedSize is {values.get('EstimatedSize')} KiB; the folder holds {size} bytes")
         passed(f"installed {len(files) + 1} files to C:\\{name}, the Start-menu entry {START_MENU_ENTRY} "
-               f"and the uninstall entry")
+               f"and the uninstall entry: {PRODUCT} {version} by {PUBLISHER}, its icon, {values['EstimatedSize']} KiB")
     finally:
         # The uninstaller hands over to a copy of itself and returns at once; the copy does the work.
         status, out = wine(wine_path, f"C:\\{name}\\uninstall.exe", "/S")
@@ -140,7 +174,7 @@ def check_installer(setup, zip_path, wine_path):
 def main(argv):
     if len(argv) == 7 and argv[1] == "zip":
         check_zip(*argv[2:])
-    elif len(argv) == 5 and argv[1] == "installer":
+    elif len(argv) == 6 and argv[1] == "installer":
         check_installer(*argv[2:])
     else:
         print(__doc__, file=sys.stderr)
