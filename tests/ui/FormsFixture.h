@@ -11,6 +11,7 @@
 #include "platform/vcl/TTimer.h"
 #include "tests/platform/vcl/FormDriver.h"
 #include "ui/FormFonts.h"
+#include "ui/MainLayout.h"
 
 #include <gtest/gtest.h>
 
