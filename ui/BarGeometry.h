@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Where one bar of the chart goes: its top-left corner and the width of its used part, in the
 // paint box's pixels.
@@ -26,3 +27,13 @@ int UsedWidthOf(double usedRatio);
 
 // Slots run down the first column of 13 rows, then down the second.
 TBarPlace BarPlaceOf(int chartLeft, int chartTop, std::uint32_t slot, double usedRatio);
+
+// What one bar shows: a refresh that finds every bar as the last paint drew it has nothing to paint.
+struct TBarPicture {
+    std::string Name;
+    bool Valid = false;
+    int UsedWidth = 0;
+    std::string UsedText;
+    std::string FreeText;
+    bool operator==(const TBarPicture&) const = default;
+};

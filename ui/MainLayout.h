@@ -10,6 +10,10 @@ inline constexpr int MainWindowTop = 167;
 inline constexpr int MainWindowWidth = 450;
 inline constexpr int MainWindowHeight = 450;
 
+// Where the form description puts the paint box's width and the list, which one column needs.
+inline constexpr int NarrowPaintBoxWidth = 369;
+inline constexpr int NarrowListBoxLeft = 384;
+
 // From this many drives on, the chart's second column is in use and the window widens for it.
 inline constexpr int WideLayoutDriveCount = 14;
 inline constexpr int WidePaintBoxWidth = 738;
@@ -19,3 +23,6 @@ inline constexpr int WideListBoxLeft = 768;
 // formed with a 64-bit significand (exact for every int width) and truncated, so 450 gives 845,
 // not 846.
 int WidenedWidthOf(int width);
+
+// How often the main window asks every drive again while it is on the screen.
+inline constexpr unsigned RefreshInterval = 2000;

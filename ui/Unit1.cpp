@@ -12,6 +12,8 @@
 
 #include "platform/drives/DriveServices.h"
 
+#include <algorithm>
+
 namespace {
 
 const std::string MainCaption = "ドライブ使用状況";
@@ -66,6 +68,25 @@ private:
     static bool DialogClosed() { return !Form2 || !Form2->Visible(); }
     TForm1& FForm;
 };
+
+// Where the refresh's own queries send the dialog's texts and the focus request: nowhere. Only a
+// paint shows what it asks.
+class TQuietOutput final : public ReportOutput {
+public:
+    void ShowDriveType(const std::string&) override {}
+    void ShowUsedBytes(const std::string&) override {}
+    void ShowFreeBytes(const std::string&) override {}
+    void ShowTotalBytes(const std::string&) override {}
+    void ShowDriveCaption(const std::string&) override {}
+    void FocusDriveList() override {}
+};
+
+TBarPicture ReportedBar()
+{
+    return {.Name = DriveReport.DriveNameText, .Valid = DriveReport.VolumeValid,
+            .UsedWidth = UsedWidthOf(DriveReport.UsedRatio), .UsedText = DriveReport.UsedUnitText,
+            .FreeText = DriveReport.FreeUnitText};
+}
 
 } // namespace
 
@@ -122,8 +143,13 @@ TForm1::TForm1(TComponent* Owner)
       Label2(FindComponent<TLabel>("Label2")),
       Label3(FindComponent<TLabel>("Label3")),
       Label4(FindComponent<TLabel>("Label4")),
-      Label5(FindComponent<TLabel>("Label5"))
+      Label5(FindComponent<TLabel>("Label5")),
+      DriveWatch(new TDriveWatch(this)),
+      RefreshTimer(new TTimer(this))
 {
+    DriveWatch->OnChange = [this](TObject* Sender) { DriveWatchChange(Sender); };
+    RefreshTimer->SetInterval(RefreshInterval);
+    RefreshTimer->OnTimer = [this](TObject* Sender) { RefreshTimerTimer(Sender); };
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
     PaintBox1->OnPaint = [this](TObject* Sender) { PaintBox1Paint(Sender); };
@@ -213,13 +239,100 @@ void TForm1::ListBox1ItemHint(TObject*, int Index, std::string& HintStr)
 void TForm1::PaintBox1Paint(TObject*)
 {
     TChartOutput output(*this);
+    FPaintedBars.clear();
     for (std::int32_t i = 0; i < DriveCount; ++i) {
         DriveReport.DriveNameText = ListBox1->Items()->Strings(i);
         QueryDrive(std::string(DriveReport.DriveNameText), output);
         ListBox1->SetFocus();
         DriveReport.UsedRatio = UsedRatioOf(DriveReport.VolumeValid, DriveReport.UsedSize, DriveReport.TotalSize);
         PlaceBar(static_cast<std::uint32_t>(i));
+        FPaintedBars.push_back(ReportedBar());
     }
+}
+
+// A burst of mounts has settled: the provider reads its table again, and the letters it keeps
+// or frees decide what the list shows.
+void TForm1::DriveWatchChange(TObject*)
+{
+    const bool rescanned = drives::RescanDrives();
+    if (!FollowDrives() && rescanned)
+        PaintBox1->Invalidate();
+}
+
+void TForm1::RefreshTimerTimer(TObject*)
+{
+    // Nobody sees a minimised chart, and the window paints anew when it comes back.
+    if (!Showing())
+        return;
+    // A network drive mapped or removed on Windows sends no notice; the drive mask tells.
+    if (FollowDrives())
+        return;
+    if (ChartPicture() != FPaintedBars)
+        PaintBox1->Invalidate();
+}
+
+bool TForm1::FollowDrives()
+{
+    const std::vector<std::string> names = drives::DriveNamesOf(drives::GetLogicalDrives());
+    TStrings* items = ListBox1->Items();
+    const int current = ListBox1->ItemIndex();
+    const std::string currentName = current >= 0 ? items->Strings(current) : std::string();
+
+    // Both are in letter order: one walk deletes the items whose drive went and inserts the new
+    // ones, so the items that stay keep their selection.
+    bool changed = false;
+    int item = 0;
+    for (const std::string& name : names) {
+        for (; item < items->Count() && items->Strings(item) < name; changed = true)
+            items->Delete(item);
+        if (item < items->Count() && items->Strings(item) == name) {
+            ++item;
+            continue;
+        }
+        items->Insert(item++, name);
+        changed = true;
+    }
+    for (; item < items->Count(); changed = true)
+        items->Delete(item);
+    if (!changed)
+        return false;
+
+    const bool wasWide = DriveCount >= WideLayoutDriveCount;
+    DriveCount = items->Count();
+    // A selected drive that went leaves no selection behind, rather than handing it to a neighbour.
+    if (!currentName.empty()) {
+        const auto stays = std::find(names.begin(), names.end(), currentName);
+        const int now = ListBox1->ItemIndex();
+        if (stays == names.end())
+            ListBox1->SetItemIndex(-1);
+        else if (now < 0 || items->Strings(now) != currentName)
+            ListBox1->SetItemIndex(static_cast<int>(stays - names.begin()));
+    }
+    // The activation's width rule, applied when the drives cross it; the window stays where the
+    // user has put it.
+    const bool wide = DriveCount >= WideLayoutDriveCount;
+    if (wide != wasWide) {
+        SetWidth(wide ? WidenedWidthOf(MainWindowWidth) : MainWindowWidth);
+        PaintBox1->SetWidth(wide ? WidePaintBoxWidth : NarrowPaintBoxWidth);
+        ListBox1->SetLeft(wide ? WideListBoxLeft : NarrowListBoxLeft);
+    }
+    PaintBox1->Invalidate();
+    return true;
+}
+
+std::vector<TBarPicture> TForm1::ChartPicture()
+{
+    const TDriveReport shown = DriveReport;
+    TQuietOutput quiet;
+    std::vector<TBarPicture> bars;
+    for (std::int32_t i = 0; i < DriveCount; ++i) {
+        DriveReport.DriveNameText = ListBox1->Items()->Strings(i);
+        QueryDrive(std::string(DriveReport.DriveNameText), quiet);
+        DriveReport.UsedRatio = UsedRatioOf(DriveReport.VolumeValid, DriveReport.UsedSize, DriveReport.TotalSize);
+        bars.push_back(ReportedBar());
+    }
+    DriveReport = shown;
+    return bars;
 }
 
 void TForm1::PlaceBar(std::uint32_t slot)

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "BarGeometry.h"
+
 #include "report/ReportOutput.h"
 
+#include "platform/vcl/TDriveWatch.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TFormDescription.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TListBox.h"
 #include "platform/vcl/TPaintBox.h"
+#include "platform/vcl/TTimer.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The main window: the drive list and the free-space bar chart. It is also where a drive query
 // sends the texts meant for the details dialog.
@@ -24,6 +29,9 @@ public:
     TLabel* Label3;
     TLabel* Label4;
     TLabel* Label5;
+    // Deliberate: the drives are followed live, not only scanned once at creation.
+    TDriveWatch* DriveWatch;
+    TTimer* RefreshTimer;
 
     void FormCreate(TObject* Sender);
     void PaintBox1Paint(TObject* Sender);
@@ -32,6 +40,11 @@ public:
     void ListBox1Click(TObject* Sender);
     void ListBox1ItemHint(TObject* Sender, int Index, std::string& HintStr);
     void ShowDetails();
+    void DriveWatchChange(TObject* Sender);
+    void RefreshTimerTimer(TObject* Sender);
+    // Brings the list, the width of the window and the chart up to the drives the services answer
+    // now; true when the list changed.
+    bool FollowDrives();
 
     void PlaceBar(std::uint32_t slot);
     void DrawBar(int x, int y, int w);
@@ -42,6 +55,11 @@ public:
     void ShowTotalBytes(const std::string& text) override;
     void ShowDriveCaption(const std::string& text) override;
     void FocusDriveList() override;
+
+private:
+    // What the chart would show now, asked of every drive without touching what the windows hold.
+    std::vector<TBarPicture> ChartPicture();
+    std::vector<TBarPicture> FPaintedBars; // what the last paint drew
 };
 
 extern const TFormDescription TFORM1;

@@ -70,6 +70,16 @@ std::string GetDriveMountPoint(std::string_view rootPathName)
     return CurrentDriveServices().GetDriveMountPoint(rootPathName);
 }
 
+bool RescanDrives()
+{
+    return CurrentDriveServices().Rescan();
+}
+
+bool DriveServices::Rescan()
+{
+    return false;
+}
+
 std::string DriveServices::GetDriveMountPoint(std::string_view rootPathName)
 {
     const int index = DriveIndexOfRootPath(rootPathName);

@@ -55,6 +55,11 @@ public:
     // the volume, so it cannot block on a drive that does not answer. The root path itself
     // unless a provider knows better.
     virtual std::string GetDriveMountPoint(std::string_view rootPathName);
+
+    // Reads the host's drives again where the provider keeps a table of them; true when a letter
+    // came, went or now stands for another file system. A provider whose every answer is the
+    // host's own (kernel32) or a fixed table's has nothing to read again.
+    virtual bool Rescan();
 };
 
 // The provider that the free functions below reach. Programs choose it once at start-up; tests
@@ -75,6 +80,7 @@ bool GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerC
 bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
                          std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes);
 std::string GetDriveMountPoint(std::string_view rootPathName);
+bool RescanDrives();
 
 // Copies text into a NUL-terminated buffer, cutting it at a UTF-8 character boundary when it does
 // not fit, so a long label never ends in half a character. An empty buffer receives nothing.

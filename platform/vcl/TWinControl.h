@@ -14,6 +14,8 @@ public:
     void SetFocus();
     bool Focused() const;
     bool CanFocus() const;
+    // On the screen: the control and its window shown, and the window not minimised.
+    bool Showing() const;
     int TabOrder() const;
     void SetTabOrder(int Value);
 

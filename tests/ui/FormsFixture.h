@@ -8,8 +8,10 @@
 #include "platform/drives/FixedDriveServices.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
+#include "platform/vcl/TTimer.h"
 #include "tests/platform/vcl/FormDriver.h"
 #include "ui/FormFonts.h"
+#include "ui/MainLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,8 @@ protected:
     {
         UseFormFonts();
         Application->Initialize();
+        // The refresh and the mount watch's delay tick only when a case moves the clock.
+        TTimer::UseManualClock(true);
         Application->SetExceptionPresenter(
             [this](const std::string&, const std::string& message) { Shown.push_back(message); });
         DriveReport = TDriveReport{};
@@ -78,6 +82,7 @@ protected:
         Form2 = nullptr;
         Application->SetExceptionPresenter({});
         drives::UseDriveServices(nullptr);
+        TTimer::UseManualClock(false);
     }
 
     void Start(drives::DriveTable table)

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace drives {
 
@@ -76,6 +77,11 @@ void HostDriveServices::Scan()
         for (std::size_t i = 0; i < mayHang.size(); ++i)
             answers.emplace_back(mayHang[i].Id, std::move(late[i]));
     }
+    // A mount that went takes its identity along; a new mount with its ID is someone else.
+    std::erase_if(identities_, [&](const auto& identity) {
+        return std::none_of(mounts.begin(), mounts.end(),
+                            [&](const MountEntry& mount) { return mount.Id == identity.first; });
+    });
     std::set<int> empty;
     for (const auto& [id, answer] : answers) {
         if (!answer)
@@ -84,14 +90,34 @@ void HostDriveServices::Scan()
         if (answer->Space.Blocks == 0)
             empty.insert(id);
     }
-    std::vector<HostDrive> drives =
-        SelectDrives(mounts, [&](const MountEntry& mount) { return empty.contains(mount.Id); });
+    std::vector<HostDrive> drives = SelectDrives(
+        mounts, [&](const MountEntry& mount) { return empty.contains(mount.Id); },
+        drives_ ? *drives_ : std::vector<HostDrive>{});
     for (HostDrive& drive : drives) {
         drive.Device = devices[drive.Mount.Id];
         drive.Type = DriveTypeFor(drive.Mount, drive.Device);
         drive.Road = ProbeRoadFor(drive.Mount, drive.Device);
     }
     drives_ = std::move(drives);
+}
+
+bool HostDriveServices::Rescan()
+{
+    if (!drives_) {
+        Scan();
+        return true;
+    }
+    const auto shown = [](const std::vector<HostDrive>& drives) {
+        // Mount IDs are used again once free: the device tells a new file system at an old ID.
+        std::vector<std::tuple<char, int, FileSystemKey>> letters;
+        for (const HostDrive& drive : drives)
+            letters.emplace_back(drive.Letter, drive.Mount.Id, FileSystemKeyOf(drive.Mount));
+        return letters;
+    };
+    const auto before = shown(*drives_);
+    Scan();
+    recent_.reset();
+    return shown(*drives_) != before;
 }
 
 const std::vector<HostDrive>& HostDriveServices::Drives()

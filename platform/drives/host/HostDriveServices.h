@@ -24,7 +24,8 @@ struct HostDriveOptions {
 };
 
 // The drive services over the host's mounted file systems: "/" is C:, the other mounts that hold
-// data follow from D: in mount order. The letter table is taken at the first call and kept.
+// data follow from D: in mount order. The letter table is taken at the first call and kept until
+// Rescan, which keeps the letters of the file systems that stay.
 class HostDriveServices final : public DriveServices {
 public:
     HostDriveServices();
@@ -36,6 +37,8 @@ public:
 
     // The drives with their letters, in letter order; scans the mounts on first use.
     const std::vector<HostDrive>& Drives();
+
+    bool Rescan() override;
 
     // The threads that wait on mounts that may hang; none until such a mount is asked.
     BoundedProbe::Counts ProbeWorkers() const;
@@ -72,7 +75,7 @@ private:
     HostDriveOptions options_;
     std::unique_ptr<BoundedProbe> probe_;
     std::optional<std::vector<HostDrive>> drives_;
-    std::map<int, MountIdentity> identities_; // by mount ID, as first seen
+    std::map<int, MountIdentity> identities_; // by mount ID, as the last scan saw them
     std::optional<RecentAnswer> recent_;
 };
 

@@ -140,8 +140,15 @@ bool IsDriveMount(const MountEntry& mount)
     return true;
 }
 
+FileSystemKey FileSystemKeyOf(const MountEntry& mount)
+{
+    const bool network = mount.Network || IsNetworkType(mount.FileSystemType) || IsNetworkSource(mount.Source);
+    return {mount.Major, mount.Minor, network ? mount.Source : std::string()};
+}
+
 std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
-                                    const std::function<bool(const MountEntry&)>& isEmpty)
+                                    const std::function<bool(const MountEntry&)>& isEmpty,
+                                    const std::vector<HostDrive>& previous)
 {
     // A mount with another mounted on top at the same place can no longer be reached.
     const auto hidden = [&](const MountEntry& mount) {
@@ -158,15 +165,12 @@ std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
         return a.Target.size() < b.Target.size();
     };
 
-    using Key = std::tuple<unsigned, unsigned, std::string>;
-    std::map<Key, std::size_t> chosen; // file system -> index of the mount that stands for it
+    std::map<FileSystemKey, std::size_t> chosen; // file system -> index of the mount that stands for it
     for (std::size_t i = 0; i < mounts.size(); ++i) {
         const MountEntry& mount = mounts[i];
         if (!IsDriveMount(mount) || hidden(mount))
             continue;
-        const bool network = mount.Network || IsNetworkType(mount.FileSystemType) || IsNetworkSource(mount.Source);
-        Key key{mount.Major, mount.Minor, network ? mount.Source : std::string()};
-        auto [place, fresh] = chosen.try_emplace(std::move(key), i);
+        auto [place, fresh] = chosen.try_emplace(FileSystemKeyOf(mount), i);
         if (!fresh && better(mount, mounts[place->second]))
             place->second = i;
     }
@@ -182,14 +186,37 @@ std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
         drives.push_back(HostDrive{'C', mounts[*root], {}, 0});
         order.erase(root);
     }
-    char letter = 'D';
+    std::map<FileSystemKey, char> kept;
+    for (const HostDrive& drive : previous) {
+        if (drive.Letter > 'C')
+            kept.emplace(FileSystemKeyOf(drive.Mount), drive.Letter);
+    }
+    // A file system that stays keeps its letter; the new ones take the lowest free letters, in
+    // mount order, so a letter freed by one that went is the first to be taken again.
+    std::array<bool, 26> taken{};
+    std::vector<std::size_t> newcomers;
     for (std::size_t index : order) {
-        if (letter > 'Z')
-            break;
         if (isEmpty && isEmpty(mounts[index]))
             continue;
-        drives.push_back(HostDrive{letter++, mounts[index], {}, 0});
+        const auto letter = kept.find(FileSystemKeyOf(mounts[index]));
+        if (letter == kept.end()) {
+            newcomers.push_back(index);
+            continue;
+        }
+        taken[static_cast<std::size_t>(letter->second - 'A')] = true;
+        drives.push_back(HostDrive{letter->second, mounts[index], {}, 0});
     }
+    char letter = 'D';
+    for (std::size_t index : newcomers) {
+        while (letter <= 'Z' && taken[static_cast<std::size_t>(letter - 'A')])
+            ++letter;
+        if (letter > 'Z')
+            break;
+        taken[static_cast<std::size_t>(letter - 'A')] = true;
+        drives.push_back(HostDrive{letter, mounts[index], {}, 0});
+    }
+    std::sort(drives.begin(), drives.end(),
+              [](const HostDrive& a, const HostDrive& b) { return a.Letter < b.Letter; });
     return drives;
 }
 

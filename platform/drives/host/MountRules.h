@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 // The rules that turn the host's mount table into drives. Pure functions over parsed entries, so
@@ -58,11 +59,18 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text);
 // judged later, from their figures).
 bool IsDriveMount(const MountEntry& mount);
 
-// The mounts that become drives, with letters: "/" is C:, the others D: to Z: in mount order;
-// further ones get none. Mounts of one file system collapse into one drive. isEmpty, when given,
-// answers whether a file system has zero blocks; such mounts are left out.
+// Which file system a mount shows: its device, and for a network file system also its source, since
+// two exports of one server may share a device number.
+using FileSystemKey = std::tuple<unsigned, unsigned, std::string>;
+FileSystemKey FileSystemKeyOf(const MountEntry& mount);
+
+// The mounts that become drives, in letter order: "/" is C:; a file system among the previous
+// drives keeps its letter; the others take the lowest free letters from D: in mount order, and
+// those that find none left get none. Mounts of one file system collapse into one drive. isEmpty,
+// when given, answers whether a file system has zero blocks; such mounts are left out.
 std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
-                                    const std::function<bool(const MountEntry&)>& isEmpty = {});
+                                    const std::function<bool(const MountEntry&)>& isEmpty = {},
+                                    const std::vector<HostDrive>& previous = {});
 
 // The drive type code for a mount.
 std::uint32_t DriveTypeFor(const MountEntry& mount, const DeviceFacts& device);

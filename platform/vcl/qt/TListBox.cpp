@@ -147,11 +147,20 @@ public:
     explicit TListBoxStrings(QListWidget* List) : FList(List) {}
 
     void Add(const std::string& Text) override { FList->addItem(ToQString(Text)); }
+    void Insert(int Index, const std::string& Text) override
+    {
+        CheckIndex(Index, Count() + 1);
+        FList->insertItem(Index, ToQString(Text));
+    }
+    void Delete(int Index) override
+    {
+        CheckIndex(Index, Count());
+        delete FList->takeItem(Index);
+    }
     int Count() const override { return FList->count(); }
     std::string Strings(int Index) const override
     {
-        if (Index < 0 || Index >= Count())
-            throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
+        CheckIndex(Index, Count());
         return FList->item(Index)->text().toStdString();
     }
     void Clear() override { FList->clear(); }

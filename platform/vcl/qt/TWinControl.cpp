@@ -16,6 +16,12 @@ bool TWinControl::WidgetTakesFocus() const
     return widget && widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
 }
 
+bool TWinControl::Showing() const
+{
+    QWidget* widget = QtWidget(this);
+    return widget && widget->isVisible() && !widget->window()->isMinimized();
+}
+
 void TWinControl::SetFocus()
 {
     if (CanFocus())

@@ -59,6 +59,20 @@ public:
         SendMessageW(Window(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Wide(Text).c_str()));
     }
 
+    // The system list moves the selection and the caret of the other items along.
+    void Insert(int Index, const std::string& Text)
+    {
+        FItems.insert(FItems.begin() + Index, Text);
+        SendMessageW(Window(), LB_INSERTSTRING, static_cast<WPARAM>(Index),
+                     reinterpret_cast<LPARAM>(win32::Wide(Text).c_str()));
+    }
+
+    void Delete(int Index)
+    {
+        FItems.erase(FItems.begin() + Index);
+        SendMessageW(Window(), LB_DELETESTRING, static_cast<WPARAM>(Index), 0);
+    }
+
     void Clear()
     {
         FItems.clear();
@@ -273,11 +287,20 @@ public:
     explicit TListBoxStrings(TListBoxWidget* List) : FList(List) {}
 
     void Add(const std::string& Text) override { FList->Add(Text); }
+    void Insert(int Index, const std::string& Text) override
+    {
+        CheckIndex(Index, Count() + 1);
+        FList->Insert(Index, Text);
+    }
+    void Delete(int Index) override
+    {
+        CheckIndex(Index, Count());
+        FList->Delete(Index);
+    }
     int Count() const override { return static_cast<int>(FList->Items().size()); }
     std::string Strings(int Index) const override
     {
-        if (Index < 0 || Index >= Count())
-            throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
+        CheckIndex(Index, Count());
         return FList->Items()[static_cast<std::size_t>(Index)];
     }
     void Clear() override { FList->Clear(); }

@@ -17,6 +17,13 @@ bool TWinControl::WidgetTakesFocus() const
            (GetWindowLongPtrW(window, GWL_STYLE) & WS_TABSTOP);
 }
 
+bool TWinControl::Showing() const
+{
+    TWidget* widget = ToWin32(Widget());
+    HWND window = widget ? widget->Window() : nullptr;
+    return window && IsWindowVisible(window) && !IsIconic(GetAncestor(window, GA_ROOT));
+}
+
 void TWinControl::SetFocus()
 {
     if (CanFocus())

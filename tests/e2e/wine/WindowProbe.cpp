@@ -153,10 +153,17 @@ std::string Frame(HWND window)
 int wmain(int argc, wchar_t** argv)
 {
     const std::wstring command = argc > 1 ? argv[1] : L"";
-    if (!((command == L"frame" && argc == 3) || (command == L"move" && argc == 5))) {
-        std::fputs("usage: window_probe frame TITLE | window_probe move TITLE X Y\n", stderr);
+    if (!((command == L"frame" && argc == 3) || (command == L"move" && argc == 5) ||
+          ((command == L"define" || command == L"undefine") && argc == 4))) {
+        std::fputs("usage: window_probe frame TITLE | window_probe move TITLE X Y | "
+                   "window_probe define|undefine DRIVE TARGET\n", stderr);
         return 2;
     }
+    // A drive that comes and goes while a program runs, from another process, as subst makes one.
+    if (command == L"define")
+        return DefineDosDeviceW(0, argv[2], argv[3]) ? 0 : 1;
+    if (command == L"undefine")
+        return DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, argv[2], argv[3]) ? 0 : 1;
     Search search{argv[2]};
     EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr)

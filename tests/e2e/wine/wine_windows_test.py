@@ -9,8 +9,9 @@ with xdotool as a user would:
       then a drive table named in Japanese, which arrives whole through the UTF-16 command line, and
       one that is missing: the error box names it, and the demo ends with status 2
   wine_windows_test.py host WINE WINDOW_PROBE DRIVEUSAGE_EXE
-      the Wine prefix's own drives: every drive listed and its bar drawn, then closed by Alt+F4 with
-      status 0
+      the Wine prefix's own drives: every drive listed and its bar drawn; a drive that another
+      process defines (DefineDosDeviceW, as subst does) joins the list and leaves it again when
+      removed; then closed by Alt+F4 with status 0
 
 The frame Wine draws is asked of the system (window_probe.exe, AdjustWindowRectEx on the window's
 styles), never taken from a table. Exits 77 (skipped) when there is no display: scripts/test-windows
@@ -23,6 +24,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no caches in the source tree
@@ -37,6 +39,8 @@ from xsession import (Failure, Program, Skip, XServer, check, ere_escape, passed
 SAMPLE_C = 2
 # The demo's status for a drive table it cannot use.
 BAD_TABLE_STATUS = 2
+# The drive another process defines while the main window is open.
+EXTRA_DRIVE, EXTRA_TARGET = "Q:", "C:\\windows"
 # Where the test drags the main window before it opens the dialog.
 AWAY = (40, 30)
 
@@ -82,6 +86,10 @@ class Probe:
             status, out = self._run("frame", title)
             return json.loads(out) if status == 0 and out.strip() else None
         return wait_until(asked, f'the system to show a window titled "{title}..."')
+
+    def define_drive(self, drive, target, defined):
+        status, _ = self._run("define" if defined else "undefine", drive, target)
+        check(status == 0, f"window_probe could not {'define' if defined else 'remove'} {drive} as {target}")
 
     def move(self, title, left, top):
         status, _ = self._run("move", title, left, top)
@@ -283,6 +291,16 @@ def host(server, probe, wine, exe):
                   f"{total - free} of {total} bytes used make {wanted}")
         passed("every drive's bar shows its used share: " +
                ", ".join(f"{letter} {width}" for (letter, _, _), width in zip(drives, bars)))
+
+        # A drive defined by another process while the window is open, as subst does, and removed:
+        # no device notice comes, the refresh tick's look at the drive mask finds both.
+        for defined in (True, False):
+            start = time.monotonic()
+            wanted = sorted(letters + [EXTRA_DRIVE]) if defined else letters
+            probe.define_drive(EXTRA_DRIVE, EXTRA_TARGET, defined)
+            wait_until(lambda: probe.frame(w.MAIN_CAPTION)["rows"] == wanted, f"the list {wanted}")
+            passed(f"{EXTRA_DRIVE} {'defined' if defined else 'removed'} by another process: the list shows "
+                   f"{' '.join(wanted)} after {time.monotonic() - start:.1f} s")
         session.close(by_keyboard=True)
 
     run_program(server, wine, exe, scenario)

@@ -93,4 +93,27 @@ TEST_F(ListBox, ControlClickSelectsSeveralAndItemIndexIsTheLastClicked)
     EXPECT_EQ(List->ItemIndex(), 2);
 }
 
+TEST_F(ListBox, ItemsInsertedAndDeletedByCodeLeaveTheOthersSelectionAndRaiseNoClick)
+{
+    ClickItem(List, 0);
+    formdriver::ClickListRow(List, 2, formdriver::THeld::Control); // A: and D:, D: current
+    Clicks.clear();
+    List->Items()->Insert(1, "B:");
+    List->Items()->Insert(4, "E:");
+    List->Items()->Delete(2); // C:
+    ASSERT_EQ(List->Items()->Count(), 4);
+    EXPECT_EQ(List->Items()->Strings(1), "B:");
+    EXPECT_EQ(List->Items()->Strings(2), "D:");
+    EXPECT_EQ(List->Items()->Strings(3), "E:");
+    EXPECT_TRUE(List->Selected(0));
+    EXPECT_FALSE(List->Selected(1));
+    EXPECT_TRUE(List->Selected(2));
+    EXPECT_FALSE(List->Selected(3));
+    EXPECT_EQ(List->ItemIndex(), 2);
+    formdriver::Settle();
+    EXPECT_TRUE(Clicks.empty());
+    EXPECT_THROW(List->Items()->Insert(5, "Z:"), Exception);
+    EXPECT_THROW(List->Items()->Delete(4), Exception);
+}
+
 }

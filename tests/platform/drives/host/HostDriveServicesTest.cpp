@@ -242,6 +242,33 @@ TEST_F(HostDriveServicesTest, ScanGivesLettersTypesAndDropsEmptyFileSystems)
     EXPECT_EQ(services.GetDriveTypeA("C:"), DRIVE_NO_ROOT_DIR);
 }
 
+TEST_F(HostDriveServicesTest, RescanKeepsTheLettersOfTheMountsThatStayAndTellsWhetherAnyChanged)
+{
+    auto services = Services();
+    ASSERT_EQ(services.GetLogicalDrives(), 0b1111100u); // C: to G:
+    EXPECT_FALSE(services.Rescan());
+
+    // The stick is pulled and a RAM disk mounted: the stick's D: goes to the newcomer, the rest stay.
+    std::string table;
+    {
+        std::ifstream stream(mountInfo_);
+        for (std::string line; std::getline(stream, line);) {
+            if (line.find("/media/stick") == std::string::npos)
+                table += line + "\n";
+        }
+    }
+    table += "45 27 0:60 / /mnt/ram rw - tmpfs tmpfs rw\n";
+    std::ofstream(mountInfo_, std::ios::trunc) << table;
+    probe_->Volumes["/mnt/ram"] = Facts(4096, 2048, 1024, "", 0, 45);
+    EXPECT_TRUE(services.Rescan());
+    EXPECT_EQ(services.GetLogicalDrives(), 0b1111100u);
+    EXPECT_EQ(services.GetDriveMountPoint("D:\\"), "/mnt/ram");
+    EXPECT_EQ(services.GetDriveMountPoint("F:\\"), "/mnt/gone");
+    EXPECT_EQ(services.GetDriveTypeA("D:\\"), DRIVE_RAMDISK);
+    EXPECT_TRUE(ReadVolume(services, "D:\\").Read);
+    EXPECT_FALSE(services.Rescan());
+}
+
 TEST_F(HostDriveServicesTest, AnswersFromTheFiguresOfTheMount)
 {
     auto services = Services();

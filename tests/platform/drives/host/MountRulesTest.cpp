@@ -178,6 +178,84 @@ TEST(SelectDrives, MoreThanTwentyFourDrivesEndAtZ)
     EXPECT_EQ(drives.back().Mount.Target, "/mnt/ram22");
 }
 
+// A mount table written as one mount per text: "id device target [root]", the root mount of
+// device 8:1 at "/" first. A device of one number is a file system of its own.
+std::vector<MountEntry> Table(const std::vector<std::string>& mounts)
+{
+    std::string text = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n";
+    for (const std::string& mount : mounts) {
+        std::istringstream fields(mount);
+        std::string id, device, target, root = "/";
+        fields >> id >> device >> target >> root;
+        text += id + " 1 0:" + device + " " + root + " " + target + " rw - tmpfs tmpfs rw\n";
+    }
+    return ParseMountInfo(text);
+}
+
+std::vector<std::string> Letters(const std::vector<HostDrive>& drives)
+{
+    std::vector<std::string> letters;
+    for (const HostDrive& drive : drives)
+        letters.push_back(std::string(1, drive.Letter) + "=" + drive.Mount.Target);
+    return letters;
+}
+
+struct LetterStep {
+    std::vector<std::string> Mounts;
+    std::vector<std::string> Expected; // after "C=/"
+};
+
+TEST(SelectDrives, LettersStayWithTheirFileSystemsFromScanToScan)
+{
+    std::vector<std::string> many; // 23 RAM disks fill D: to Z:
+    for (int i = 0; i < 23; ++i)
+        many.push_back(std::to_string(100 + i) + " " + std::to_string(100 + i) + " /mnt/r" + std::to_string(i));
+    std::vector<std::string> manyLetters;
+    for (int i = 0; i < 23; ++i)
+        manyLetters.push_back(std::string(1, static_cast<char>('D' + i)) + "=/mnt/r" + std::to_string(i));
+    auto plusOne = many;
+    plusOne.push_back("200 200 /mnt/late");
+    auto oneGone = plusOne;
+    oneGone.erase(oneGone.begin() + 2); // /mnt/r2, at F:
+    auto lateInF = manyLetters;
+    lateInF[2] = "F=/mnt/late";
+
+    const std::vector<std::pair<const char*, std::vector<LetterStep>>> cases{
+        {"a mount added takes the next letter",
+         {{{"10 50 /mnt/a"}, {"D=/mnt/a"}}, {{"10 50 /mnt/a", "11 51 /mnt/b"}, {"D=/mnt/a", "E=/mnt/b"}}}},
+        {"a mount removed leaves a gap",
+         {{{"10 50 /mnt/a", "11 51 /mnt/b", "12 52 /mnt/c"}, {"D=/mnt/a", "E=/mnt/b", "F=/mnt/c"}},
+          {{"10 50 /mnt/a", "12 52 /mnt/c"}, {"D=/mnt/a", "F=/mnt/c"}}}},
+        {"a remount changes nothing, wherever the table lists it",
+         {{{"10 50 /mnt/a", "11 51 /mnt/b"}, {"D=/mnt/a", "E=/mnt/b"}},
+          {{"11 51 /mnt/b", "10 50 /mnt/a"}, {"D=/mnt/a", "E=/mnt/b"}}}},
+        {"a bind mount is the same drive, and keeps its letter when the first mount goes",
+         {{{"10 50 /mnt/a", "11 50 /srv/a /sub", "12 51 /mnt/b"}, {"D=/mnt/a", "E=/mnt/b"}},
+          {{"11 50 /srv/a /sub", "12 51 /mnt/b"}, {"D=/srv/a", "E=/mnt/b"}}}},
+        {"the 25th drive waits for a free letter",
+         {{many, manyLetters}, {plusOne, manyLetters}, {oneGone, lateInF}}},
+        {"a remove then an add gives the freed letter to the newcomer",
+         {{{"10 50 /mnt/a", "11 51 /mnt/b"}, {"D=/mnt/a", "E=/mnt/b"}},
+          {{"11 51 /mnt/b"}, {"E=/mnt/b"}},
+          {{"11 51 /mnt/b", "13 53 /mnt/c"}, {"D=/mnt/c", "E=/mnt/b"}}}},
+        {"a new file system at a mount ID used before is a new drive",
+         {{{"10 50 /mnt/a", "11 51 /mnt/b"}, {"D=/mnt/a", "E=/mnt/b"}},
+          {{"11 51 /mnt/b", "10 54 /mnt/d"}, {"D=/mnt/d", "E=/mnt/b"}},
+          {{"10 54 /mnt/d"}, {"D=/mnt/d"}}}},
+    };
+    for (const auto& [name, steps] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<HostDrive> drives;
+        for (std::size_t step = 0; step < steps.size(); ++step) {
+            SCOPED_TRACE("scan " + std::to_string(step + 1));
+            drives = SelectDrives(Table(steps[step].Mounts), {}, drives);
+            std::vector<std::string> expected{"C=/"};
+            expected.insert(expected.end(), steps[step].Expected.begin(), steps[step].Expected.end());
+            EXPECT_EQ(Letters(drives), expected);
+        }
+    }
+}
+
 TEST(IsDriveMount, KeepsDataAndRamDisksDropsTheSystemsOwn)
 {
     struct Case {

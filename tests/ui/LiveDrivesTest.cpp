@@ -1,0 +1,194 @@
+#include "FormsFixture.h"
+#include "WorkedCases.h"
+
+#include "ui/MainLayout.h"
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Answers from a table that the case changes while the windows are open, and counts the volume
+// queries, so a case can tell whether the drives were asked at all.
+class LiveDriveServices final : public drives::FixedDriveServices {
+public:
+    using FixedDriveServices::FixedDriveServices;
+
+    bool GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
+                               std::uint32_t& volumeSerialNumber, std::uint32_t& maximumComponentLength,
+                               std::uint32_t& fileSystemFlags, std::span<char> fileSystemNameBuffer) override
+    {
+        ++VolumeQueries;
+        return FixedDriveServices::GetVolumeInformationA(rootPathName, volumeNameBuffer, volumeSerialNumber,
+                                                         maximumComponentLength, fileSystemFlags,
+                                                         fileSystemNameBuffer);
+    }
+
+    int VolumeQueries = 0;
+};
+
+class LiveDrivesTest : public FormsTest {
+protected:
+    void Start(drives::DriveTable table)
+    {
+        auto services = std::make_unique<LiveDriveServices>(std::move(table));
+        Drives = services.get();
+        drives::UseDriveServices(std::move(services));
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
+        Form1->PaintBox1->OnPaint = [](TObject* sender) {
+            ++Paints;
+            Form1->PaintBox1Paint(sender);
+        };
+        formdriver::Settle();
+        Paints = 0;
+    }
+
+    // The host tells of a change, and the watch's delay runs out.
+    static void MountTableChanged()
+    {
+        Form1->DriveWatch->Noticed();
+        TTimer::AdvanceClock(TDriveWatch::Delay);
+    }
+
+    static std::vector<std::string> Items()
+    {
+        std::vector<std::string> items;
+        for (int i = 0; i < Form1->ListBox1->Items()->Count(); ++i)
+            items.push_back(Form1->ListBox1->Items()->Strings(i));
+        return items;
+    }
+
+    static drives::DriveTable Letters(const std::string& letters)
+    {
+        drives::DriveTable table;
+        for (char letter : letters)
+            table[static_cast<std::size_t>(letter - 'A')] = ReadableDrive(1000, 750);
+        return table;
+    }
+
+    LiveDriveServices* Drives = nullptr;
+    static inline int Paints = 0;
+};
+
+TEST_F(LiveDrivesTest, TheListFollowsTheDrivesAndTheSelectedDriveStaysSelectedWhileItIsThere)
+{
+    const struct {
+        const char* Before;
+        int Selected;
+        const char* After;
+        std::vector<std::string> Items;
+        int ItemIndex;
+    } cases[] = {
+        {"CDE", 1, "CDEG", {"C:", "D:", "E:", "G:"}, 1},
+        {"CDE", 1, "CE", {"C:", "E:"}, -1},
+        {"CDE", 2, "DE", {"D:", "E:"}, 1},
+        {"CDE", 2, "CDFE", {"C:", "D:", "E:", "F:"}, 2},
+        {"CEF", -1, "CDF", {"C:", "D:", "F:"}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Before) + " -> " + c.After);
+        Start(Letters(c.Before));
+        Form1->ListBox1->SetItemIndex(c.Selected);
+        Drives->Table() = Letters(c.After);
+        MountTableChanged();
+        EXPECT_EQ(Items(), c.Items);
+        EXPECT_EQ(DriveCount, static_cast<int>(c.Items.size()));
+        EXPECT_EQ(Form1->ListBox1->ItemIndex(), c.ItemIndex);
+        for (int i = 0; i < static_cast<int>(c.Items.size()); ++i)
+            EXPECT_EQ(Form1->ListBox1->Selected(i), i == c.ItemIndex) << i;
+        EXPECT_TRUE(RunUntil([] { return Paints > 0; }));
+        Application->ReleaseForms();
+    }
+}
+
+TEST_F(LiveDrivesTest, TheWindowWidensAtFourteenDrivesAndNarrowsAtThirteenWhereTheUserPutIt)
+{
+    Start(ReadableDrives(13));
+    Form1->SetLeft(120);
+    Drives->Table() = ReadableDrives(14);
+    MountTableChanged();
+    EXPECT_EQ(Form1->Width(), worked::WidenedWidth);
+    EXPECT_EQ(Form1->PaintBox1->Width(), 738);
+    EXPECT_EQ(Form1->ListBox1->Left(), 768);
+    EXPECT_EQ(Form1->Left(), 120);
+    Drives->Table() = ReadableDrives(13);
+    MountTableChanged();
+    EXPECT_EQ(Form1->Width(), worked::NarrowWidth);
+    EXPECT_EQ(Form1->PaintBox1->Width(), 369);
+    EXPECT_EQ(Form1->ListBox1->Left(), 384);
+    EXPECT_EQ(Form1->Left(), 120);
+}
+
+TEST_F(LiveDrivesTest, ABurstOfNoticesIsOneLookAtTheDrivesAfterTheDelay)
+{
+    Start(Letters("CD"));
+    Drives->Table() = Letters("CDE");
+    for (int i = 0; i < 6; ++i)
+        Form1->DriveWatch->Noticed();
+    TTimer::AdvanceClock(TDriveWatch::Delay - 1ms);
+    EXPECT_EQ(Items(), (std::vector<std::string>{"C:", "D:"}));
+    TTimer::AdvanceClock(1ms);
+    EXPECT_EQ(Items(), (std::vector<std::string>{"C:", "D:", "E:"}));
+}
+
+TEST_F(LiveDrivesTest, TheRefreshRepaintsOnlyWhatChangedAndAsksNothingWhileHidden)
+{
+    Start(Letters("CD"));
+    const TDriveReport before = DriveReport;
+    Drives->VolumeQueries = 0;
+    TTimer::AdvanceClock(std::chrono::milliseconds(RefreshInterval));
+    EXPECT_EQ(Drives->VolumeQueries, 2);
+    formdriver::Settle();
+    EXPECT_EQ(Paints, 0);
+    EXPECT_EQ(DriveReport.DriveNameText, before.DriveNameText); // the refresh leaves no trace
+
+    // A file written on D: moves its bar by a pixel: the chart is painted again.
+    (*Drives->Table()[3]).Space->FreeBytesAvailable = 740;
+    TTimer::AdvanceClock(std::chrono::milliseconds(RefreshInterval));
+    EXPECT_TRUE(RunUntil([] { return Paints == 1; }));
+    TTimer::AdvanceClock(std::chrono::milliseconds(RefreshInterval));
+    formdriver::Settle();
+    EXPECT_EQ(Paints, 1);
+
+    Form1->Hide();
+    Drives->VolumeQueries = 0;
+    TTimer::AdvanceClock(10s);
+    EXPECT_EQ(Drives->VolumeQueries, 0);
+}
+
+TEST_F(LiveDrivesTest, TheRefreshFindsADriveThatCameWithoutANotice)
+{
+    // A network drive mapped on Windows tells nobody; the drive mask on the tick finds it.
+    Start(Letters("CD"));
+    Drives->Table() = Letters("CDZ");
+    TTimer::AdvanceClock(std::chrono::milliseconds(RefreshInterval));
+    EXPECT_EQ(Items(), (std::vector<std::string>{"C:", "D:", "Z:"}));
+}
+
+TEST_F(LiveDrivesTest, TheOpenDialogKeepsItsDriveWhenItGoesAndTheListGetsTheFocusBack)
+{
+    drives::DriveTable table = Letters("CD");
+    table[3] = ReadableDrive(8000, 2000, "FAT32", "STICK");
+    Start(table);
+    std::vector<std::string> inDialog;
+    ClickDrive(1, [&] {
+        inDialog = {Form2->Label13->Caption(), Form2->Label20->Caption(), Form2->Label26->Caption()};
+        Drives->Table() = Letters("C");
+        MountTableChanged();
+        TTimer::AdvanceClock(std::chrono::milliseconds(RefreshInterval));
+        EXPECT_TRUE(RunUntil([] { return Paints > 0; }));
+        EXPECT_EQ(Items(), std::vector<std::string>{"C:"});
+        EXPECT_EQ(inDialog, (std::vector<std::string>{Form2->Label13->Caption(), Form2->Label20->Caption(),
+                                                      Form2->Label26->Caption()}));
+        EXPECT_EQ(Form2->DiscFigures.TotalSize, 8000.0);
+        Form2->Button1->Click();
+    });
+    EXPECT_EQ(inDialog[0], "STICK");
+    EXPECT_EQ(Application->ModalForm(), nullptr);
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), -1);
+    EXPECT_TRUE(RunUntil([] { return Form1->ListBox1->Focused(); }));
+}
+
+} // namespace

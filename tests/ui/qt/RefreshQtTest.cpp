@@ -1,0 +1,56 @@
+// The refresh asks nothing while the main window is minimised, as Qt minimises it.
+#include "tests/ui/FormsFixture.h"
+
+#include "platform/vcl/qt/QtHandles.h"
+
+#include <QWidget>
+
+#include <chrono>
+
+namespace {
+
+using RefreshWindowsTest = FormsTest;
+
+// Counts the volume queries, so the case can tell whether the drives were asked at all.
+class CountingDriveServices final : public drives::FixedDriveServices {
+public:
+    using FixedDriveServices::FixedDriveServices;
+
+    bool GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
+                               std::uint32_t& volumeSerialNumber, std::uint32_t& maximumComponentLength,
+                               std::uint32_t& fileSystemFlags, std::span<char> fileSystemNameBuffer) override
+    {
+        ++Queries;
+        return FixedDriveServices::GetVolumeInformationA(rootPathName, volumeNameBuffer, volumeSerialNumber,
+                                                         maximumComponentLength, fileSystemFlags,
+                                                         fileSystemNameBuffer);
+    }
+
+    int Queries = 0;
+};
+
+TEST_F(RefreshWindowsTest, AMinimisedWindowAsksNoDriveUntilItIsRestored)
+{
+    auto services = std::make_unique<CountingDriveServices>(ReadableDrives(3));
+    CountingDriveServices* counted = services.get();
+    drives::UseDriveServices(std::move(services));
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    formdriver::Settle();
+
+    QtWidget(Form1)->showMinimized();
+    formdriver::Settle();
+    ASSERT_FALSE(Form1->Showing());
+    counted->Queries = 0;
+    TTimer::AdvanceClock(std::chrono::seconds(60));
+    EXPECT_EQ(counted->Queries, 0);
+
+    QtWidget(Form1)->showNormal();
+    ASSERT_TRUE(RunUntil([] { return Form1->Showing(); }));
+    formdriver::Settle();
+    counted->Queries = 0;
+    TTimer::AdvanceClock(std::chrono::milliseconds(RefreshInterval));
+    EXPECT_EQ(counted->Queries, 3);
+}
+
+} // namespace
