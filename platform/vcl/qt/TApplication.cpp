@@ -6,6 +6,7 @@
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/qt/DisplayChoice.h"
 #include "platform/vcl/qt/DisplayProbe.h"
+#include "platform/vcl/qt/QtAccessibility.h"
 #include "platform/vcl/qt/QtConversion.h"
 #include "platform/vcl/qt/QtHandles.h"
 #include "platform/vcl/qt/TWindowFrame.h"
@@ -112,6 +113,7 @@ void TApplication::Initialize()
     }
     ApplyFonts();
     TWindowFrame::Watch();
+    InstallAccessibility();
 }
 
 void TApplication::ApplyFonts()
