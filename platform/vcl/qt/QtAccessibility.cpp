@@ -332,33 +332,14 @@ QAccessibleInterface* TAccessiblePaintBox::child(int Index) const
 }
 
 // The tabs of a page control, without the bar's scroll buttons while they are hidden.
-class TAccessibleTabBar : public QAccessibleWidget {
+class TAccessibleTabBar : public TAccessibleControl {
 public:
-    explicit TAccessibleTabBar(QTabBar* Bar) : QAccessibleWidget(Bar, QAccessible::PageTabList) {}
+    explicit TAccessibleTabBar(QTabBar* Bar) : TAccessibleControl(Bar, QAccessible::PageTabList) {}
 
     QAccessibleInterface* parent() const override
     {
         QTabWidget* tabs = Tabs();
         return tabs ? QAccessible::queryAccessibleInterface(tabs->parentWidget()) : nullptr;
-    }
-
-    int childCount() const override { return static_cast<int>(Children().size()); }
-
-    QAccessibleInterface* child(int Index) const override
-    {
-        const std::vector<QWidget*> children = Children();
-        if (Index < 0 || Index >= static_cast<int>(children.size()))
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(children[static_cast<std::size_t>(Index)]);
-    }
-
-    int indexOfChild(const QAccessibleInterface* Child) const override
-    {
-        if (!Child)
-            return -1;
-        const std::vector<QWidget*> children = Children();
-        auto found = std::find(children.begin(), children.end(), Child->object());
-        return found == children.end() ? -1 : static_cast<int>(found - children.begin());
     }
 
     QAccessibleInterface* focusChild() const override
@@ -367,10 +348,8 @@ public:
         return tabs && TabRowHasFocus(tabs) ? child(tabs->currentIndex()) : nullptr;
     }
 
-private:
-    QTabWidget* Tabs() const { return PageControlWidgetOf(static_cast<QTabBar*>(widget())); }
-
-    std::vector<QWidget*> Children() const
+protected:
+    std::vector<QWidget*> Children() const override
     {
         std::vector<QWidget*> children;
         QTabWidget* tabs = Tabs();
@@ -383,6 +362,9 @@ private:
                 children.push_back(button);
         return children;
     }
+
+private:
+    QTabWidget* Tabs() const { return PageControlWidgetOf(static_cast<QTabBar*>(widget())); }
 };
 
 // A page is read as its tab: named by the tab's text, selected while in front, and holding the
