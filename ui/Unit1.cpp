@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "AccessibleTexts.h"
 #include "BarGeometry.h"
 #include "DrivePlace.h"
 #include "FormFonts.h"
@@ -153,6 +154,7 @@ TForm1::TForm1(TComponent* Owner)
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
     PaintBox1->OnPaint = [this](TObject* Sender) { PaintBox1Paint(Sender); };
+    PaintBox1->SetAccessibleRole(TAccessibleRole::List);
     ListBox1->OnClick = [this](TObject* Sender) { ListBox1Click(Sender); };
     ListBox1->OnKeyPress = [this](TObject* Sender, char32_t& Key) { ListBox1KeyPress(Sender, Key); };
     ListBox1->OnItemHint = [this](TObject* Sender, int Index, std::string& HintStr) {
@@ -206,9 +208,16 @@ void TForm1::FormActivate(TObject*)
     }
 }
 
-// Deliberate: empty, so the list keeps its standard keyboard behaviour.
-void TForm1::ListBox1KeyPress(TObject*, char32_t&)
+// Deliberate: every other key is left alone, so the list keeps its standard keyboard behaviour.
+// Return (and the keypad's Enter, which types the same) opens the current drive as a click does: the
+// list opens the dialog only when its selection changes, so the keyboard could not otherwise open
+// the drive that is already current, nor the only drive of a machine.
+void TForm1::ListBox1KeyPress(TObject*, char32_t& Key)
 {
+    if (Key != U'\r')
+        return;
+    Key = 0;
+    ShowDetails();
 }
 
 void TForm1::ListBox1Click(TObject*)
@@ -240,6 +249,7 @@ void TForm1::PaintBox1Paint(TObject*)
 {
     TChartOutput output(*this);
     FPaintedBars.clear();
+    std::vector<TAccessibleItem> slots;
     for (std::int32_t i = 0; i < DriveCount; ++i) {
         DriveReport.DriveNameText = ListBox1->Items()->Strings(i);
         QueryDrive(std::string(DriveReport.DriveNameText), output);
@@ -247,7 +257,9 @@ void TForm1::PaintBox1Paint(TObject*)
         DriveReport.UsedRatio = UsedRatioOf(DriveReport.VolumeValid, DriveReport.UsedSize, DriveReport.TotalSize);
         PlaceBar(static_cast<std::uint32_t>(i));
         FPaintedBars.push_back(ReportedBar());
+        slots.push_back(ChartSlotItem(DriveReport, BarLeft, BarTop));
     }
+    PaintBox1->SetAccessibleItems(std::move(slots));
 }
 
 // A burst of mounts has settled: the provider reads its table again, and the letters it keeps

@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "AccessibleTexts.h"
 #include "DiscGeometry.h"
 #include "DrivePlace.h"
 #include "FormFonts.h"
@@ -169,6 +170,7 @@ TForm2::TForm2(TComponent* Owner)
 {
     OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
     PaintBox1->OnPaint = [this](TObject* Sender) { PaintBox1Paint(Sender); };
+    PaintBox1->SetAccessibleRole(TAccessibleRole::Image);
     Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
 }
 
@@ -192,6 +194,7 @@ void TForm2::FormActivate(TObject*)
     // the open dialog queries every drive again; the disc must not then show the last of them.
     DiscFigures = {.UsedSize = DriveReport.UsedSize, .TotalSize = DriveReport.TotalSize,
                    .FreeSize = DriveReport.FreeSize};
+    PaintBox1->SetAccessibleName(DiscSharesText(DiscFigures.UsedSize, DiscFigures.TotalSize, DiscFigures.FreeSize));
 }
 
 void TForm2::Button1Click(TObject*)

@@ -2,8 +2,11 @@
 // the properties it only keeps. Geometry, visibility and painting are the backend's.
 #include "platform/vcl/TControl.h"
 
+#include "platform/vcl/Backend.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TWinControl.h"
+
+#include <utility>
 
 TControl::TControl(TComponent* Owner, TWinControl* Parent) : TComponent(Owner), FParent(Parent)
 {
@@ -29,8 +32,10 @@ std::string TControl::Caption() const
 
 void TControl::SetCaption(const std::string& Value)
 {
-    FCaption = Value;
+    const std::string oldCaption = std::exchange(FCaption, Value);
     Invalidate();
+    if (oldCaption != Value)
+        AccessibleNameChanged(this, oldCaption);
 }
 
 TFont* TControl::Font()

@@ -1,6 +1,7 @@
 // What the smaller controls do the same on every windowing system: the properties they only keep,
 // the page order of a page control, and the click and paint events raised through the exception
 // boundary.
+#include "platform/vcl/Backend.h"
 #include "platform/vcl/EventBoundary.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TBevel.h"
@@ -9,6 +10,8 @@
 #include "platform/vcl/TPaintBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TTabSheet.h"
+
+#include <utility>
 
 TTabSheet* TPageControl::ActivePage() const
 {
@@ -56,6 +59,44 @@ TPaintBox::~TPaintBox() = default;
 TCanvas* TPaintBox::Canvas()
 {
     return FCanvas.get();
+}
+
+TAccessibleRole TPaintBox::AccessibleRole() const
+{
+    return FAccessibleRole;
+}
+
+void TPaintBox::SetAccessibleRole(TAccessibleRole Value)
+{
+    FAccessibleRole = Value;
+}
+
+const std::string& TPaintBox::AccessibleName() const
+{
+    return FAccessibleName;
+}
+
+void TPaintBox::SetAccessibleName(const std::string& Value)
+{
+    if (Value == FAccessibleName)
+        return;
+    const std::string oldName = std::exchange(FAccessibleName, Value);
+    AccessibleNameChanged(this, oldName);
+}
+
+const std::vector<TAccessibleItem>& TPaintBox::AccessibleItems() const
+{
+    return FAccessibleItems;
+}
+
+// Every paint hands over the whole list; only a real change is worth a screen reader's attention.
+void TPaintBox::SetAccessibleItems(std::vector<TAccessibleItem> Value)
+{
+    if (Value == FAccessibleItems)
+        return;
+    const int oldCount = static_cast<int>(FAccessibleItems.size());
+    FAccessibleItems = std::move(Value);
+    AccessibleItemsChanged(this, oldCount);
 }
 
 TBevelShape TBevel::Shape() const

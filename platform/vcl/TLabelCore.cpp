@@ -2,7 +2,10 @@
 // Measuring the text and moving the widget are the backend's.
 #include "platform/vcl/TLabel.h"
 
+#include "platform/vcl/Backend.h"
+
 #include <algorithm>
+#include <utility>
 
 int TLabel::Left() const
 {
@@ -50,9 +53,11 @@ void TLabel::SetFont(const TFont& Value)
 
 void TLabel::SetCaption(const std::string& Value)
 {
-    FCaption = Value;
+    const std::string oldCaption = std::exchange(FCaption, Value);
     RequestBounds();
     Invalidate();
+    if (oldCaption != Value)
+        AccessibleNameChanged(this, oldCaption);
 }
 
 bool TLabel::AutoSize() const

@@ -177,16 +177,35 @@ TEST_F(MainWindowTest, ArrowKeysOpenTheDialogAtEachChange)
     EXPECT_EQ(opened, (std::vector<std::string>{"ドラィブD", "ドラィブE"}));
 }
 
-TEST_F(MainWindowTest, TheListIsMultiSelectAndItsKeyPressHandlerLeavesEveryKeyAlone)
+TEST_F(MainWindowTest, TheListIsMultiSelectAndItsKeyPressHandlerLeavesEveryOtherKeyAlone)
 {
     Start(ReadableDrives(3));
     EXPECT_TRUE(Form1->ListBox1->MultiSelect());
-    for (const char32_t typed : {U'a', U'C', U' ', U'\r', U'\x1b', U'ド'}) {
+    for (const char32_t typed : {U'a', U'C', U' ', U'\n', U'\x1b', U'ド'}) {
         char32_t key = typed;
         Form1->ListBox1->OnKeyPress(Form1->ListBox1, key);
         EXPECT_EQ(key, typed) << static_cast<unsigned>(typed);
     }
     EXPECT_EQ(Application->ModalForm(), nullptr);
+}
+
+// The selection does not change on the only drive, nor on the drive just shown: Return and the
+// keypad's Enter still open it, and arrows still open the drive they move to.
+TEST_F(MainWindowTest, ReturnAndEnterOpenTheCurrentDriveAgain)
+{
+    Start(ReadableDrives(1));
+    std::vector<std::string> opened;
+    Form2->OnActivate = [&opened](TObject*) {
+        opened.push_back(Form2->Label26->Caption());
+        Later([] { Form2->Close(); });
+    };
+    Form1->ListBox1->SetItemIndex(0);
+    formdriver::PressKey(Form1->ListBox1, formdriver::TKey::Return);
+    formdriver::PressKey(Form1->ListBox1, formdriver::TKey::Enter);
+    formdriver::PressKey(Form1->ListBox1, formdriver::TKey::Down);
+    EXPECT_EQ(opened, (std::vector<std::string>{"ドラィブC", "ドラィブC"}));
+    EXPECT_EQ(Application->ModalForm(), nullptr);
+    EXPECT_TRUE(Form1->ListBox1->Focused());
 }
 
 TEST_F(MainWindowTest, NoCurrentItemQueriesNothing)

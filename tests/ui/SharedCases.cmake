@@ -4,6 +4,7 @@ include_guard(GLOBAL)
 # tests/platform/vcl/SharedCases.cmake says (which includes this file where the forms are built).
 add_library(driveusage_ui_shared_cases INTERFACE)
 target_sources(driveusage_ui_shared_cases INTERFACE
+  ${CMAKE_CURRENT_LIST_DIR}/AccessibleTextsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BarChartTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DetailsDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrivePlaceTest.cpp

@@ -7,6 +7,7 @@
 #include "platform/vcl/qt/DisplayChoice.h"
 #include "platform/vcl/qt/DisplayProbe.h"
 #include "platform/vcl/qt/PlatformPlugin.h"
+#include "platform/vcl/qt/QtAccessibility.h"
 #include "platform/vcl/qt/QtConversion.h"
 #include "platform/vcl/qt/QtHandles.h"
 #include "platform/vcl/qt/TWindowFrame.h"
@@ -116,6 +117,7 @@ void TApplication::Initialize()
     }
     ApplyFonts();
     TWindowFrame::Watch();
+    InstallAccessibility();
 }
 
 void TApplication::ApplyFonts()

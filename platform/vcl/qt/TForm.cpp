@@ -1,5 +1,6 @@
 #include "platform/vcl/TForm.h"
 
+#include "platform/vcl/Backend.h"
 #include "platform/vcl/ControlBuilders.h"
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/TApplication.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 // The top-level window of a form; its close box goes through the form.
 class TFormWidget : public TContainerWidget {
@@ -283,8 +285,10 @@ bool TForm::Visible() const
 
 void TForm::SetCaption(const std::string& Value)
 {
-    FCaption = Value;
+    const std::string oldCaption = std::exchange(FCaption, Value);
     QtWidget(this)->setWindowTitle(ToQString(Value));
+    if (oldCaption != Value)
+        AccessibleNameChanged(this, oldCaption);
 }
 
 void TForm::SetColor(TColor Value)

@@ -381,6 +381,10 @@ int TForm::ShowModal()
         }
     }
     Show();
+    // The focused control shows its focus at once, however the dialog was opened: Windows hides the
+    // focus of a window opened with the mouse until a key is pressed, and a screen reader's user
+    // following along on the screen would not see where the keyboard is.
+    SendMessageW(WindowOf(this), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     FModalLoop = ToNative(loop);
     for (;;) {
         try {

@@ -425,8 +425,12 @@ bool TWidget::Handle(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result
         }
         return false;
     }
+    case WM_GETOBJECT:
+        if (FSystemProcedure || static_cast<LONG>(LParam) != static_cast<LONG>(OBJID_CLIENT))
+            return false;
+        Result = AnswerClientObject(*this, WParam);
+        return Result != 0;
     default:
-        (void)WParam;
         return false;
     }
 }

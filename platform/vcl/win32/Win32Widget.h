@@ -125,6 +125,10 @@ TForm* FormOfWindow(HWND Window);
 // Keys that move the focus between the controls of a form; true when the message was one.
 bool HandleNavigationKey(MSG& Message);
 
+// The answer of a window the backend paints itself to WM_GETOBJECT for its client area; 0 where the
+// system's own object will do, as for a window that draws no control with something to say.
+LRESULT AnswerClientObject(const TWidget& Host, WPARAM WParam);
+
 // Windowed controls that take the keyboard, in the order Tab visits them.
 std::vector<TWidget*> FocusChain(TWidget* Root);
 

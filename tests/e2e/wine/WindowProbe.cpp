@@ -7,12 +7,17 @@
 //                               rows of its list box, the texts of its child windows, and the drives of
 //                               the machine with their sizes
 //   window_probe move TITLE X Y moves that window's outer top-left corner to (X, Y), as a user's drag
+//   window_probe tree TITLE     that window's accessible objects as a screen reader reads them through
+//                               MSAA, from its client area and those of its child windows down: one
+//                               JSON array of [depth, role, name]
 //
 // Exit status 0, or 1 when no such window is shown (the caller polls), 2 for a wrong command line.
 // The frame comes from the system rather than from a table, since Wine's frame is not Windows 10's.
 
 #include "platform/windows/Utf16.h"
 #include "platform/windows/WindowsApi.h"
+
+#include <oleacc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -148,14 +153,96 @@ std::string Frame(HWND window)
            ",\"rows\":" + ListRows(window) + ",\"texts\":" + ChildTexts(window) + ",\"drives\":" + Drives() + "}\n";
 }
 
+// Declared here: the one MinGW's import library provides reads as garbage.
+const IID AccessibleIid = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+// Deep enough for the dialog's labels: window, client, tab sheet's window and client, and so on.
+constexpr int TreeDepth = 12;
+
+void AddNode(std::string& out, int depth, IAccessible* object, long child)
+{
+    VARIANT id;
+    VariantInit(&id);
+    id.vt = VT_I4;
+    id.lVal = child;
+    BSTR name = nullptr;
+    std::string nameText;
+    if (object->get_accName(id, &name) == S_OK && name) {
+        nameText = windows::Utf8FromUtf16(std::wstring(name, SysStringLen(name)));
+        SysFreeString(name);
+    }
+    VARIANT role;
+    VariantInit(&role);
+    long roleNumber = 0;
+    if (object->get_accRole(id, &role) == S_OK && role.vt == VT_I4)
+        roleNumber = role.lVal;
+    VariantClear(&role);
+    out += (out.size() > 1 ? ",[" : "[") + std::to_string(depth) + "," + std::to_string(roleNumber) + "," +
+           Json(nameText) + "]";
+}
+
+void AddTree(std::string& out, int depth, IAccessible* object)
+{
+    AddNode(out, depth, object, CHILDID_SELF);
+    long count = 0;
+    if (depth >= TreeDepth || object->get_accChildCount(&count) != S_OK)
+        return;
+    for (long i = 1; i <= count; ++i) {
+        VARIANT id;
+        VariantInit(&id);
+        id.vt = VT_I4;
+        id.lVal = i;
+        IDispatch* dispatch = nullptr;
+        if (object->get_accChild(id, &dispatch) == S_OK && dispatch) {
+            IAccessible* child = nullptr;
+            if (SUCCEEDED(dispatch->QueryInterface(AccessibleIid, reinterpret_cast<void**>(&child))) && child) {
+                AddTree(out, depth + 1, child);
+                child->Release();
+            }
+            dispatch->Release();
+        } else {
+            AddNode(out, depth + 1, object, i);
+        }
+    }
+}
+
+bool AddClientTree(std::string& out, int depth, HWND window)
+{
+    IAccessible* client = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), AccessibleIid,
+                                          reinterpret_cast<void**>(&client))) || !client)
+        return false;
+    AddTree(out, depth, client);
+    client->Release();
+    return true;
+}
+
+BOOL CALLBACK AddChildWindowTree(HWND window, LPARAM data)
+{
+    AddClientTree(*reinterpret_cast<std::string*>(data), 1, window);
+    return TRUE;
+}
+
+// The window's client area, then that of every window inside it: Wine's objects for child windows
+// do not lead on to their client areas, so each is asked for its own, as a reader asks the window
+// that has the focus or lies under the mouse.
+std::string Tree(HWND window)
+{
+    std::string out = "[";
+    if (!AddClientTree(out, 0, window))
+        return "";
+    EnumChildWindows(window, AddChildWindowTree, reinterpret_cast<LPARAM>(&out));
+    return out + "]\n";
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     const std::wstring command = argc > 1 ? argv[1] : L"";
-    if (!((command == L"frame" && argc == 3) || (command == L"move" && argc == 5) ||
-          ((command == L"define" || command == L"undefine") && argc == 4))) {
-        std::fputs("usage: window_probe frame TITLE | window_probe move TITLE X Y | "
+    if (!((command == L"frame" && argc == 3) || (command == L"tree" && argc == 3) ||
+          (command == L"move" && argc == 5) || ((command == L"define" || command == L"undefine") && argc == 4))) {
+        std::fputs("usage: window_probe frame TITLE | window_probe tree TITLE | window_probe move TITLE X Y | "
                    "window_probe define|undefine DRIVE TARGET\n", stderr);
         return 2;
     }
@@ -173,7 +260,11 @@ int wmain(int argc, wchar_t** argv)
                                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return moved ? 0 : 1;
     }
-    const std::string line = Frame(search.found);
+    if (command == L"tree")
+        CoInitialize(nullptr);
+    const std::string line = command == L"tree" ? Tree(search.found) : Frame(search.found);
+    if (line.empty())
+        return 1;
     // The bytes as they are: the titles are UTF-8, and the C runtime would translate the line end.
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);

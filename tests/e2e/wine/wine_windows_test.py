@@ -91,9 +91,48 @@ class Probe:
         status, _ = self._run("define" if defined else "undefine", drive, target)
         check(status == 0, f"window_probe could not {'define' if defined else 'remove'} {drive} as {target}")
 
+    def tree(self, title):
+        """The accessible objects of the shown window whose title begins with title, read through MSAA
+        as a screen reader reads them: (depth, role, name) from its client area down."""
+        status, out = self._run("tree", title)
+        check(status == 0 and out.strip(), f'window_probe could not read the accessible objects of "{title}"')
+        return [tuple(node) for node in json.loads(out)]
+
     def move(self, title, left, top):
         status, _ = self._run("move", title, left, top)
         check(status == 0, f'window_probe could not move "{title}"')
+
+
+# MSAA's roles.
+ROLE_LIST, ROLE_LISTITEM, ROLE_GRAPHIC, ROLE_STATICTEXT = 33, 34, 40, 41
+
+
+def check_readable(tree, role, names, what):
+    """Each of names is the name of an object with the role in the tree."""
+    found = [name for _, node_role, name in tree if node_role == role]
+    missing = [name for name in names if name not in found]
+    check(not missing, f"{what}: no object of role {role} named {missing}; the tree: {tree}")
+
+
+def check_main_tree(probe):
+    tree = probe.tree(w.MAIN_CAPTION)
+    check_readable(tree, ROLE_STATICTEXT, ["使用領域", "空き領域", "ドライブ名", "(注CDFSの空きは表示出来ません)"],
+                   "main window")
+    entries = [name for _, role, name in tree if role == ROLE_LISTITEM]
+    check(any(role == ROLE_LIST for _, role, _ in tree), f"main window: the chart is no list: {tree}")
+    check("B: 読み取れません" in entries and any(entry.startswith("C: 使用領域 ") and " 空き領域 " in entry
+                                             for entry in entries),
+          f"main window: the chart's entries {entries}")
+    passed(f"MSAA reads the main window's headings and the chart's {len(entries)} entries, e.g. \"{entries[2]}\"")
+
+
+def check_dialog_tree(probe, title, caption):
+    tree = probe.tree(title)
+    check_readable(tree, ROLE_STATICTEXT, ["使用領域", "空き領域", "総容量", caption], "the dialog's usage tab")
+    discs = [name for _, role, name in tree if role == ROLE_GRAPHIC]
+    check(len(discs) == 1 and discs[0].startswith("使用領域 ") and "% 空き領域 " in discs[0],
+          f"the dialog's disc is read as {discs}")
+    passed(f'MSAA reads the usage tab\'s figures and the disc as "{discs[0]}"')
 
 
 def check_frame_is_styles(seen, what):
@@ -200,8 +239,10 @@ def demo(server, probe, wine, exe):
     def scenario(program):
         session = Session(server, probe, program)
         main = session.main_frame((w.WIDE_WIDTH, w.MAIN_HEIGHT), "at start")
+        check_main_tree(probe)
 
         title, pattern, dialog = session.open_dialog(main["client"], SAMPLE_C, "C:", wide=True)
+        check_dialog_tree(probe, title, "ドラィブC")
         bx, by, bw, bh = w.BACK_BUTTON
         server.click(dialog["client"][0] + bx + bw // 2, dialog["client"][1] + by + bh // 2)
         server.wait_gone(title, pattern)

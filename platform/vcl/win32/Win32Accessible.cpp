@@ -1,0 +1,388 @@
+// What a screen reader finds in a window the backend paints itself: the system's object for its
+// client area, with the controls the window draws (labels, paint boxes) added after its child windows.
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TPaintBox.h"
+#include "platform/vcl/win32/Win32Widget.h"
+
+#include <oleacc.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace win32 {
+
+namespace {
+
+// Declared here: the one MinGW's import library provides reads as garbage.
+const IID AccessibleIid = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+bool Alive(const TWidget* Widget)
+{
+    const auto& all = TWidget::All();
+    return std::find(all.begin(), all.end(), Widget) != all.end();
+}
+
+// A control drawn by its host that has something to say: a label with text, a paint box with a role.
+bool Exposed(const TWidget* Widget)
+{
+    if (!Widget->Control() || !Widget->Showing())
+        return false;
+    if (const auto* label = dynamic_cast<const TLabel*>(Widget->Control()))
+        return !label->Caption().empty();
+    if (const auto* paintBox = dynamic_cast<const TPaintBox*>(Widget->Control()))
+        return paintBox->AccessibleRole() != TAccessibleRole::None;
+    return false;
+}
+
+std::vector<const TWidget*> DrawnChildrenOf(HWND Host)
+{
+    std::vector<const TWidget*> drawn;
+    for (const TWidget* widget : TWidget::All())
+        if (!widget->Window() && widget->HostWindow() == Host && Exposed(widget))
+            drawn.push_back(widget);
+    return drawn;
+}
+
+const TPaintBox* ListOf(const TWidget* Widget)
+{
+    const auto* paintBox = dynamic_cast<const TPaintBox*>(Widget->Control());
+    return paintBox && paintBox->AccessibleRole() == TAccessibleRole::List ? paintBox : nullptr;
+}
+
+BSTR Bstr(const std::string& Text)
+{
+    const std::wstring wide = Wide(Text);
+    return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+}
+
+RECT ScreenRectOf(const TWidget* Widget, int Left, int Top, int Width, int Height)
+{
+    const HWND host = Widget->HostWindow();
+    POINT corner = Widget->OriginIn(host);
+    corner.x += Left;
+    corner.y += Top;
+    ClientToScreen(host, &corner);
+    return {corner.x, corner.y, corner.x + Width, corner.y + Height};
+}
+
+HRESULT Location(const RECT& Box, long* Left, long* Top, long* Width, long* Height)
+{
+    *Left = Box.left;
+    *Top = Box.top;
+    *Width = Box.right - Box.left;
+    *Height = Box.bottom - Box.top;
+    return S_OK;
+}
+
+// What every object here shares: reference counting, no automation, and the answers a simple
+// object gives to what it does not support.
+class TAccessibleBase : public IAccessible {
+public:
+    virtual ~TAccessibleBase() = default;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID Iid, void** Object) override
+    {
+        if (!Object)
+            return E_POINTER;
+        if (IsEqualIID(Iid, IID_IUnknown) || IsEqualIID(Iid, IID_IDispatch) || IsEqualIID(Iid, AccessibleIid)) {
+            *Object = static_cast<IAccessible*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *Object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&FReferences); }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const LONG left = InterlockedDecrement(&FReferences);
+        if (left == 0)
+            delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* Count) override
+    {
+        *Count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT, BSTR* Value) override
+    {
+        *Value = nullptr;
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR* Text) override
+    {
+        *Text = nullptr;
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* Text) override
+    {
+        *Text = nullptr;
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* File, VARIANT, long* Topic) override
+    {
+        *File = nullptr;
+        *Topic = 0;
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* Text) override
+    {
+        *Text = nullptr;
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT, BSTR* Text) override
+    {
+        *Text = nullptr;
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    HRESULT STDMETHODCALLTYPE accSelect(long, VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+
+private:
+    LONG FReferences = 1;
+};
+
+// The chart: a list whose entries are simple elements, numbered from 1.
+class TDrawnList final : public TAccessibleBase {
+public:
+    TDrawnList(const TWidget* Widget, IDispatch* Parent) : FWidget(Widget), FParent(Parent) { FParent->AddRef(); }
+    ~TDrawnList() override { FParent->Release(); }
+
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** Parent) override
+    {
+        *Parent = FParent;
+        FParent->AddRef();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* Count) override
+    {
+        *Count = static_cast<long>(Items().size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT Child, IDispatch** Object) override
+    {
+        *Object = nullptr;
+        return Entry(Child) ? S_FALSE : E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT Child, BSTR* Name) override
+    {
+        *Name = nullptr;
+        if (Child.vt == VT_I4 && Child.lVal == CHILDID_SELF)
+            return S_FALSE;
+        const TAccessibleItem* item = Entry(Child);
+        if (!item)
+            return E_INVALIDARG;
+        *Name = Bstr(item->Name);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT Child, VARIANT* Role) override
+    {
+        VariantInit(Role);
+        Role->vt = VT_I4;
+        if (Child.vt == VT_I4 && Child.lVal == CHILDID_SELF)
+            Role->lVal = ROLE_SYSTEM_LIST;
+        else if (Entry(Child))
+            Role->lVal = ROLE_SYSTEM_LISTITEM;
+        else
+            return E_INVALIDARG;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT Child, VARIANT* State) override
+    {
+        VariantInit(State);
+        State->vt = VT_I4;
+        State->lVal = STATE_SYSTEM_READONLY | (Alive(FWidget) && FWidget->Showing() ? 0 : STATE_SYSTEM_INVISIBLE);
+        return Child.vt == VT_I4 && (Child.lVal == CHILDID_SELF || Entry(Child)) ? S_OK : E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* Focus) override
+    {
+        VariantInit(Focus);
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* Selection) override
+    {
+        VariantInit(Selection);
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(long* Left, long* Top, long* Width, long* Height, VARIANT Child) override
+    {
+        if (!Alive(FWidget))
+            return E_FAIL;
+        if (Child.vt == VT_I4 && Child.lVal == CHILDID_SELF)
+            return Location(ScreenRectOf(FWidget, 0, 0, FWidget->Width(), FWidget->Height()), Left, Top, Width, Height);
+        const TAccessibleItem* item = Entry(Child);
+        if (!item)
+            return E_INVALIDARG;
+        return Location(ScreenRectOf(FWidget, item->Left, item->Top, item->Width, item->Height), Left, Top, Width,
+                        Height);
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(long, VARIANT, VARIANT* End) override
+    {
+        VariantInit(End);
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(long, long, VARIANT* Child) override
+    {
+        VariantInit(Child);
+        return S_FALSE;
+    }
+
+private:
+    const std::vector<TAccessibleItem>& Items() const
+    {
+        static const std::vector<TAccessibleItem> none;
+        const TPaintBox* list = Alive(FWidget) ? ListOf(FWidget) : nullptr;
+        return list ? list->AccessibleItems() : none;
+    }
+    const TAccessibleItem* Entry(VARIANT Child) const
+    {
+        const auto& items = Items();
+        if (Child.vt != VT_I4 || Child.lVal < 1 || Child.lVal > static_cast<long>(items.size()))
+            return nullptr;
+        return &items[static_cast<std::size_t>(Child.lVal - 1)];
+    }
+
+    const TWidget* FWidget;
+    IDispatch* FParent;
+};
+
+// A window's client area: the system's object, its child windows numbered first as the system
+// numbers them, then the controls the window draws itself.
+class TClientObject final : public TAccessibleBase {
+public:
+    TClientObject(HWND Window, IAccessible* System) : FWindow(Window), FSystem(System) {}
+    ~TClientObject() override { FSystem->Release(); }
+
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** Parent) override { return FSystem->get_accParent(Parent); }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* Count) override
+    {
+        *Count = SystemCount() + static_cast<long>(DrawnChildrenOf(FWindow).size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT Child, IDispatch** Object) override
+    {
+        *Object = nullptr;
+        const TWidget* drawn = Drawn(Child);
+        if (!drawn)
+            return FSystem->get_accChild(Child, Object);
+        if (ListOf(drawn)) {
+            *Object = new TDrawnList(drawn, this);
+            return S_OK;
+        }
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT Child, BSTR* Name) override
+    {
+        const TWidget* drawn = Drawn(Child);
+        if (!drawn)
+            return FSystem->get_accName(Child, Name);
+        const auto* paintBox = dynamic_cast<const TPaintBox*>(drawn->Control());
+        *Name = Bstr(paintBox ? paintBox->AccessibleName() : drawn->Control()->Caption());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT Child, VARIANT* Role) override
+    {
+        const TWidget* drawn = Drawn(Child);
+        if (!drawn)
+            return FSystem->get_accRole(Child, Role);
+        VariantInit(Role);
+        Role->vt = VT_I4;
+        if (dynamic_cast<const TLabel*>(drawn->Control()))
+            Role->lVal = ROLE_SYSTEM_STATICTEXT;
+        else
+            Role->lVal = ListOf(drawn) ? ROLE_SYSTEM_LIST : ROLE_SYSTEM_GRAPHIC;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT Child, VARIANT* State) override
+    {
+        if (!Drawn(Child))
+            return FSystem->get_accState(Child, State);
+        VariantInit(State);
+        State->vt = VT_I4;
+        State->lVal = STATE_SYSTEM_READONLY;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT Child, BSTR* Value) override
+    {
+        return Drawn(Child) ? TAccessibleBase::get_accValue(Child, Value) : FSystem->get_accValue(Child, Value);
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* Focus) override { return FSystem->get_accFocus(Focus); }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* Selection) override
+    {
+        return FSystem->get_accSelection(Selection);
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(long* Left, long* Top, long* Width, long* Height, VARIANT Child) override
+    {
+        const TWidget* drawn = Drawn(Child);
+        if (!drawn)
+            return FSystem->accLocation(Left, Top, Width, Height, Child);
+        return Location(ScreenRectOf(drawn, 0, 0, drawn->Width(), drawn->Height()), Left, Top, Width, Height);
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(long Direction, VARIANT Start, VARIANT* End) override
+    {
+        if (Drawn(Start)) {
+            VariantInit(End);
+            return S_FALSE;
+        }
+        return FSystem->accNavigate(Direction, Start, End);
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(long X, long Y, VARIANT* Child) override
+    {
+        return FSystem->accHitTest(X, Y, Child);
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT Child) override
+    {
+        return Drawn(Child) ? DISP_E_MEMBERNOTFOUND : FSystem->accDoDefaultAction(Child);
+    }
+
+private:
+    long SystemCount() const
+    {
+        long count = 0;
+        FSystem->get_accChildCount(&count);
+        return count;
+    }
+    // The drawn control a child number stands for; none for the window itself and its child windows.
+    const TWidget* Drawn(VARIANT Child) const
+    {
+        if (Child.vt != VT_I4)
+            return nullptr;
+        const long index = Child.lVal - SystemCount() - 1;
+        const std::vector<const TWidget*> drawn = DrawnChildrenOf(FWindow);
+        if (index < 0 || index >= static_cast<long>(drawn.size()))
+            return nullptr;
+        return drawn[static_cast<std::size_t>(index)];
+    }
+
+    HWND FWindow;
+    IAccessible* FSystem;
+};
+
+}
+
+LRESULT AnswerClientObject(const TWidget& Host, WPARAM WParam)
+{
+    if (!Host.Window() || DrawnChildrenOf(Host.Window()).empty())
+        return 0;
+    IAccessible* system = nullptr;
+    if (FAILED(CreateStdAccessibleObject(Host.Window(), OBJID_CLIENT, AccessibleIid, reinterpret_cast<void**>(&system))))
+        return 0;
+    auto* client = new TClientObject(Host.Window(), system);
+    const LRESULT result = LresultFromObject(AccessibleIid, WParam, client);
+    client->Release();
+    return result;
+}
+
+}

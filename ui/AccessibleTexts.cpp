@@ -1,0 +1,41 @@
+#include "AccessibleTexts.h"
+
+#include "BarGeometry.h"
+
+#include "report/Captions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const std::string UnreadableText = "読み取れません";
+// The drive name begins this far left of its bar.
+constexpr int NameIndent = 20;
+
+}
+
+std::string ChartSlotText(const TDriveReport& report)
+{
+    if (!report.VolumeValid)
+        return report.DriveNameText + " " + UnreadableText;
+    return report.DriveNameText + " " + UsedCaption + " " + report.UsedUnitText + " " + FreeCaption + " " +
+           report.FreeUnitText;
+}
+
+TAccessibleItem ChartSlotItem(const TDriveReport& report, int barLeft, int barTop)
+{
+    return {.Name = ChartSlotText(report), .Left = barLeft - NameIndent, .Top = barTop, .Width = ColumnPitch,
+            .Height = BarHeight};
+}
+
+std::string DiscSharesText(double usedSize, double totalSize, double freeSize)
+{
+    int usedPercent = 0;
+    if (totalSize > 0.0 && usedSize > 0.0) {
+        usedPercent = static_cast<int>(std::lround(usedSize / totalSize * 100.0));
+        usedPercent = freeSize > 0.0 ? std::clamp(usedPercent, 1, 99) : 100;
+    }
+    return std::string(UsedCaption) + " " + std::to_string(usedPercent) + "% " + FreeCaption + " " +
+           std::to_string(100 - usedPercent) + "%";
+}
