@@ -273,6 +273,8 @@ void TForm::Place(const TPlacement& Wanted)
     const QSize size(std::max(0, width), std::max(0, height));
     if (FixedSize(FBorderStyle))
         widget->setFixedSize(size);
+    else
+        widget->setMinimumSize(QSize(FMinClientWidth, FMinClientHeight).boundedTo(size));
     const QRect outer(Wanted.Outer, size.grownBy(frame));
     widget->setGeometry(QRect(KeptOnScreen(widget, outer) + QPoint(frame.left(), frame.top()), size));
     const bool restoring = FPlacement->Restoring;
@@ -313,6 +315,13 @@ void TForm::FrameChanged()
         return;
     }
     PlaceAgainIfFrameChanged();
+}
+
+void TForm::ApplyMinClientSize()
+{
+    QWidget* widget = QtWidget(this);
+    if (!FixedSize(FBorderStyle))
+        widget->setMinimumSize(QSize(FMinClientWidth, FMinClientHeight).boundedTo(widget->size()));
 }
 
 bool TForm::Visible() const
