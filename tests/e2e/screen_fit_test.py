@@ -78,6 +78,11 @@ def close_dialog(server, dialog, factor):
     server.wait_gone(w.DIALOG_CAPTION, DIALOG_TITLE)
 
 
+def close_dialog_by_its_close_box(server, dialog):
+    server.request_close(dialog)
+    server.wait_gone(w.DIALOG_CAPTION, DIALOG_TITLE)
+
+
 def check_dialog_kept_with_main(server, main, dialog):
     transient = xprop(server, "-id", dialog, "WM_TRANSIENT_FOR").partition("#")[2].strip()
     check(transient and int(transient, 16) == main,
@@ -86,6 +91,23 @@ def check_dialog_kept_with_main(server, main, dialog):
     check("_NET_WM_ACTION_MAXIMIZE_HORZ" not in atoms(server, dialog, "_NET_WM_ALLOWED_ACTIONS"),
           "the window manager offers to maximise the dialog")
     passed("the dialog is the main window's modal transient")
+    # openbox offers every dialog a minimise action; as a transient the dialog takes its window with it.
+    server.request_minimise(dialog)
+    wait_until(lambda: window_state(server, dialog) == window_state(server, main) == "Iconic",
+               "the dialog minimised, and the main window with it")
+    server.xdotool("windowactivate", dialog, check=False)
+    wait_until(lambda: window_state(server, dialog) == window_state(server, main) == "Normal"
+               and dialog in server.visible_windows(w.DIALOG_CAPTION, DIALOG_TITLE),
+               "the dialog and the main window back together")
+    passed("minimising the dialog minimises the main window with it; both come back together")
+
+
+def window_state(server, window):
+    """The ICCCM state of a window: Normal, Iconic or Withdrawn."""
+    for line in xprop(server, "-id", window, "WM_STATE").splitlines():
+        if "window state:" in line:
+            return line.split(":", 1)[1].strip()
+    return None
 
 
 def check_minimum_size(server, main, factor):
@@ -126,7 +148,7 @@ def run_case(server, program_path, case, pictures):
         check_dialog_kept_with_main(server, main, dialog)
         if pictures:
             Path(pictures, f"screen-fit-{name}.png").write_bytes(server.screenshot().png())
-        close_dialog(server, dialog, factor)
+        close_dialog_by_its_close_box(server, dialog)
 
         server.set_maximised(main, True)
         wait_until(lambda: server.frame_geometry(main)[2] >= area[2] - 10, "the main window to be maximised")
