@@ -187,19 +187,26 @@ public:
             RestoreFocus();
             Result = 0;
             return true;
-        case WM_GETMINMAXINFO:
+        case WM_GETMINMAXINFO: {
+            auto* info = reinterpret_cast<MINMAXINFO*>(LParam);
+            const RECT outer = OuterOf(Window());
+            const SIZE bound = SizeByCode.value_or(SIZE{outer.right - outer.left, outer.bottom - outer.top});
+            // The system keeps the user's sizing, and the code's too, from going below the minimum;
+            // the code's own sizes stand, so it is never above the size the code sets.
             if (FForm->FMinClientWidth > 0 || FForm->FMinClientHeight > 0) {
-                // The system keeps the user's sizing, and the code's too, from going below the
-                // minimum; the code's own sizes stand, so it is never above the window's size now.
                 const RECT frame = FrameOf(Window());
-                const RECT outer = OuterOf(Window());
-                const SIZE bound = SizeByCode.value_or(SIZE{outer.right - outer.left, outer.bottom - outer.top});
-                auto* info = reinterpret_cast<MINMAXINFO*>(LParam);
                 info->ptMinTrackSize.x = std::min<LONG>(FForm->FMinClientWidth + frame.right - frame.left, bound.cx);
                 info->ptMinTrackSize.y = std::min<LONG>(FForm->FMinClientHeight + frame.bottom - frame.top, bound.cy);
             }
+            // Nor does a screen smaller than the window cut it down: it keeps its size, its top-left on
+            // the screen.
+            if (SizeByCode) {
+                info->ptMaxTrackSize.x = std::max(info->ptMaxTrackSize.x, SizeByCode->cx);
+                info->ptMaxTrackSize.y = std::max(info->ptMaxTrackSize.y, SizeByCode->cy);
+            }
             Result = 0;
             return true;
+        }
         default:
             return TWidget::Handle(Message, WParam, LParam, Result);
         }
