@@ -313,6 +313,14 @@ def small_screens(server, probe_exe, wine, exe):
             program.stop()
 
 
+def restore_screen_size(server, probe_exe, wine):
+    """Wine takes the screen size of the last desktop it made for every program after it: a desktop
+    the size of the display, made and left at once, gives the other tests their screen back."""
+    desktop = f"driveusage-display,{server.width}x{server.height}"
+    Probe(wine, probe_exe, server.env, desktop)._run("frame", "")
+    wait_until(lambda: not server.visible_windows("driveusage-display - Wine desktop"), "the display-sized desktop to go")
+
+
 def host(server, probe, wine, exe):
     def scenario(program):
         session = Session(server, probe, program)
@@ -357,7 +365,10 @@ def main(argv):
             demo(server, probe, wine, exe)
             demo_on_tables(server, probe, wine, exe)
         elif mode == "small":
-            small_screens(server, probe_exe, wine, exe)
+            try:
+                small_screens(server, probe_exe, wine, exe)
+            finally:
+                restore_screen_size(server, probe_exe, wine)
         else:
             host(server, probe, wine, exe)
     return 0
