@@ -34,16 +34,13 @@ using TPropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::
 
 TPropertyReply CardinalsOf(xcb_connection_t* connection, xcb_window_t window, const char* name, std::uint32_t count)
 {
+    const auto length = static_cast<std::uint16_t>(std::strlen(name));
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
-                              nullptr),
-        &std::free);
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, length, name), nullptr), &std::free);
     if (!atom || atom->atom == XCB_ATOM_NONE)
         return TPropertyReply(nullptr, &std::free);
-    TPropertyReply reply(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, count), nullptr),
-        &std::free);
+    const auto cookie = xcb_get_property(connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, count);
+    TPropertyReply reply(xcb_get_property_reply(connection, cookie, nullptr), &std::free);
     if (reply && (reply->type != XCB_ATOM_CARDINAL || reply->format != 32))
         reply.reset();
     return reply;

@@ -307,7 +307,8 @@ void TForm::FrameChanged()
 {
     // The window manager changes the frame of a maximised window, which keeps its place.
     QWidget* widget = QtWidget(this);
-    if (!widget->isVisible() || (widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    const auto placedByTheWindowManager = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    if (!widget->isVisible() || (widget->windowState() & placedByTheWindowManager))
         return;
     if (FPlacement->Restoring) {
         FPlacement->Restoring = false;

@@ -206,8 +206,8 @@ void TWindowFrame::Assume(QWidget* Window, QMargins Frame)
         return;
     const double ratio = PixelRatio(Window);
     auto device = [ratio](int pixels) { return static_cast<int>(std::lround(pixels * ratio)); };
-    Window->setProperty(SeenFrameProperty, QVariant::fromValue(QMargins(device(Frame.left()), device(Frame.top()),
-                                                                        device(Frame.right()), device(Frame.bottom()))));
+    const QMargins extents(device(Frame.left()), device(Frame.top()), device(Frame.right()), device(Frame.bottom()));
+    Window->setProperty(SeenFrameProperty, QVariant::fromValue(extents));
 }
 
 void TWindowFrame::Reread(QWidget* Window)

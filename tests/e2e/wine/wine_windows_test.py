@@ -279,15 +279,27 @@ def demo_on_tables(server, probe, wine, exe):
 SMALL_SCREENS = [((1024, 600), (179, 150)), ((800, 480), (0, 30))]
 
 
+def open_desktop(server, argv, title):
+    """The program started in a Wine desktop of its own, and the desktop's X window. The first process
+    in a Wine desktop keeps it for as long as it has windows: the program's, not a probe's. Right
+    after another desktop has gone, Wine may not open the next one; it is asked again then."""
+    for _ in range(3):
+        program = Program(server, argv)
+        try:
+            return program, wait_until(lambda: (server.visible_windows(title) or [None])[0], f'"{title}"',
+                                       patience=20)
+        except Failure:
+            program.stop()
+    raise Failure(f'Wine did not open "{title}"')
+
+
 def small_screens(server, probe_exe, wine, exe):
     for (width, height), left_top in SMALL_SCREENS:
         desktop = f"driveusage-{width}x{height}"
         probe = Probe(wine, probe_exe, server.env, f"{desktop},{width}x{height}")
-        program = Program(server, [wine, "explorer", f"/desktop={desktop},{width}x{height}", windows_path(exe)])
+        program, frame = open_desktop(server, [wine, "explorer", f"/desktop={desktop},{width}x{height}",
+                                               windows_path(exe)], f"{desktop} - Wine desktop")
         try:
-            # The first process in a Wine desktop keeps it for as long as the desktop has windows: the
-            # program's, not a probe's.
-            frame = server.find_window(f"{desktop} - Wine desktop")
             wanted = [*left_top, w.WIDE_WIDTH, w.MAIN_HEIGHT]
             try:
                 wait_until(lambda: probe.frame(w.MAIN_CAPTION)["outer"] == wanted, f"the main window at {wanted}",
