@@ -1,6 +1,7 @@
 #include "DriveUsageApp.h"
 
 #include "ui/FormFonts.h"
+#include "ui/MainLayout.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -28,6 +29,7 @@ int RunDriveUsage(std::unique_ptr<drives::DriveServices> provider)
 {
     drives::UseDriveServices(std::move(provider));
     UseFormFonts();
+    Application->SetLargestFormSize(WidenedWidthOf(MainWindowWidth), MainWindowHeight);
     const int exitCode = RunShowingFailures([] {
         Application->Initialize();
         Application->CreateForm(Form1);

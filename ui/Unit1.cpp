@@ -30,6 +30,8 @@ constexpr int UsedTextOffset = 210;
 constexpr int FreeTextOffset = 280;
 constexpr int NameFontSize = 12;
 constexpr int SizeFontSize = 9;
+// What the window keeps around the list when the user makes it smaller: the chart's own margin.
+constexpr int ListMargin = 8;
 
 // Deliberate: the open dialog keeps its drive. Where the chart's queries send the dialog's texts. The main window still repaints behind the
 // open dialog, and the dialog must go on showing the drive it was opened for, not the chart's
@@ -206,6 +208,9 @@ void TForm1::FormActivate(TObject*)
         PaintBox1->SetWidth(WidePaintBoxWidth);
         ListBox1->SetLeft(WideListBoxLeft);
     }
+    // The list is the only way to the details: a window sized smaller by the user keeps it whole.
+    SetMinClientSize(ListBox1->Left() + ListBox1->Width() + ListMargin,
+                     ListBox1->Top() + ListBox1->Height() + ListMargin);
 }
 
 // Deliberate: every other key is left alone, so the list keeps its standard keyboard behaviour.

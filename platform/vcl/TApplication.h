@@ -31,6 +31,9 @@ public:
     void SetDefaultFont(const std::string& Name, int PixelHeight);
     // The installed faces to draw with, first found first, where Family is not installed.
     void SetFontSubstitutes(const std::string& Family, const std::vector<std::string>& Substitutes);
+    // The largest outer size a window of the program takes, in 96-dpi pixels; before Initialize. A
+    // desktop's scale is lowered where that window would not fit the screen's work area at it.
+    void SetLargestFormSize(int Width, int Height);
 
     // Allocates a T, stores it in Reference before its construction, constructs it with this as owner,
     // makes the first one the main form, runs its OnCreate through the exception boundary and shows it
@@ -104,6 +107,8 @@ private:
     std::string FDefaultFontName;
     int FDefaultFontHeight = 0;
     std::vector<std::pair<std::string, std::vector<std::string>>> FFontSubstitutes;
+    int FLargestFormWidth = 0;
+    int FLargestFormHeight = 0;
     TNativeEventLoop* FRunLoop = nullptr;
 };
 

@@ -15,6 +15,12 @@ TApplication::~TApplication()
     DestroyComponents();
 }
 
+void TApplication::SetLargestFormSize(int Width, int Height)
+{
+    FLargestFormWidth = Width;
+    FLargestFormHeight = Height;
+}
+
 void TApplication::SetDefaultFont(const std::string& Name, int PixelHeight)
 {
     FDefaultFontName = Name;

@@ -62,6 +62,11 @@ public:
     void SetClientWidth(int Value);
     int ClientHeight() const;
     void SetClientHeight(int Value);
+    // The smallest client area the user can size the window to; 0 × 0, the default, sets none. Sizes
+    // set by code are kept even where they are smaller.
+    void SetMinClientSize(int Width, int Height);
+    int MinClientWidth() const;
+    int MinClientHeight() const;
     TFormBorderStyle BorderStyle() const;
     TPosition Position() const;
     // True once the form has been activated at least once.
@@ -76,6 +81,8 @@ private:
     void PlaceAsDescribed(const TFormDescription& Description);
     void ChainTabOrder(TWinControl& Container);
     void ShowWindow();
+    // Hands the minimum client size to the window system, never above the size the code has set.
+    void ApplyMinClientSize();
     void CloseRequested(bool& Accept);
     void CenterOnScreen();
     struct TPlacement;
@@ -93,6 +100,8 @@ private:
     bool FModal = false;
     bool FEverActivated = false;
     bool FShowAfterCreate = false;
+    int FMinClientWidth = 0;
+    int FMinClientHeight = 0;
     TNativeEventLoop* FModalLoop = nullptr;
     std::unique_ptr<TPlacement> FPlacement;
 };

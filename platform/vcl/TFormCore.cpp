@@ -8,6 +8,7 @@
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TTabSheet.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -82,6 +83,23 @@ int TForm::ModalResult() const
 bool TForm::Modal() const
 {
     return FModal;
+}
+
+void TForm::SetMinClientSize(int Width, int Height)
+{
+    FMinClientWidth = std::max(0, Width);
+    FMinClientHeight = std::max(0, Height);
+    ApplyMinClientSize();
+}
+
+int TForm::MinClientWidth() const
+{
+    return FMinClientWidth;
+}
+
+int TForm::MinClientHeight() const
+{
+    return FMinClientHeight;
 }
 
 TFormBorderStyle TForm::BorderStyle() const

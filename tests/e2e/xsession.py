@@ -284,6 +284,13 @@ class XServer:
                             x.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1, 0],
                            mask=SUBSTRUCTURE_NOTIFY | SUBSTRUCTURE_REDIRECT)
 
+    def request_minimise(self, window):
+        """Asks the window manager to minimise the window (WM_CHANGE_STATE to IconicState), as a taskbar does."""
+        iconic = 3
+        with XDisplay(self.display) as x:
+            x.send_message(x.root, window, "WM_CHANGE_STATE", [iconic, 0, 0, 0, 0],
+                           mask=SUBSTRUCTURE_NOTIFY | SUBSTRUCTURE_REDIRECT)
+
     def drag(self, start, end):
         """Presses the first button at start, moves to end in steps and lets go, as a user drags."""
         self.xdotool("mousemove", "--sync", *start, "mousedown", "1")

@@ -25,15 +25,16 @@ struct LayoutCase {
     int Width;
     int PaintBoxWidth;
     int ListBoxLeft;
+    int MinClientWidth;
 };
 
 TEST_F(MainWindowTest, LayoutWidensFromFourteenDrivesOn)
 {
     const LayoutCase cases[] = {
-        {0, worked::NarrowWidth, 369, 384},
-        {13, worked::NarrowWidth, 369, 384},
-        {14, worked::WidenedWidth, 738, 768},
-        {26, worked::WidenedWidth, 738, 768},
+        {0, worked::NarrowWidth, 369, 384, 384 + 41 + 8},
+        {13, worked::NarrowWidth, 369, 384, 384 + 41 + 8},
+        {14, worked::WidenedWidth, 738, 768, 768 + 41 + 8},
+        {26, worked::WidenedWidth, 738, 768, 768 + 41 + 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Drives);
@@ -46,6 +47,8 @@ TEST_F(MainWindowTest, LayoutWidensFromFourteenDrivesOn)
         EXPECT_EQ(Form1->Height(), 450);
         EXPECT_EQ(Form1->PaintBox1->Width(), c.PaintBoxWidth);
         EXPECT_EQ(Form1->ListBox1->Left(), c.ListBoxLeft);
+        EXPECT_EQ(Form1->MinClientWidth(), c.MinClientWidth) << "the list and the margin right of it";
+        EXPECT_EQ(Form1->MinClientHeight(), 48 + 161 + 8) << "the list and the margin below it";
         EXPECT_EQ(ChartLeft, 28);
         EXPECT_EQ(ChartTop, 24);
         Application->ReleaseForms();

@@ -116,6 +116,20 @@ std::string WholeScreenScaleFactors(const std::string& Factors)
     return result;
 }
 
+int WholeDesktopFactor(std::optional<double> DesktopDpi, const std::string& ScaleFactor,
+                       const std::string& ScreenScaleFactors)
+{
+    constexpr double DesignDpi = 96;
+    int screen = DesktopDpi ? WholeScaleFactor(*DesktopDpi / DesignDpi) : 1;
+    if (!ScreenScaleFactors.empty()) {
+        const std::string first = ScreenScaleFactors.substr(0, ScreenScaleFactors.find(';'));
+        if (const auto factor = ParseFactor(first.substr(first.rfind('=') + 1)))
+            screen = WholeScaleFactor(*factor);
+    }
+    const auto global = ParseFactor(ScaleFactor);
+    return screen * (global ? WholeScaleFactor(*global) : 1);
+}
+
 std::optional<double> XftDpiOf(const std::string& Resources)
 {
     std::istringstream lines(Resources);

@@ -48,6 +48,12 @@ int WholeScaleFactor(double DesktopFactor);
 // that are not understood are left out.
 std::string WholeScreenScaleFactors(const std::string& Factors);
 
+// The whole factor the windows are scaled by on the first screen, from the variables as
+// WholeScreenScaleFactors and WholeScaleFactor leave them: the screen's factor (the first of
+// QT_SCREEN_SCALE_FACTORS, else the desktop's resolution over 96) times QT_SCALE_FACTOR.
+int WholeDesktopFactor(std::optional<double> DesktopDpi, const std::string& ScaleFactor,
+                       const std::string& ScreenScaleFactors);
+
 // The resolution an X desktop asks of its programs: Xft.dpi in the resource text of the root window.
 std::optional<double> XftDpiOf(const std::string& Resources);
 

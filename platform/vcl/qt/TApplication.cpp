@@ -3,6 +3,7 @@
 #include "platform/vcl/Backend.h"
 #include "platform/vcl/EDisplayUnavailable.h"
 #include "platform/vcl/EventBoundary.h"
+#include "platform/vcl/ScreenFit.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/qt/DisplayChoice.h"
 #include "platform/vcl/qt/DisplayProbe.h"
@@ -61,6 +62,23 @@ void UseWholeScaleFactors(std::optional<double> desktopDpi)
     }
 }
 
+// A desktop scaled so far that the largest window would not fit its work area is drawn at the
+// highest whole factor at which it does; Qt is then given that factor alone, with the fonts' 96 dpi.
+void FitScaleToWorkArea(const TDisplayAnswer& answer, int largestWidth, int largestHeight)
+{
+    if (!answer.WorkArea || largestWidth <= 0 || largestHeight <= 0)
+        return;
+    const int wanted = WholeDesktopFactor(answer.DesktopDpi, qEnvironmentVariable("QT_SCALE_FACTOR").toStdString(),
+                                          qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS").toStdString());
+    const int fitting = FittingScaleFactor(wanted, {0, 0, largestWidth, largestHeight}, *answer.WorkArea);
+    if (fitting == wanted)
+        return;
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(fitting));
+    qputenv("QT_FONT_DPI", "96");
+}
+
 }
 
 // Never destroyed: after main has returned, Qt's own statics may already be gone, and destroying a
@@ -104,6 +122,7 @@ void TApplication::Initialize()
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(usable->Name));
 
     UseWholeScaleFactors(answer->DesktopDpi);
+    FitScaleToWorkArea(*answer, FLargestFormWidth, FLargestFormHeight);
     static int argc = 1;
     static char* argv[] = {program_invocation_name, nullptr};
     TheQApplication = new QApplication(argc, argv);

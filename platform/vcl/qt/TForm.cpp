@@ -3,6 +3,7 @@
 #include "platform/vcl/Backend.h"
 #include "platform/vcl/ControlBuilders.h"
 #include "platform/vcl/Exception.h"
+#include "platform/vcl/ScreenFit.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TTabSheet.h"
@@ -15,6 +16,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -80,6 +82,21 @@ QRect OuterGeometryOf(const TForm* Form)
     return QtWidget(Form)->geometry().marginsAdded(FrameOf(Form));
 }
 
+// The outer frame's top-left, moved where needed so that the frame stays inside the work area of the
+// screen it is on. The offscreen platform's screen is no screen anyone sees.
+QPoint KeptOnScreen(QWidget* window, const QRect& outer)
+{
+    QScreen* screen = QGuiApplication::screenAt(outer.topLeft());
+    if (!screen)
+        screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen || QGuiApplication::platformName() == "offscreen")
+        return outer.topLeft();
+    const QRect area = screen->availableGeometry();
+    const TBounds kept = KeptInWorkArea({outer.x(), outer.y(), outer.width(), outer.height()},
+                                        {area.x(), area.y(), area.width(), area.height()});
+    return QPoint(kept.Left, kept.Top);
+}
+
 }
 
 // Where the code put the window: the frame's top-left, and a width and a height that are each the
@@ -94,6 +111,8 @@ struct TForm::TPlacement {
     QRect Client;
     QMargins Frame;
     bool FrameAwaited = false;
+    // Placed while it was maximised: the window manager has yet to restore it.
+    bool Restoring = false;
 };
 
 TForm::TForm(TComponent* Owner, const TFormDescription& Description)
@@ -238,15 +257,31 @@ TForm::TPlacement TForm::CurrentPlacement() const
 // Qt places and sizes the client area exactly on every platform; the frame goes around it.
 void TForm::Place(const TPlacement& Wanted)
 {
+    QWidget* widget = QtWidget(this);
+    // A maximised window placed by code is a normal one again. Until the window manager has restored
+    // it and tells its frame again, the frame it knows is the maximised one (no border, no handle):
+    // the frame the window had when the code last placed it stands in, and the window is placed
+    // again once the window manager has told the frame.
+    const auto stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (widget->windowState() & stretched) {
+        widget->setWindowState(widget->windowState() & ~stretched);
+        TWindowFrame::Assume(widget, FPlacement->Frame);
+        FPlacement->Restoring = true;
+    }
     bool known = true;
     const QMargins frame = FrameOf(this, &known);
     const int width = Wanted.OuterWidth ? Wanted.Size.width() - frame.left() - frame.right() : Wanted.Size.width();
     const int height = Wanted.OuterHeight ? Wanted.Size.height() - frame.top() - frame.bottom() : Wanted.Size.height();
     const QSize size(std::max(0, width), std::max(0, height));
     if (FixedSize(FBorderStyle))
-        QtWidget(this)->setFixedSize(size);
-    QtWidget(this)->setGeometry(QRect(Wanted.Outer + QPoint(frame.left(), frame.top()), size));
+        widget->setFixedSize(size);
+    else
+        widget->setMinimumSize(QSize(FMinClientWidth, FMinClientHeight).boundedTo(size));
+    const QRect outer(Wanted.Outer, size.grownBy(frame));
+    widget->setGeometry(QRect(KeptOnScreen(widget, outer) + QPoint(frame.left(), frame.top()), size));
+    const bool restoring = FPlacement->Restoring;
     *FPlacement = Wanted;
+    FPlacement->Restoring = restoring;
     FPlacement->Client = QtWidget(this)->geometry();
     FPlacement->Frame = frame;
     FPlacement->FrameAwaited = !known;
@@ -273,9 +308,23 @@ void TForm::PlaceAgainIfFrameChanged()
 void TForm::FrameChanged()
 {
     // The window manager changes the frame of a maximised window, which keeps its place.
-    if (QtWidget(this)->isVisible() &&
-        !(QtWidget(this)->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-        PlaceAgainIfFrameChanged();
+    QWidget* widget = QtWidget(this);
+    const auto placedByTheWindowManager = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    if (!widget->isVisible() || (widget->windowState() & placedByTheWindowManager))
+        return;
+    if (FPlacement->Restoring) {
+        FPlacement->Restoring = false;
+        Place(TPlacement(*FPlacement));
+        return;
+    }
+    PlaceAgainIfFrameChanged();
+}
+
+void TForm::ApplyMinClientSize()
+{
+    QWidget* widget = QtWidget(this);
+    if (!FixedSize(FBorderStyle))
+        widget->setMinimumSize(QSize(FMinClientWidth, FMinClientHeight).boundedTo(widget->size()));
 }
 
 bool TForm::Visible() const
@@ -314,6 +363,14 @@ void TForm::CenterOnScreen()
 void TForm::ShowWindow()
 {
     QWidget* widget = QtWidget(this);
+    // Another form is the main form's transient, as the Windows backend makes it the main form's
+    // owned window: the window manager keeps the two together, a modal dialog above its window and
+    // minimised with it, never alone.
+    if (TForm* mainForm = Application->MainForm(); mainForm && mainForm != this) {
+        QtWidget(mainForm)->winId();
+        widget->winId();
+        widget->windowHandle()->setTransientParent(QtWidget(mainForm)->windowHandle());
+    }
     // Where the window manager tells the frame before the window is mapped, the window goes to its
     // place at once; where it tells later, FrameChanged moves it then.
     TWindowFrame::Request(widget);

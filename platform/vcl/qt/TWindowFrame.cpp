@@ -200,6 +200,16 @@ QMargins TWindowFrame::Current(QWidget* Window, bool* Known)
                     std::max(0, outer.right() - inner.right()), std::max(0, outer.bottom() - inner.bottom()));
 }
 
+void TWindowFrame::Assume(QWidget* Window, QMargins Frame)
+{
+    if (!X11Connection() || !Window->internalWinId())
+        return;
+    const double ratio = PixelRatio(Window);
+    auto device = [ratio](int pixels) { return static_cast<int>(std::lround(pixels * ratio)); };
+    const QMargins extents(device(Frame.left()), device(Frame.top()), device(Frame.right()), device(Frame.bottom()));
+    Window->setProperty(SeenFrameProperty, QVariant::fromValue(extents));
+}
+
 void TWindowFrame::Reread(QWidget* Window)
 {
     if (xcb_connection_t* connection = X11Connection(); connection && Window->internalWinId())

@@ -24,6 +24,10 @@ public:
     // ChangedEventType(), after Reread.
     static QMargins Current(QWidget* Window, bool* Known = nullptr);
 
+    // Takes Frame (in the window's pixels) as the window's frame until the window manager tells
+    // another: the frame a maximised window will have again once it is restored.
+    static void Assume(QWidget* Window, QMargins Frame);
+
     // Takes the frame the window manager holds now as the window's frame.
     static void Reread(QWidget* Window);
 

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/ControlBuilders.h"
 #include "platform/vcl/Exception.h"
+#include "platform/vcl/ScreenFit.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TTabSheet.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 using win32::TWidget;
@@ -79,6 +81,19 @@ THeldPlacement* HeldFor(HWND Window)
     return held == HeldPlacements.rend() ? nullptr : &*held;
 }
 
+// The frame moved back inside the work area of the monitor it is on (or nearest to), as the system
+// scales it.
+TBounds KeptOnMonitor(TBounds Outer)
+{
+    const RECT wanted{Outer.Left, Outer.Top, Outer.Left + Outer.Width, Outer.Top + Outer.Height};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &monitor))
+        return Outer;
+    const RECT& area = monitor.rcWork;
+    return KeptInWorkArea(Outer, {area.left, area.top, area.right - area.left, area.bottom - area.top});
+}
+
 RECT OuterOf(HWND Window)
 {
     if (const THeldPlacement* held = HeldFor(Window))
@@ -88,13 +103,19 @@ RECT OuterOf(HWND Window)
     return outer;
 }
 
+// The outer size the code is giving a window this moment: the minimum size does not overrule it.
+std::optional<SIZE> SizeByCode;
+
 void MoveOuter(HWND Window, int Left, int Top, int Width, int Height)
 {
     if (THeldPlacement* held = HeldFor(Window)) {
         held->Outer = RECT{Left, Top, Left + std::max(0, Width), Top + std::max(0, Height)};
         return;
     }
-    SetWindowPos(Window, nullptr, Left, Top, std::max(0, Width), std::max(0, Height), SWP_NOZORDER | SWP_NOACTIVATE);
+    const TBounds kept = KeptOnMonitor({Left, Top, std::max(0, Width), std::max(0, Height)});
+    SizeByCode = SIZE{kept.Width, kept.Height};
+    SetWindowPos(Window, nullptr, kept.Left, kept.Top, kept.Width, kept.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SizeByCode.reset();
 }
 
 class THoldPlacement {
@@ -166,6 +187,26 @@ public:
             RestoreFocus();
             Result = 0;
             return true;
+        case WM_GETMINMAXINFO: {
+            auto* info = reinterpret_cast<MINMAXINFO*>(LParam);
+            const RECT outer = OuterOf(Window());
+            const SIZE bound = SizeByCode.value_or(SIZE{outer.right - outer.left, outer.bottom - outer.top});
+            // The system keeps the user's sizing, and the code's too, from going below the minimum;
+            // the code's own sizes stand, so it is never above the size the code sets.
+            if (FForm->FMinClientWidth > 0 || FForm->FMinClientHeight > 0) {
+                const RECT frame = FrameOf(Window());
+                info->ptMinTrackSize.x = std::min<LONG>(FForm->FMinClientWidth + frame.right - frame.left, bound.cx);
+                info->ptMinTrackSize.y = std::min<LONG>(FForm->FMinClientHeight + frame.bottom - frame.top, bound.cy);
+            }
+            // Nor does a screen smaller than the window cut it down: it keeps its size, its top-left on
+            // the screen.
+            if (SizeByCode) {
+                info->ptMaxTrackSize.x = std::max(info->ptMaxTrackSize.x, SizeByCode->cx);
+                info->ptMaxTrackSize.y = std::max(info->ptMaxTrackSize.y, SizeByCode->cy);
+            }
+            Result = 0;
+            return true;
+        }
         default:
             return TWidget::Handle(Message, WParam, LParam, Result);
         }
@@ -301,6 +342,9 @@ void TForm::SetClientHeight(int Value)
     const RECT frame = FrameOf(WindowOf(this));
     SetHeight(Value + frame.bottom - frame.top);
 }
+
+// The system asks for the minimum (WM_GETMINMAXINFO) whenever the window is sized.
+void TForm::ApplyMinClientSize() {}
 
 bool TForm::Visible() const
 {

@@ -8,6 +8,10 @@ with xdotool as a user would:
       place after each (once after a move), closing the main window ends the program with status 0;
       then a drive table named in Japanese, which arrives whole through the UTF-16 command line, and
       one that is missing: the error box names it, and the demo ends with status 2
+  wine_windows_test.py small WINE WINDOW_PROBE DRIVEUSAGE_DEMO_EXE
+      the sample machine in Wine desktops smaller than the display (1024 x 600, 800 x 480): the main
+      window's frame moved back just enough to stay on the screen, or to its top-left where the screen
+      is too small for it, its size kept
   wine_windows_test.py host WINE WINDOW_PROBE DRIVEUSAGE_EXE
       the Wine prefix's own drives: every drive listed and its bar drawn; a drive that another
       process defines (DefineDosDeviceW, as subst does) joins the list and leaves it again when
@@ -32,8 +36,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 
 import windows as w  # noqa: E402
 from windows import Window  # noqa: E402
-from xsession import (Failure, Program, Skip, XServer, check, ere_escape, passed, run_test,  # noqa: E402
-                      wait_until)
+from xsession import (PATIENCE_SECONDS, Failure, Program, Skip, XServer, check, ere_escape, passed,  # noqa: E402
+                      run_test, wait_until)
 
 # The sample machine's C:, the first drive there that opens a dialog.
 SAMPLE_C = 2
@@ -67,15 +71,30 @@ class PassDisplay(XServer):
         pass
 
 
+def windows_path(path):
+    """An absolute path as a Windows program names it: Wine's Z: is the root of the file system."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
 class Probe:
-    def __init__(self, wine, exe, env):
+    def __init__(self, wine, exe, env, desktop=None):
+        """desktop: the Wine desktop ("NAME,WIDTHxHEIGHT") whose windows the probe looks at, if not the
+        display's own."""
         self.wine, self.exe, self.env = wine, exe, env
+        self.command = [wine, "explorer", f"/desktop={desktop}", windows_path(exe)] if desktop else [wine, exe]
+        self.in_desktop = desktop is not None
 
     def _run(self, *args):
+        if self.in_desktop:
+            # explorer hands the probe a pipe, but not a file, as its output; the desktop's process
+            # is already there, so nothing else holds the pipe.
+            result = subprocess.run([*self.command, *map(str, args)], env=self.env, stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=PATIENCE_SECONDS)
+            return result.returncode, result.stdout.decode()
         # Wine's helper processes inherit the output of the call that starts them; a file, not a
         # pipe, so that the call ends when the probe does.
         with tempfile.TemporaryFile() as out:
-            status = subprocess.run([self.wine, self.exe, *map(str, args)], env=self.env, stdin=subprocess.DEVNULL,
+            status = subprocess.run([*self.command, *map(str, args)], env=self.env, stdin=subprocess.DEVNULL,
                                     stdout=out, stderr=subprocess.DEVNULL).returncode
             out.seek(0)
             return status, out.read().decode()
@@ -84,7 +103,9 @@ class Probe:
         """What the system says about the shown window whose title begins with title, once there is one."""
         def asked():
             status, out = self._run("frame", title)
-            return json.loads(out) if status == 0 and out.strip() else None
+            # Through a Wine desktop the status is explorer's; the probe writes its line only when it
+            # found the window.
+            return json.loads(out) if (status == 0 or self.in_desktop) and out.strip() else None
         return wait_until(asked, f'the system to show a window titled "{title}..."')
 
     def define_drive(self, drive, target, defined):
@@ -277,8 +298,7 @@ def demo_on_tables(server, probe, wine, exe):
              "geometry": {"sectorsPerCluster": 8, "bytesPerSector": 512, "freeClusters": 750, "totalClusters": 1000},
              "space": {"freeBytesAvailable": 3072000, "totalBytes": 4096000, "totalFreeBytes": 3072000}}
             for i, letter in enumerate(letters)]}))
-        # The path as a Windows program names it: Wine's Z: is the root of the file system.
-        windows_path = "Z:" + str(table).replace("/", "\\")
+        table_path = windows_path(table)
 
         def on_table(program):
             session = Session(server, probe, program)
@@ -286,9 +306,9 @@ def demo_on_tables(server, probe, wine, exe):
             check(main["rows"] == letters, f"on {table.name} the list shows {main['rows']}, not {letters}")
             passed(f"{table.name} read whole from the command line: {len(letters)} drives listed")
             session.close()
-        run_program(server, wine, exe, on_table, [windows_path])
+        run_program(server, wine, exe, on_table, [table_path])
 
-        missing = windows_path.replace("表😀", "無い😀")
+        missing = table_path.replace("表😀", "無い😀")
 
         def on_missing_table(program):
             title = Path(exe).stem
@@ -302,6 +322,64 @@ def demo_on_tables(server, probe, wine, exe):
                   f"not {BAD_TABLE_STATUS}")
             passed(f'a missing table: the error box "{title}" names it, status {status} after it is closed')
         run_program(server, wine, exe, on_missing_table, [missing])
+
+
+# (the Wine desktop's size, where the main window's outer frame goes on it)
+SMALL_SCREENS = [((1024, 600), (179, 150)), ((800, 480), (0, 30))]
+
+
+def open_desktop(server, argv, title):
+    """The program started in a Wine desktop of its own, and the desktop's X window. The first process
+    in a Wine desktop keeps it for as long as it has windows: the program's, not a probe's. Right
+    after another desktop has gone, Wine may not open the next one; it is asked again then."""
+    for _ in range(3):
+        program = Program(server, argv)
+        try:
+            return program, wait_until(lambda: (server.visible_windows(title) or [None])[0], f'"{title}"',
+                                       patience=20)
+        except Failure:
+            program.stop()
+    raise Failure(f'Wine did not open "{title}"')
+
+
+def small_screens(server, probe_exe, wine, exe):
+    for (width, height), left_top in SMALL_SCREENS:
+        desktop = f"driveusage-{width}x{height}"
+        probe = Probe(wine, probe_exe, server.env, f"{desktop},{width}x{height}")
+        program, frame = open_desktop(server, [wine, "explorer", f"/desktop={desktop},{width}x{height}",
+                                               windows_path(exe)], f"{desktop} - Wine desktop")
+        try:
+            wanted = [*left_top, w.WIDE_WIDTH, w.MAIN_HEIGHT]
+            try:
+                wait_until(lambda: probe.frame(w.MAIN_CAPTION)["outer"] == wanted, f"the main window at {wanted}",
+                           patience=20)
+            except Failure:
+                pass
+            seen = probe.frame(w.MAIN_CAPTION)
+            check(seen["screen"] == [width, height], f"the Wine desktop is {seen['screen']}, not {width} x {height}")
+            check(seen["outer"] == wanted, f"on {width} x {height} the main window's frame is {seen['outer']}, "
+                  f"not {wanted}")
+            passed(f"on a {width} x {height} screen the main window's frame is {seen['outer']}")
+            left, top = server.geometry(frame)[:2]
+            server.xdotool("mousemove", "--sync", left + width // 2, top + height - 5)
+            server.key("alt+F4")
+            status = program.exit_status()
+            check(status == 0, f"the Wine desktop's process ended with status {status}")
+            server.wait_gone(f"{desktop} - Wine desktop")
+        except Exception:
+            print(f"--- output of {exe}:\n{program.output()}", file=sys.stderr)
+            Path(f"e2e-wine-small-{width}x{height}-failure.png").write_bytes(server.screenshot().png())
+            raise
+        finally:
+            program.stop()
+
+
+def restore_screen_size(server, probe_exe, wine):
+    """Wine takes the screen size of the last desktop it made for every program after it: a desktop
+    the size of the display, made and left at once, gives the other tests their screen back."""
+    desktop = f"driveusage-display,{server.width}x{server.height}"
+    Probe(wine, probe_exe, server.env, desktop)._run("frame", "")
+    wait_until(lambda: not server.visible_windows("driveusage-display - Wine desktop"), "the display-sized desktop to go")
 
 
 def host(server, probe, wine, exe):
@@ -348,7 +426,7 @@ def host(server, probe, wine, exe):
 
 
 def main(argv):
-    if len(argv) != 5 or argv[1] not in ("demo", "host"):
+    if len(argv) != 5 or argv[1] not in ("demo", "small", "host"):
         print(__doc__, file=sys.stderr)
         return 2
     _, mode, wine, probe_exe, exe = argv
@@ -357,6 +435,11 @@ def main(argv):
         if mode == "demo":
             demo(server, probe, wine, exe)
             demo_on_tables(server, probe, wine, exe)
+        elif mode == "small":
+            try:
+                small_screens(server, probe_exe, wine, exe)
+            finally:
+                restore_screen_size(server, probe_exe, wine)
         else:
             host(server, probe, wine, exe)
     return 0

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,33 @@ TEST(WholeScaleFactor, HalvesRoundUpNeverBelowOne)
                                             {2.5, 3}, {0.5, 1}, {0.0, 1}, {-2.0, 1}, {1e300, 16}};
     for (const auto& [factor, whole] : cases)
         EXPECT_EQ(WholeScaleFactor(factor), whole) << factor;
+}
+
+struct TDesktopFactorCase {
+    std::optional<double> Dpi;
+    std::string ScaleFactor;
+    std::string ScreenScaleFactors;
+    int Expected;
+};
+
+TEST(WholeDesktopFactor, TheScreensFactorTimesTheGlobalOneEachMadeWhole)
+{
+    const TDesktopFactorCase cases[] = {
+        {std::nullopt, "", "", 1},
+        {96.0, "", "", 1},
+        {144.0, "", "", 2},
+        {120.0, "", "", 1},
+        {96.0, "1.5", "", 2},
+        {144.0, "2", "", 4},
+        {144.0, "nonsense", "", 2},
+        {144.0, "", "1", 1},
+        {96.0, "", "eDP-1=3;HDMI-1=1", 3},
+        {96.0, "2", "2;1", 4},
+    };
+    for (const TDesktopFactorCase& c : cases)
+        EXPECT_EQ(WholeDesktopFactor(c.Dpi, c.ScaleFactor, c.ScreenScaleFactors), c.Expected)
+            << c.Dpi.value_or(0) << " dpi, QT_SCALE_FACTOR " << c.ScaleFactor << ", QT_SCREEN_SCALE_FACTORS "
+            << c.ScreenScaleFactors;
 }
 
 TEST(WholeScreenScaleFactors, EveryFactorMadeWholeNamesKept)

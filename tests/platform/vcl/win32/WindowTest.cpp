@@ -313,6 +313,45 @@ TEST_F(Win32Windows, SizesAreTheOuterFrameAndTheDialogIsCentredByIt)
     EXPECT_EQ(Dialog->FindComponent<TPageControl>("PageControl1")->Height(), 292);
 }
 
+// Where the system scales the program, the frame is still kept inside the monitor's work area: moved
+// back just enough from its right or bottom edge, never past its top-left.
+TEST_F(Win32Windows, AFramePastTheWorkAreaMovesBackJustEnough)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(WindowOf(Main), MONITOR_DEFAULTTOPRIMARY), &monitor));
+    const RECT work = monitor.rcWork;
+    Main->SetLeft(work.right - 100);
+    Main->SetTop(work.bottom - 50);
+    EXPECT_EQ(Outer(Main).left, work.right - 300);
+    EXPECT_EQ(Outer(Main).top, work.bottom - 250);
+    Main->SetLeft(work.left - 500);
+    Main->SetTop(work.top - 500);
+    EXPECT_EQ(Outer(Main).left, work.left);
+    EXPECT_EQ(Outer(Main).top, work.top);
+    Main->SetLeft(201);
+    Main->SetTop(167);
+    EXPECT_EQ(Outer(Main).left, 201) << "a frame inside the work area stays where it is put";
+    EXPECT_EQ(Outer(Main).top, 167);
+}
+
+// The user cannot make the window smaller than its minimum client size; the code still can.
+TEST_F(Win32Windows, TheMinimumClientSizeHoldsForTheUserNotForTheCode)
+{
+    const RECT frame = Frame(Main);
+    Main->SetMinClientSize(280, 200);
+    Main->SetWidth(200);
+    Main->SetHeight(150);
+    EXPECT_EQ(Main->Width(), 200);
+    EXPECT_EQ(Main->Height(), 150);
+    Main->SetWidth(400);
+    Main->SetHeight(350);
+    MINMAXINFO limits{};
+    SendMessageW(WindowOf(Main), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, 280 + frame.right - frame.left);
+    EXPECT_EQ(limits.ptMinTrackSize.y, 200 + frame.bottom - frame.top);
+}
+
 std::vector<int> WidthsTaken;
 
 LRESULT CALLBACK RecordWidths(int Code, WPARAM WParam, LPARAM LParam)
