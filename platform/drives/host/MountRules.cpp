@@ -1,7 +1,6 @@
 #include "MountRules.h"
 
 #include "platform/drives/DriveServices.h"
-#include "platform/text/Utf8.h"
 
 #include <libmount.h>
 
@@ -141,7 +140,8 @@ bool IsDriveMount(const MountEntry& mount)
 }
 
 std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
-                                    const std::function<bool(const MountEntry&)>& isEmpty)
+                                    const std::function<bool(const MountEntry&)>& isEmpty,
+                                    std::vector<MountEntry>* leftOut)
 {
     // A mount with another mounted on top at the same place can no longer be reached.
     const auto hidden = [&](const MountEntry& mount) {
@@ -184,11 +184,12 @@ std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
     }
     char letter = 'D';
     for (std::size_t index : order) {
-        if (letter > 'Z')
-            break;
         if (isEmpty && isEmpty(mounts[index]))
             continue;
-        drives.push_back(HostDrive{letter++, mounts[index], {}, 0});
+        if (letter <= 'Z')
+            drives.push_back(HostDrive{letter++, mounts[index], {}, 0});
+        else if (leftOut)
+            leftOut->push_back(mounts[index]);
     }
     return drives;
 }
@@ -243,8 +244,9 @@ std::string FileSystemNameFor(std::string_view fileSystemType, std::uint64_t clu
         return "NTFS";
     if (fileSystemType == "exfat")
         return "exFAT";
-    // Any other name is the kernel's, and a FUSE file system chooses the part after "fuse.".
-    return utf8::PrintableText(fileSystemType);
+    // Any other name is the kernel's, and a FUSE file system chooses the part after "fuse.": exact,
+    // as for every host text; whoever shows it to a person makes it printable.
+    return std::string(fileSystemType);
 }
 
 std::uint32_t MaxComponentLengthFor(std::string_view fileSystemType, std::uint64_t nameMax)
@@ -278,7 +280,7 @@ std::string DecodeUdevEscapes(std::string_view text)
 
 std::string LabelText(std::string_view bytes)
 {
-    return utf8::PrintableText(bytes.substr(0, bytes.find('\0')));
+    return std::string(bytes.substr(0, bytes.find('\0')));
 }
 
 std::uint32_t SerialFromUuid(std::string_view fileSystemType, std::string_view uuid)
