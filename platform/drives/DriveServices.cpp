@@ -70,6 +70,16 @@ std::string GetDriveMountPoint(std::string_view rootPathName)
     return CurrentDriveServices().GetDriveMountPoint(rootPathName);
 }
 
+std::vector<std::string> GetFileSystemsLeftOut()
+{
+    return CurrentDriveServices().GetFileSystemsLeftOut();
+}
+
+std::vector<std::string> DriveServices::GetFileSystemsLeftOut()
+{
+    return {};
+}
+
 std::string DriveServices::GetDriveMountPoint(std::string_view rootPathName)
 {
     const int index = DriveIndexOfRootPath(rootPathName);
