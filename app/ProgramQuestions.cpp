@@ -14,6 +14,7 @@ std::string VersionLine(const std::string& programName)
 
 } // namespace
 
+// Deliberate: the windowed programs answer these two on the terminal rather than ignore them.
 std::optional<int> AnswerProgramQuestion(const std::vector<std::string>& arguments, const std::string& programName,
                                          const std::string& helpText, std::ostream& out)
 {

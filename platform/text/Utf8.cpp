@@ -78,6 +78,7 @@ bool IsControl(char32_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+// Deliberate: bidirectional controls and invisible format characters show as U+FFFD, as controls do.
 bool IsInvisibleFormat(char32_t c)
 {
     constexpr std::array<std::pair<char32_t, char32_t>, 13> Invisible{{
