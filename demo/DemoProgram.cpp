@@ -3,6 +3,7 @@
 #include "SampleMachine.h"
 
 #include "app/DriveUsageApp.h"
+#include "app/ProgramQuestions.h"
 #include "platform/drives/DriveTableFile.h"
 #include "platform/drives/FixedDriveServices.h"
 #include "platform/vcl/EDisplayUnavailable.h"
@@ -21,11 +22,25 @@ namespace {
 // A table that cannot be used is the one failure that ends the demo: it has nothing to show.
 constexpr int BadDriveTableStatus = 2;
 
+constexpr const char* HelpText = R"(Usage: driveusage-demo [DRIVES.json]
+
+The driveusage windows on a made-up machine: the drives of the drive table
+file DRIVES.json, or the built-in sample machine without one.
+
+Options:
+  --help      this text
+  --version   the version
+
+Exit status: 0; 2 when the drive table cannot be used.
+)";
+
 } // namespace
 
 // The sample machine shows everything the windows can show.
 int RunDemo(const std::vector<std::string>& arguments)
 {
+    if (const auto status = AnswerProgramQuestion(arguments, "driveusage-demo", HelpText, std::cout))
+        return *status;
     std::optional<drives::DriveTable> table;
     std::string problem;
     try {

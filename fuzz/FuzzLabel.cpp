@@ -1,11 +1,13 @@
 // Labels and UUIDs come from the file system and the udev database, written by whoever made the
-// medium. Whatever the bytes, the text that reaches the windows is valid UTF-8 without the padding
-// NULs or any control character (C0, DEL, C1), and it fits the 256-byte label buffer cut at a
-// character boundary.
+// medium. Whatever the bytes, the label is exactly the bytes before the padding NULs; what of it
+// reaches the windows is valid UTF-8 without any control character (C0, DEL, C1) or bidirectional
+// or invisible format character; and it fits the 256-byte label buffer cut at a character
+// boundary.
 #include "Utf8.h"
 
 #include "platform/drives/DriveServices.h"
 #include "platform/drives/host/MountRules.h"
+#include "platform/text/Utf8.h"
 
 #include <array>
 #include <cstddef>
@@ -17,9 +19,12 @@
 
 namespace {
 
-void CheckLabel(const std::string& label)
+void CheckLabel(std::string_view bytes, const std::string& label)
 {
-    if (!fuzz::IsValidUtf8(label) || fuzz::HasControl(label, false))
+    if (label != bytes.substr(0, bytes.find('\0')))
+        std::abort();
+    const std::string shown = utf8::PrintableText(label);
+    if (!fuzz::IsValidUtf8(shown) || fuzz::HasControl(shown, false) || fuzz::HasHiddenFormat(shown))
         std::abort();
 
     std::array<char, 256> buffer;
@@ -29,8 +34,8 @@ void CheckLabel(const std::string& label)
     if (!end)
         std::abort();
     const std::string_view copied(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    // A label without NULs inside comes back whole when it fits, else as its longest whole-character prefix.
-    if (label.find('\0') == std::string::npos) {
+    // A valid label comes back whole when it fits, else as its longest whole-character prefix.
+    if (fuzz::IsValidUtf8(label)) {
         if (!fuzz::IsValidUtf8(copied) || !std::string_view(label).starts_with(copied))
             std::abort();
         if (label.size() < buffer.size() && copied.size() != label.size())
@@ -46,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    CheckLabel(drives::LabelText(bytes));
-    CheckLabel(drives::LabelText(drives::DecodeUdevEscapes(bytes)));
+    CheckLabel(bytes, drives::LabelText(bytes));
+    const std::string decoded = drives::DecodeUdevEscapes(bytes);
+    CheckLabel(decoded, drives::LabelText(decoded));
 
     // The first byte picks the file system the UUID belongs to; the rest is the UUID as text.
     if (!bytes.empty()) {

@@ -59,4 +59,26 @@ inline bool HasControl(std::string_view text, bool lineBreaksAllowed)
     return false;
 }
 
+// Whether valid UTF-8 text holds a character that may not be shown raw: a bidirectional control
+// (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) or an invisible format character
+// (U+00AD, U+180E, U+200B, U+2060 to U+206F, U+FEFF, U+FFF9 to U+FFFB, U+1BCA0 to U+1BCA3,
+// U+1D173 to U+1D17A, U+E0001, U+E0020 to U+E007F). Decoded here on its own, as above.
+inline bool HasHiddenFormat(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        const auto in = [c](char32_t low, char32_t high) { return c >= low && c <= high; };
+        if (c == 0xAD || c == 0x61C || c == 0x180E || c == 0x200B || in(0x200E, 0x200F) || in(0x202A, 0x202E) ||
+            in(0x2060, 0x206F) || c == 0xFEFF || in(0xFFF9, 0xFFFB) || in(0x1BCA0, 0x1BCA3) ||
+            in(0x1D173, 0x1D17A) || c == 0xE0001 || in(0xE0020, 0xE007F))
+            return true;
+    }
+    return false;
+}
+
 } // namespace fuzz

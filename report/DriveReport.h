@@ -9,6 +9,15 @@ struct TDriveReport {
     bool VolumeValid = true;
     std::uint64_t FreeBytesAvailable = 0;
     std::uint64_t TotalBytes = 0;
+    // The counts behind the texts, for a program that reads the report rather than the windows.
+    std::uint64_t TotalFreeBytes = 0; // reserved blocks included: free, but not to the caller
+    std::uint64_t UsedBytes = 0;      // everything not free to the caller
+    std::uint32_t DriveType = 0;
+    std::uint32_t SerialNumber = 0;
+    std::uint32_t MaximumComponentLength = 0;
+    std::uint32_t SectorsPerCluster = 0;
+    std::uint32_t BytesPerSector = 0;
+    std::uint32_t ClusterCount = 0;
     double FreeSize = 0.0;
     double TotalSize = 0.0;
     double UsedSize = 0.0;

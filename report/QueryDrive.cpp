@@ -6,7 +6,6 @@
 #include "SizeUnitText.h"
 
 #include "platform/drives/DriveServices.h"
-#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -62,17 +61,20 @@ void QueryDrive(const std::string& driveName, ReportOutput& output)
         return;
     }
     DriveReport.VolumeValid = true;
-    // Deliberate: controls, C1 included, show as U+FFFD. The label and the file-system name are whatever the volume's maker wrote; both windows and
-    // the terminal report show them, and a control character must not act on any of them.
-    DriveReport.VolumeLabelText = utf8::PrintableText(TextOf(labelBuffer));
+    // The label and the file-system name are whatever the volume's maker wrote, kept exact for the
+    // report's JSON; the windows and the terminal table make them printable where they show them.
+    DriveReport.VolumeLabelText = TextOf(labelBuffer);
     // Deliberate: the serial reads as a signed number; from 2^31 up it shows with a minus sign.
+    DriveReport.SerialNumber = serialNumber;
+    DriveReport.MaximumComponentLength = maximumComponentLength;
     DriveReport.SerialText = std::to_string(static_cast<std::int32_t>(serialNumber));
-    DriveReport.FileSystemText = utf8::PrintableText(TextOf(fileSystemBuffer));
+    DriveReport.FileSystemText = TextOf(fileSystemBuffer);
     DriveReport.LongNameText = (DriveReport.FileSystemText == "FAT" && maximumComponentLength != 255)
                                    ? LongNamesUnusable
                                    : LongNamesUsable;
 
-    output.ShowDriveType(DriveTypeText(drives::GetDriveTypeA(rootPath)));
+    DriveReport.DriveType = drives::GetDriveTypeA(rootPath);
+    output.ShowDriveType(DriveTypeText(DriveReport.DriveType));
 
     // A failed geometry or byte-count call reads as zero counts, never as what an earlier drive left.
     std::uint32_t sectorsPerCluster = 0;
@@ -81,16 +83,19 @@ void QueryDrive(const std::string& driveName, ReportOutput& output)
     std::uint32_t totalClusters = 0;
     if (!drives::GetDiskFreeSpaceA(rootPath, sectorsPerCluster, bytesPerSector, freeClusters, totalClusters))
         sectorsPerCluster = bytesPerSector = totalClusters = 0;
+    DriveReport.SectorsPerCluster = sectorsPerCluster;
+    DriveReport.BytesPerSector = bytesPerSector;
+    DriveReport.ClusterCount = totalClusters;
     DriveReport.SectorsPerClusterText = GroupDigits(sectorsPerCluster);
     DriveReport.BytesPerSectorText = GroupDigits(bytesPerSector);
     DriveReport.ClusterCountText = GroupDigits(totalClusters);
 
-    std::uint64_t totalFreeBytes = 0;
     DriveReport.FreeBytesAvailable = 0;
     DriveReport.TotalBytes = 0;
+    DriveReport.TotalFreeBytes = 0;
     if (!drives::GetDiskFreeSpaceExA(rootPath, DriveReport.FreeBytesAvailable, DriveReport.TotalBytes,
-                                     totalFreeBytes))
-        DriveReport.FreeBytesAvailable = DriveReport.TotalBytes = 0;
+                                     DriveReport.TotalFreeBytes))
+        DriveReport.FreeBytesAvailable = DriveReport.TotalBytes = DriveReport.TotalFreeBytes = 0;
 
     DriveReport.FreeSize = static_cast<double>(DriveReport.FreeBytesAvailable);
     DriveReport.TotalSize = static_cast<double>(DriveReport.TotalBytes);
@@ -102,8 +107,10 @@ void QueryDrive(const std::string& driveName, ReportOutput& output)
     // figure that claims every digit must have every digit right.
     const std::uint64_t freeBytes = DriveReport.FreeBytesAvailable;
     const std::uint64_t totalBytes = DriveReport.TotalBytes;
-    const std::uint64_t usedBytes = freeBytes <= totalBytes ? totalBytes - freeBytes : 0;
-    output.ShowUsedBytes(GroupDigits64(usedBytes) + ByteSuffix);
+    // Used is everything not free to the caller: a volume's reserved blocks count as used, since
+    // the question the figure answers is how much more can be written.
+    DriveReport.UsedBytes = freeBytes <= totalBytes ? totalBytes - freeBytes : 0;
+    output.ShowUsedBytes(GroupDigits64(DriveReport.UsedBytes) + ByteSuffix);
     output.ShowFreeBytes(GroupDigits64(freeBytes) + ByteSuffix);
     output.ShowTotalBytes(GroupDigits64(totalBytes) + ByteSuffix);
 

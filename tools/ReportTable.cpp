@@ -6,6 +6,7 @@
 #include "report/DriveReport.h"
 #include "report/QueryDrive.h"
 #include "report/ReportOutput.h"
+#include "ProgramVersion.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,26 +48,38 @@ std::string PadLeft(std::string_view text, std::size_t width)
     return std::string(width > used ? width - used : 0, ' ').append(text);
 }
 
-// The JSON library escapes C0 controls only. DEL and the C1 controls (U+0080 to U+009F, among them
-// the one-character CSI) get the same \u escape, so that the JSON printed to a terminal cannot drive
-// it either; the text read back is unchanged.
-std::string EscapeOtherControls(const std::string& json)
+void AppendEscape(std::string& json, char32_t unit)
 {
     constexpr char Hex[] = "0123456789abcdef";
+    json += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        json.push_back(Hex[(unit >> shift) & 0xF]);
+}
+
+// The JSON library escapes C0 controls only. DEL, the C1 controls (among them the one-character
+// CSI) and the invisible format characters (a right-to-left override among them) get a \u escape
+// too, so that the JSON printed to a terminal can neither drive it nor reorder a line; the text
+// read back is unchanged.
+std::string EscapeOtherControls(const std::string& json)
+{
     std::string escaped;
     escaped.reserve(json.size());
-    for (std::size_t i = 0; i < json.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(json[i]);
-        // The dump is valid UTF-8, so 0xC2 here leads a two-byte character.
-        const bool c1 = byte == 0xC2 && i + 1 < json.size() && static_cast<unsigned char>(json[i + 1]) <= 0x9F;
-        if (byte != 0x7F && !c1) {
-            escaped.push_back(json[i]);
-            continue;
+    std::string_view rest = json;
+    while (!rest.empty()) {
+        // The dump is valid UTF-8: the library has replaced what was not.
+        const std::size_t length = std::max<std::size_t>(utf8::SequenceLength(rest), 1);
+        const char32_t c = utf8::DecodeSequence(rest, length);
+        if (c >= 0x7F && (utf8::IsControl(c) || utf8::IsInvisibleFormat(c))) {
+            if (c > 0xFFFF) {
+                AppendEscape(escaped, 0xD800 + ((c - 0x10000) >> 10));
+                AppendEscape(escaped, 0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                AppendEscape(escaped, c);
+            }
+        } else {
+            escaped.append(rest.substr(0, length));
         }
-        const unsigned code = c1 ? static_cast<unsigned char>(json[++i]) : byte;
-        escaped += "\\u00";
-        escaped.push_back(Hex[code >> 4]);
-        escaped.push_back(Hex[code & 0xF]);
+        rest.remove_prefix(length);
     }
     return escaped;
 }
@@ -84,6 +97,18 @@ std::vector<DriveRow> CollectDriveRows()
         QueryDrive(row.Drive, labels);
         row.Readable = DriveReport.VolumeValid;
         if (row.Readable) {
+            row.Counts = DriveCounts{
+                .DriveType = DriveReport.DriveType,
+                .Serial = DriveReport.SerialNumber,
+                .LongNames = DriveReport.LongNameText == LongNamesUsable,
+                .SectorsPerCluster = DriveReport.SectorsPerCluster,
+                .BytesPerSector = DriveReport.BytesPerSector,
+                .Clusters = DriveReport.ClusterCount,
+                .UsedBytes = DriveReport.UsedBytes,
+                .FreeBytes = DriveReport.FreeBytesAvailable,
+                .TotalFreeBytes = DriveReport.TotalFreeBytes,
+                .TotalBytes = DriveReport.TotalBytes,
+            };
             row.Type = labels.DriveType;
             row.Label = DriveReport.VolumeLabelText;
             row.Serial = DriveReport.SerialText;
@@ -116,28 +141,54 @@ std::string JsonText(const std::vector<DriveRow>& rows)
         drive["readable"] = row.Readable;
         drive["mountPoint"] = row.MountPoint;
         if (row.Readable) {
-            drive["type"] = row.Type;
+            const DriveCounts& counts = row.Counts;
+            drive["type"] = counts.DriveType;
+            drive["typeText"] = row.Type;
             drive["label"] = row.Label;
-            drive["serial"] = row.Serial;
+            drive["serial"] = counts.Serial;
+            drive["serialText"] = row.Serial;
             drive["fileSystem"] = row.FileSystem;
-            drive["longNames"] = row.LongNames;
-            drive["sectorsPerCluster"] = row.SectorsPerCluster;
-            drive["bytesPerSector"] = row.BytesPerSector;
-            drive["clusters"] = row.Clusters;
-            drive["usedBytes"] = row.UsedBytes;
-            drive["freeBytes"] = row.FreeBytes;
-            drive["totalBytes"] = row.TotalBytes;
-            drive["used"] = row.Used;
-            drive["free"] = row.Free;
-            drive["total"] = row.Total;
-            drive["caption"] = row.Caption;
-            drive["cdfsNote"] = row.CdfsNote;
+            drive["longNames"] = counts.LongNames;
+            drive["longNamesText"] = row.LongNames;
+            drive["sectorsPerCluster"] = counts.SectorsPerCluster;
+            drive["sectorsPerClusterText"] = row.SectorsPerCluster;
+            drive["bytesPerSector"] = counts.BytesPerSector;
+            drive["bytesPerSectorText"] = row.BytesPerSector;
+            drive["clusters"] = counts.Clusters;
+            drive["clustersText"] = row.Clusters;
+            drive["usedBytes"] = counts.UsedBytes;
+            drive["usedBytesText"] = row.UsedBytes;
+            drive["freeBytes"] = counts.FreeBytes;
+            drive["freeBytesText"] = row.FreeBytes;
+            drive["totalFreeBytes"] = counts.TotalFreeBytes;
+            drive["totalBytes"] = counts.TotalBytes;
+            drive["totalBytesText"] = row.TotalBytes;
+            drive["usedText"] = row.Used;
+            drive["freeText"] = row.Free;
+            drive["totalText"] = row.Total;
+            drive["captionText"] = row.Caption;
+            drive["cdfsNoteText"] = row.CdfsNote;
         }
         list.push_back(std::move(drive));
     }
     Json document;
+    document["version"] = ProgramVersion;
     document["drives"] = std::move(list);
     return EscapeOtherControls(document.dump(2, ' ', false, Json::error_handler_t::replace)) + "\n";
+}
+
+std::string LeftOutText(std::string_view programName, const std::vector<std::string>& places)
+{
+    if (places.empty())
+        return {};
+    const bool one = places.size() == 1;
+    std::string text = std::string(programName) + ": " + std::to_string(places.size()) +
+                       (one ? " file system has" : " file systems have") +
+                       " no drive letter (more are mounted than there are letters) and " + (one ? "is" : "are") +
+                       " left out:\n";
+    for (const std::string& place : places)
+        text += std::string(Indent, ' ') + utf8::PrintableText(place) + "\n";
+    return text;
 }
 
 std::string TableText(const std::vector<DriveRow>& rows)

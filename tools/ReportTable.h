@@ -1,15 +1,32 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Everything the two windows show of one drive, as text.
+// The counts behind a drive's texts, as the drive services answered them.
+struct DriveCounts {
+    std::uint32_t DriveType = 0;
+    std::uint32_t Serial = 0;
+    bool LongNames = false;
+    std::uint32_t SectorsPerCluster = 0;
+    std::uint32_t BytesPerSector = 0;
+    std::uint32_t Clusters = 0;
+    std::uint64_t UsedBytes = 0;
+    std::uint64_t FreeBytes = 0;      // free to the caller: what the windows show as free
+    std::uint64_t TotalFreeBytes = 0; // free in total, reserved blocks included
+    std::uint64_t TotalBytes = 0;
+};
+
+// Everything the two windows show of one drive, as text, and the counts behind it. The host's
+// texts (label, file system, mount point) are exact; TableText makes them printable.
 struct DriveRow {
     std::string Drive; // "C:"
     bool Readable = false;
     std::string MountPoint; // where the drive lives, for a drive that cannot be read too
+    DriveCounts Counts;
     std::string Type;
     std::string Label;
     std::string Serial;
@@ -34,9 +51,14 @@ inline constexpr const char* UnreadableText = "ボリュームを読み取れま
 // Queries every drive of the drive services in force, in letter order.
 std::vector<DriveRow> CollectDriveRows();
 
-// {"drives": [...]}, one object per drive; an unreadable drive has only "drive", "readable" and
-// "mountPoint".
+// {"version": ..., "drives": [...]}, one object per drive: counts as integers, the windows' texts
+// under keys ending in "Text", the host's texts exact. An unreadable drive has only "drive",
+// "readable" and "mountPoint".
 std::string JsonText(const std::vector<DriveRow>& rows);
+
+// "<program>: 2 file systems have no drive letter ... left out:" and their places, one a line,
+// printable; empty when no file system is left out.
+std::string LeftOutText(std::string_view programName, const std::vector<std::string>& places);
 
 // A block per drive with the captions of the details dialog, aligned for a terminal.
 std::string TableText(const std::vector<DriveRow>& rows);

@@ -10,6 +10,6 @@ int main(int argc, char** argv)
     // The report is put together first and written in one piece, so that a failed write is noticed
     // and answered with a failing status rather than leaving a cut-off report behind a success.
     std::ostringstream out;
-    const int status = RunReportCommand(std::vector<std::string>(argv + 1, argv + argc), out, std::cerr);
+    const int status = RunReportCommand(std::vector<std::string>(argv + 1, argv + argc), std::cin, out, std::cerr);
     return WriteAndClose(stdout, out.view(), status, std::cerr);
 }

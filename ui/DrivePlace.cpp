@@ -1,5 +1,7 @@
 #include "DrivePlace.h"
 
+#include "platform/text/Utf8.h"
+
 #include <vector>
 
 namespace {
@@ -41,7 +43,7 @@ std::string DetailsCaptionOf(const std::string& driveName, std::string_view moun
 {
     std::string caption = std::string(DetailsCaption) + " - " + driveName;
     if (!mountPoint.empty())
-        caption += " (" + ShortenedInTheMiddle(mountPoint, TitlePlaceLength) + ")";
+        caption += " (" + ShortenedInTheMiddle(utf8::PrintableText(mountPoint), TitlePlaceLength) + ")";
     return caption;
 }
 
@@ -49,6 +51,6 @@ std::string PlaceHintOf(const std::string& hint, std::string_view mountPoint)
 {
     if (mountPoint.empty())
         return hint;
-    const std::string place = ShortenedInTheMiddle(mountPoint, HintPlaceLength);
+    const std::string place = ShortenedInTheMiddle(utf8::PrintableText(mountPoint), HintPlaceLength);
     return hint.empty() ? place : hint + "\n" + place;
 }

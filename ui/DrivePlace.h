@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-// How the windows name where a drive lives. The drive services answer the place; these only
-// word it.
+// How the windows name where a drive lives. The drive services answer the place exactly; these
+// word it, with its control and invisible format characters as U+FFFD (utf8::PrintableText).
 
 // The details dialog's title until it first shows a drive, and the start of every title after.
 inline constexpr const char* DetailsCaption = "ドライブの詳細";

@@ -8,6 +8,8 @@
 #include "report/Captions.h"
 #include "report/DriveReport.h"
 
+#include "platform/text/Utf8.h"
+
 namespace {
 
 
@@ -183,9 +185,10 @@ void TForm2::FormActivate(TObject*)
     Label24->SetCaption(DriveReport.FreeUnitText);
     Label25->SetCaption(DriveReport.TotalUnitText);
     Label27->SetCaption(DriveReport.CdfsNoteText);
-    Label13->SetCaption(DriveReport.VolumeLabelText);
+    // Deliberate: control and invisible format characters of the host's texts show as U+FFFD.
+    Label13->SetCaption(utf8::PrintableText(DriveReport.VolumeLabelText));
     Label14->SetCaption(DriveReport.SerialText);
-    Label15->SetCaption(DriveReport.FileSystemText);
+    Label15->SetCaption(utf8::PrintableText(DriveReport.FileSystemText));
     Label16->SetCaption(DriveReport.LongNameText);
     KeepClearOfCaption(Label20, Label17);
     KeepClearOfCaption(Label21, Label18);

@@ -80,6 +80,16 @@ bool DriveServices::Rescan()
     return false;
 }
 
+std::vector<std::string> GetFileSystemsLeftOut()
+{
+    return CurrentDriveServices().GetFileSystemsLeftOut();
+}
+
+std::vector<std::string> DriveServices::GetFileSystemsLeftOut()
+{
+    return {};
+}
+
 std::string DriveServices::GetDriveMountPoint(std::string_view rootPathName)
 {
     const int index = DriveIndexOfRootPath(rootPathName);

@@ -49,8 +49,9 @@ public:
 
     // Where the drive lives in the host's own namespace, so a user can tell which disk a letter
     // is: on Linux the mount point of its file system ("/home"); on Windows the root path itself
-    // ("D:\"), or the folder the volume is mounted on where it has one. UTF-8, never cut however
-    // long; host bytes come decoded by the printable rule of labels. Empty when the root path
+    // ("D:\"), or the folder the volume is mounted on where it has one. Exact, as the host or the
+    // drive table has it, never cut however long; whoever shows it to a person makes it printable
+    // (utf8::PrintableText), as for labels and file-system names. Empty when the root path
     // names no drive. Answered from what the provider already knows of the drive, without asking
     // the volume, so it cannot block on a drive that does not answer. The root path itself
     // unless a provider knows better.
@@ -60,6 +61,10 @@ public:
     // came, went or now stands for another file system. A provider whose every answer is the
     // host's own (kernel32) or a fixed table's has nothing to read again.
     virtual bool Rescan();
+
+    // Where the file systems live that would have been drives but found no letter, as there were
+    // more than letters; exact, like GetDriveMountPoint. None unless a provider has that many.
+    virtual std::vector<std::string> GetFileSystemsLeftOut();
 };
 
 // The provider that the free functions below reach. Programs choose it once at start-up; tests
@@ -81,6 +86,7 @@ bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytes
                          std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes);
 std::string GetDriveMountPoint(std::string_view rootPathName);
 bool RescanDrives();
+std::vector<std::string> GetFileSystemsLeftOut();
 
 // Copies text into a NUL-terminated buffer, cutting it at a UTF-8 character boundary when it does
 // not fit, so a long label never ends in half a character. An empty buffer receives nothing.

@@ -78,15 +78,36 @@ bool IsControl(char32_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+// Deliberate: bidirectional controls and invisible format characters show as U+FFFD, as controls do.
+bool IsInvisibleFormat(char32_t c)
+{
+    constexpr std::array<std::pair<char32_t, char32_t>, 13> Invisible{{
+        {0x00AD, 0x00AD},   {0x061C, 0x061C},   {0x180E, 0x180E},   {0x200B, 0x200B},   {0x200E, 0x200F},
+        {0x202A, 0x202E},   {0x2060, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+    }};
+    return std::any_of(Invisible.begin(), Invisible.end(),
+                       [c](const auto& range) { return c >= range.first && c <= range.second; });
+}
+
+namespace {
+
+bool IsShown(char32_t c)
+{
+    return !IsControl(c) && !IsInvisibleFormat(c);
+}
+
+} // namespace
+
 std::string PrintableText(std::string_view bytes)
 {
     std::string shown;
     shown.reserve(bytes.size());
     while (!bytes.empty()) {
         const std::size_t length = SequenceLength(bytes);
-        if (length == 0 || IsControl(DecodeSequence(bytes, length))) {
+        if (length == 0 || !IsShown(DecodeSequence(bytes, length))) {
             shown += ReplacementCharacter;
-            // A control character goes whole; of a broken sequence only its first byte, so that
+            // A control or format character goes whole; of a broken sequence only its first byte, so that
             // what follows it is read afresh.
             bytes.remove_prefix(length == 0 ? 1 : length);
         } else {

@@ -20,8 +20,17 @@ char32_t DecodeSequence(std::string_view bytes, std::size_t length);
 // terminal they move the cursor, recolour or retitle it, or end a line; a window shows them as boxes.
 bool IsControl(char32_t c);
 
-// What may be shown of a host text (a volume label, a mount path, a file-system name): valid UTF-8
-// in which every byte that starts no valid sequence, and every control character, is U+FFFD.
+// Characters that show nothing themselves but change how what follows them reads: the bidirectional
+// controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which can reverse the rest
+// of a line, and the invisible format characters that can hide text (soft hyphen, zero-width space,
+// word joiner and invisible operators, byte-order mark, interlinear annotation, tags). The joiners
+// U+200C and U+200D stay: scripts and emoji need them to be written right.
+bool IsInvisibleFormat(char32_t c);
+
+// What may be shown of a host or drive-table text (a volume label, a mount path, a file-system
+// name) to a person, in a terminal or a window: valid UTF-8 in which every byte that starts no
+// valid sequence, every control character and every invisible format character is U+FFFD. Texts
+// for programs (the report's JSON) keep their characters.
 std::string PrintableText(std::string_view bytes);
 
 // Terminal columns of UTF-8 text: East Asian wide and full-width characters take two, combining

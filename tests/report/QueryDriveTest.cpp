@@ -110,6 +110,29 @@ TEST_F(QueryDriveTest, ReadableDriveFillsTheRecordAndTheDialogTexts)
     EXPECT_EQ(output.FocusRequests, 0);
 }
 
+TEST_F(QueryDriveTest, RecordKeepsTheCountsBehindTheTexts)
+{
+    // A volume with 4 GB reserved: used is everything not free to the caller, reserve included.
+    FixedDrive drive = SystemDrive();
+    drive.Space->TotalFreeBytes = 34000000000;
+    drive.Volume->Serial = 0xFFFFFFFF;
+    drive.Type = drives::DRIVE_REMOTE;
+    Use({{'C', drive}});
+    QueryDrive("C:", output);
+
+    EXPECT_EQ(DriveReport.UsedBytes, 50026361856u);
+    EXPECT_EQ(DriveReport.FreeBytesAvailable, 30000000000u);
+    EXPECT_EQ(DriveReport.TotalFreeBytes, 34000000000u);
+    EXPECT_EQ(DriveReport.TotalBytes, 80026361856u);
+    EXPECT_EQ(DriveReport.SerialNumber, 4294967295u);
+    EXPECT_EQ(DriveReport.SerialText, "-1");
+    EXPECT_EQ(DriveReport.DriveType, drives::DRIVE_REMOTE);
+    EXPECT_EQ(DriveReport.MaximumComponentLength, 255u);
+    EXPECT_EQ(DriveReport.SectorsPerCluster, 8u);
+    EXPECT_EQ(DriveReport.BytesPerSector, 512u);
+    EXPECT_EQ(DriveReport.ClusterCount, 19535599u);
+}
+
 TEST_F(QueryDriveTest, EveryServiceIsAskedWithTheDriveNameAndABackslash)
 {
     struct Spy : FixedDriveServices {
@@ -236,17 +259,17 @@ TEST_F(QueryDriveTest, CdfsNoteWhenTheFileSystemNameBeginsWithCdfs)
     }
 }
 
-TEST_F(QueryDriveTest, ControlCharactersOfLabelAndFileSystemNameShowAsReplacementCharacters)
+TEST_F(QueryDriveTest, LabelAndFileSystemNameAreKeptExact)
 {
-    // Whichever provider answers, a label or file-system name must not drive a terminal or show as
-    // boxes in the windows: C0, DEL and C1 (here the one-character CSI) alike.
+    // The record keeps what the volume holds, controls and bidirectional overrides too: the JSON
+    // gives them to programs exactly, and whoever shows them to a person makes them printable.
     FixedDrive drive = SystemDrive();
-    drive.Volume->Label = "A\x1b[2J\xC2\x9B" "31m\x7F";
+    drive.Volume->Label = "A\x1b[2J\xC2\x9B" "31m\x7F\u202E";
     drive.Volume->FileSystem = "fuse.\xC2\x85x";
     Use({{'C', drive}});
     QueryDrive("C:", output);
-    EXPECT_EQ(DriveReport.VolumeLabelText, "A\uFFFD[2J\uFFFD" "31m\uFFFD");
-    EXPECT_EQ(DriveReport.FileSystemText, "fuse.\uFFFDx");
+    EXPECT_EQ(DriveReport.VolumeLabelText, "A\x1b[2J\xC2\x9B" "31m\x7F\u202E");
+    EXPECT_EQ(DriveReport.FileSystemText, "fuse.\xC2\x85x");
 }
 
 TEST_F(QueryDriveTest, EmptyVolumeShowsZeroEverywhere)
@@ -305,7 +328,7 @@ TEST_F(QueryDriveTest, HugeVolumesKeepEveryDigit)
     EXPECT_EQ(output.TotalBytes, "18,446,744,073,709,551,615　バイト");
     EXPECT_EQ(output.FreeBytes, "4,611,686,018,427,387,904　バイト");
     EXPECT_EQ(output.UsedBytes, "13,835,058,055,282,163,711　バイト");
-    EXPECT_EQ(DriveReport.TotalUnitText, "17,59GB");
+    EXPECT_EQ(DriveReport.TotalUnitText, "17,59EB");
     EXPECT_EQ(DriveReport.ClusterCountText, "2,147,483,648");
 }
 

@@ -85,8 +85,8 @@ std::vector<OddDrive> OddDrives()
         {'H', Drive(4096, 0, ThreeHundredByteLabel()), BarLength},
         {'I', Drive(4096, 4096, "BAD\xFF\xFE\xC0\xAF" "UTF8"), 0,
          "BAD\uFFFD\uFFFD\uFFFD\uFFFDUTF8"},
-        {'J', Drive(4096, 2048, std::string("CTL\x01\x1b[31m\t\r\xC2\x9B" "2J\x7F", 16)), 100,
-         "CTL\uFFFD\uFFFD[31m\uFFFD\uFFFD\uFFFD" "2J\uFFFD"}, // C0, C1 (the one-character CSI) and DEL
+        {'J', Drive(4096, 2048, std::string("CTL\x01\x1b[31m\t\r\xC2\x9B" "2J\x7F\u202E", 19)), 100,
+         "CTL\uFFFD\uFFFD[31m\uFFFD\uFFFD\uFFFD" "2J\uFFFD\uFFFD"}, // C0, C1 (the one-character CSI), DEL, RLO
         {'K', unreadable, -1},
     };
 }

@@ -58,10 +58,40 @@ TEST(ReportMountPoint, OddNamesStayOnTheDrivesLineAndReadBackFromJson)
     };
     EXPECT_EQ(Lines(TableText(rows)), expectedTable);
 
+    // The JSON is exact: the newline comes back as it is; only the byte that is not UTF-8 cannot.
+    const std::vector<std::string> exactPlaces{"/", "/media/user/My Disk", "/mnt/new\nline", "/mnt/caf" + Replacement};
     const auto drives = nlohmann::json::parse(JsonText(rows)).at("drives");
-    ASSERT_EQ(drives.size(), places.size());
-    for (std::size_t i = 0; i < places.size(); ++i)
-        EXPECT_EQ(drives[i].at("mountPoint"), places[i]) << i;
+    ASSERT_EQ(drives.size(), exactPlaces.size());
+    for (std::size_t i = 0; i < exactPlaces.size(); ++i)
+        EXPECT_EQ(drives[i].at("mountPoint"), exactPlaces[i]) << i;
+}
+
+TEST(ReportMountPoint, FileSystemsBeyondZAreNamedAsLeftOut)
+{
+    const std::string mountInfo =
+        ::testing::TempDir() + "report-left-out-" + std::to_string(getpid()) + ".mountinfo";
+    {
+        std::ofstream table(mountInfo, std::ios::binary);
+        table << "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n";
+        for (int i = 0; i < 25; ++i)
+            table << 100 + i << " 1 0:" << 100 + i << " / /mnt/ram" << i << " rw - tmpfs tmpfs rw\n";
+        table << "200 1 0:200 / /mnt/last\\012one rw - tmpfs tmpfs rw\n";
+    }
+    drives::HostDriveOptions options;
+    options.MountInfo = mountInfo;
+    options.Probe = std::make_shared<SilentProbe>();
+    drives::UseDriveServices(std::make_unique<drives::HostDriveServices>(options));
+    const std::vector<DriveRow> rows = CollectDriveRows();
+    const std::vector<std::string> leftOut = drives::GetFileSystemsLeftOut();
+    drives::UseDriveServices(nullptr);
+    std::remove(mountInfo.c_str());
+
+    ASSERT_EQ(rows.size(), 24u);
+    EXPECT_EQ(rows.back().MountPoint, "/mnt/ram22");
+    EXPECT_EQ(leftOut, (std::vector<std::string>{"/mnt/ram23", "/mnt/ram24", "/mnt/last\none"}));
+    EXPECT_EQ(LeftOutText("driveusage-report", leftOut),
+              "driveusage-report: 3 file systems have no drive letter (more are mounted than there are letters) "
+              "and are left out:\n  /mnt/ram23\n  /mnt/ram24\n  /mnt/last" + Replacement + "one\n");
 }
 
 } // namespace

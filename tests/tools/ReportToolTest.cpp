@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,48 +24,75 @@ struct Result {
     std::string Err;
 };
 
-Result RunReport(const std::vector<std::string>& arguments)
+Result RunReport(const std::vector<std::string>& arguments, const std::string& input = {})
 {
+    std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
     Result result;
-    result.Status = RunReportCommand(arguments, out, err);
+    result.Status = RunReportCommand(arguments, in, out, err);
     result.Out = out.str();
     result.Err = err.str();
     return result;
 }
 
-TEST(ReportText, NoControlCharacterOfAHostTextReachesTheTerminal)
+std::string ReadFixture(const std::string& name)
 {
-    // C0 (ESC), C1 (the one-character CSI, NEL), DEL and a byte that is not UTF-8; the no-break
-    // space just past C1 is an ordinary character.
+    std::ifstream file(Fixtures + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST(ReportText, HostTextsAreExactInTheJsonAndPrintableInTheTable)
+{
+    // C0 (ESC), C1 (the one-character CSI, NEL), DEL, a right-to-left override and an isolate, and a
+    // byte that is not UTF-8; the no-break space just past C1 is an ordinary character.
     DriveRow row;
     row.Drive = "C:";
     row.Readable = true;
-    row.Label = "A\x1b[2J\xC2\x9B" "31m\x7F\xC2\xA0";
+    row.MountPoint = "/mnt/\u202Egnp.exe\x1b]0;x\a";
+    row.Label = "A\x1b[2J\xC2\x9B" "31m\x7F\xC2\xA0\u2067";
     row.FileSystem = "x\xC2\x85\x9B";
     const std::vector<DriveRow> rows{row};
 
     const auto lines = Lines(TableText(rows));
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "          ボリュームラベル：  A\uFFFD[2J\uFFFD" "31m\uFFFD\u00A0"),
+    EXPECT_EQ(lines.front(), "C:    /mnt/\uFFFDgnp.exe\uFFFD]0;x\uFFFD");
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "          ボリュームラベル：  A\uFFFD[2J\uFFFD" "31m\uFFFD\u00A0\uFFFD"),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "          ファイルシステム：  x\uFFFD\uFFFD"), lines.end());
 
-    // The JSON keeps the text, every control character escaped, and reads back unchanged.
+    // The JSON carries every character, escaped where it could act on a terminal, and reads back
+    // exactly; only the byte that is not UTF-8 cannot be carried and becomes U+FFFD.
     const std::string json = JsonText(rows);
-    EXPECT_NE(json.find(R"("label": "A\u001b[2J\u009b31m\u007f)" "\u00A0\""), std::string::npos) << json;
-    EXPECT_EQ(json.find("\xC2\x9B"), std::string::npos);
-    EXPECT_EQ(json.find("\xC2\x85"), std::string::npos);
-    EXPECT_EQ(nlohmann::json::parse(json)["drives"][0]["label"], row.Label);
+    EXPECT_NE(json.find(R"("label": "A\u001b[2J\u009b31m\u007f)" "\u00A0" R"(\u2067")"), std::string::npos) << json;
+    for (const char* raw : {"\x1b", "\xC2\x9B", "\xC2\x85", "\u202E", "\u2067"})
+        EXPECT_EQ(json.find(raw), std::string::npos) << json;
+    const auto drive = nlohmann::json::parse(json).at("drives").at(0);
+    EXPECT_EQ(drive.at("label"), row.Label);
+    EXPECT_EQ(drive.at("mountPoint"), row.MountPoint);
+    EXPECT_EQ(drive.at("fileSystem"), "x\xC2\x85\uFFFD");
 }
 
-TEST(ReportCommand, JsonHasExactlyTheKeysAndTheWindowsTexts)
+TEST(ReportText, EscapesTagCharactersAsSurrogatePairs)
+{
+    DriveRow row;
+    row.Drive = "C:";
+    row.MountPoint = "/mnt/a\U000E0041b";
+    const std::string json = JsonText({row});
+    EXPECT_NE(json.find(R"("/mnt/a\udb40\udc41b")"), std::string::npos) << json;
+    EXPECT_EQ(nlohmann::json::parse(json).at("drives").at(0).at("mountPoint"), row.MountPoint);
+}
+
+TEST(ReportCommand, JsonHasCountsAsIntegersAndTheWindowsTextsUnderTextKeys)
 {
     const Result result = RunReport({"--json", "--drives", Fixtures + "/three-drives.json"});
     ASSERT_EQ(result.Status, 0) << result.Err;
     EXPECT_TRUE(result.Err.empty());
     const auto document = nlohmann::ordered_json::parse(result.Out);
-    ASSERT_EQ(document.size(), 1u);
+    ASSERT_EQ(document.size(), 2u);
+    EXPECT_EQ(document.begin().key(), "version");
+    EXPECT_TRUE(document.at("version").is_string());
+    EXPECT_FALSE(document.at("version").get<std::string>().empty());
     const auto& drives = document.at("drives");
     ASSERT_EQ(drives.size(), 3u);
 
@@ -70,31 +100,53 @@ TEST(ReportCommand, JsonHasExactlyTheKeysAndTheWindowsTexts)
     for (const auto& [key, value] : drives[0].items())
         keys.push_back(key);
     const std::vector<std::string> expectedKeys{
-        "drive",    "readable",  "mountPoint", "type",       "label",      "serial", "fileSystem", "longNames", "sectorsPerCluster",
-        "bytesPerSector", "clusters", "usedBytes", "freeBytes", "totalBytes", "used", "free", "total",
-        "caption",  "cdfsNote"};
+        "drive",         "readable",      "mountPoint",        "type",           "typeText",
+        "label",         "serial",        "serialText",        "fileSystem",     "longNames",
+        "longNamesText", "sectorsPerCluster", "sectorsPerClusterText", "bytesPerSector", "bytesPerSectorText",
+        "clusters",      "clustersText",  "usedBytes",         "usedBytesText",  "freeBytes",
+        "freeBytesText", "totalFreeBytes", "totalBytes",       "totalBytesText", "usedText",
+        "freeText",      "totalText",     "captionText",       "cdfsNoteText"};
     EXPECT_EQ(keys, expectedKeys);
 
+    // Every count a number of its own type, every display text a string.
     const nlohmann::ordered_json c = drives[0];
+    for (const char* count : {"type", "serial", "sectorsPerCluster", "bytesPerSector", "clusters", "usedBytes",
+                              "freeBytes", "totalFreeBytes", "totalBytes"})
+        EXPECT_TRUE(c.at(count).is_number_unsigned()) << count;
+    for (const auto& [key, value] : c.items()) {
+        EXPECT_TRUE(!key.ends_with("Text") || value.is_string()) << key;
+    }
+
     EXPECT_EQ(c["drive"], "C:");
     EXPECT_EQ(c["readable"], true);
     EXPECT_EQ(c["mountPoint"], "/");
-    EXPECT_EQ(c["type"], "固定ディスク");
+    EXPECT_EQ(c["type"], 3);
+    EXPECT_EQ(c["typeText"], "固定ディスク");
     EXPECT_EQ(c["label"], "システム");
-    EXPECT_EQ(c["serial"], "-1673651669");
+    EXPECT_EQ(c["serial"], 2621315627u);
+    EXPECT_EQ(c["serialText"], "-1673651669");
     EXPECT_EQ(c["fileSystem"], "NTFS");
-    EXPECT_EQ(c["longNames"], "使用可能");
-    EXPECT_EQ(c["sectorsPerCluster"], "8");
-    EXPECT_EQ(c["bytesPerSector"], "512");
-    EXPECT_EQ(c["clusters"], "19,535,599");
-    EXPECT_EQ(c["usedBytes"], "50,026,361,856　バイト");
-    EXPECT_EQ(c["freeBytes"], "30,000,000,000　バイト");
-    EXPECT_EQ(c["totalBytes"], "80,026,361,856　バイト");
-    EXPECT_EQ(c["used"], "47,70GB");
-    EXPECT_EQ(c["free"], "28,61GB");
-    EXPECT_EQ(c["total"], "76,31GB");
-    EXPECT_EQ(c["caption"], "ドラィブC");
-    EXPECT_EQ(c["cdfsNote"], "");
+    EXPECT_EQ(c["longNames"], true);
+    EXPECT_EQ(c["longNamesText"], "使用可能");
+    EXPECT_EQ(c["sectorsPerCluster"], 8);
+    EXPECT_EQ(c["sectorsPerClusterText"], "8");
+    EXPECT_EQ(c["bytesPerSector"], 512);
+    EXPECT_EQ(c["bytesPerSectorText"], "512");
+    EXPECT_EQ(c["clusters"], 19535599);
+    EXPECT_EQ(c["clustersText"], "19,535,599");
+    // 4 GB are reserved: free in total, but not to the caller, so they count as used.
+    EXPECT_EQ(c["usedBytes"], 50026361856u);
+    EXPECT_EQ(c["usedBytesText"], "50,026,361,856　バイト");
+    EXPECT_EQ(c["freeBytes"], 30000000000u);
+    EXPECT_EQ(c["freeBytesText"], "30,000,000,000　バイト");
+    EXPECT_EQ(c["totalFreeBytes"], 34000000000u);
+    EXPECT_EQ(c["totalBytes"], 80026361856u);
+    EXPECT_EQ(c["totalBytesText"], "80,026,361,856　バイト");
+    EXPECT_EQ(c["usedText"], "47,70GB");
+    EXPECT_EQ(c["freeText"], "28,61GB");
+    EXPECT_EQ(c["totalText"], "76,31GB");
+    EXPECT_EQ(c["captionText"], "ドラィブC");
+    EXPECT_EQ(c["cdfsNoteText"], "");
 
     // Letter order, whatever the order of the table file.
     // A drive that cannot be read still says where it lives; one the table places nowhere lives at its root.
@@ -102,10 +154,39 @@ TEST(ReportCommand, JsonHasExactlyTheKeysAndTheWindowsTexts)
                              R"({"drive": "D:", "readable": false, "mountPoint": "/media/user/SD CARD"})"));
     EXPECT_EQ(drives[2]["drive"], "Q:");
     EXPECT_EQ(drives[2]["mountPoint"], "Q:\\");
-    EXPECT_EQ(drives[2]["type"], "CD-ROM");
-    EXPECT_EQ(drives[2]["total"], "648,2MB");
-    EXPECT_EQ(drives[2]["free"], "0KB");
-    EXPECT_EQ(drives[2]["cdfsNote"], "ファイルシステムCDFSの空きは表示できません");
+    EXPECT_EQ(drives[2]["type"], 5);
+    EXPECT_EQ(drives[2]["typeText"], "CD-ROM");
+    EXPECT_EQ(drives[2]["longNames"], true);
+    EXPECT_EQ(drives[2]["serial"], 0);
+    EXPECT_EQ(drives[2]["totalText"], "648,2MB");
+    EXPECT_EQ(drives[2]["freeText"], "0KB");
+    EXPECT_EQ(drives[2]["cdfsNoteText"], "ファイルシステムCDFSの空きは表示できません");
+}
+
+TEST(ReportCommand, DashReadsTheDriveTableFromStandardInput)
+{
+    const std::string table = ReadFixture("three-drives.json");
+    const Result fromFile = RunReport({"--json", "--drives", Fixtures + "/three-drives.json"});
+    const Result fromInput = RunReport({"--json", "--drives", "-"}, table);
+    ASSERT_EQ(fromInput.Status, 0) << fromInput.Err;
+    EXPECT_EQ(fromInput.Out, fromFile.Out);
+    EXPECT_EQ(RunReport({"--drives=-"}, table).Out, RunReport({"--drives", Fixtures + "/three-drives.json"}).Out);
+
+    const Result broken = RunReport({"--drives", "-"}, "{ \"drives\": [");
+    EXPECT_EQ(broken.Status, 2);
+    EXPECT_TRUE(broken.Out.empty());
+    EXPECT_TRUE(broken.Err.starts_with("driveusage-report: cannot use drive table: standard input")) << broken.Err;
+}
+
+TEST(ReportText, FileSystemsLeftOutAreCountedAndNamedPrintably)
+{
+    EXPECT_EQ(LeftOutText("driveusage-report", {}), "");
+    EXPECT_EQ(LeftOutText("driveusage-report", {"/mnt/a"}),
+              "driveusage-report: 1 file system has no drive letter (more are mounted than there are letters) "
+              "and is left out:\n  /mnt/a\n");
+    EXPECT_EQ(LeftOutText("driveusage-report", {"/mnt/a", "/mnt/new\nline\u202E"}),
+              "driveusage-report: 2 file systems have no drive letter (more are mounted than there are letters) "
+              "and are left out:\n  /mnt/a\n  /mnt/new\uFFFDline\uFFFD\n");
 }
 
 TEST(ReportCommand, TableAlignsTheValuesOfEveryDrive)
@@ -165,13 +246,26 @@ TEST(ReportCommand, RefusesWhatItCannotUseWithStatusTwo)
     }
 }
 
-TEST(ReportCommand, HelpDescribesTheOptions)
+TEST(ReportCommand, HelpDescribesTheOptionsAndEndsWithTheVersion)
 {
-    const Result result = RunReport({"--help"});
-    EXPECT_EQ(result.Status, 0);
-    EXPECT_TRUE(result.Err.empty());
-    for (const char* option : {"--json", "--drives FILE", "--help"})
-        EXPECT_NE(result.Out.find(option), std::string::npos) << option;
+    const Result version = RunReport({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_TRUE(version.Err.empty());
+    EXPECT_TRUE(version.Out.starts_with("driveusage-report ")) << version.Out;
+    const std::string number = version.Out.substr(std::string("driveusage-report ").size());
+    EXPECT_TRUE(number.size() > 1 && std::isdigit(static_cast<unsigned char>(number[0])) && number.ends_with("\n"))
+        << version.Out;
+
+    const Result help = RunReport({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_TRUE(help.Err.empty());
+    for (const char* option : {"--json", "--drives FILE", "--help", "--version"})
+        EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+    EXPECT_TRUE(help.Out.ends_with("\n\n" + version.Out)) << help.Out;
+
+    // The JSON's version is the same.
+    const auto document = nlohmann::json::parse(RunReport({"--json", "--drives", Fixtures + "/three-drives.json"}).Out);
+    EXPECT_EQ(document.at("version").get<std::string>() + "\n", number);
 }
 
 } // namespace

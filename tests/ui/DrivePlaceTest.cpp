@@ -41,6 +41,8 @@ TEST_F(DrivePlaceWindowsTest, DialogTitleNamesTheDriveAndItsPlace)
     table[4] = PlacedDrive("");
     table[5] = PlacedDrive("/run/media/someone/A VERY LONG VOLUME LABEL OF A USB STICK");
     table[6] = UnreadableDrive();
+    // A drive table's place, exact: an escape sequence, a bell, a newline, a right-to-left override.
+    table[7] = PlacedDrive("/mnt/\x1b]0;x\a\nnew\u202Eline");
     Start(table);
     ASSERT_EQ(Form2->Caption(), "ドライブの詳細");
 
@@ -62,6 +64,14 @@ TEST_F(DrivePlaceWindowsTest, DialogTitleNamesTheDriveAndItsPlace)
     // No dialog for a drive that cannot be read, so nothing to name.
     ClickDrive(4);
     EXPECT_EQ(Form2->Caption(), cases[3].second);
+
+    // What the title cannot show as it is shows as U+FFFD.
+    std::string shown;
+    ClickDrive(5, [&shown] {
+        shown = formdriver::WindowTitle(Form2);
+        Form2->Close();
+    });
+    EXPECT_EQ(shown, "ドライブの詳細 - H: (/mnt/\uFFFD]0;x\uFFFD\uFFFDnew\uFFFDline)");
     EXPECT_TRUE(Shown.empty());
 }
 

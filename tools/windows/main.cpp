@@ -6,7 +6,12 @@
 
 #include "platform/windows/WindowsApi.h"
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -29,7 +34,9 @@ int wmain(int argc, wchar_t** argv)
     // Written in one piece after the report is complete, as on Linux, so that a failed write ends
     // with a failing status instead of a cut-off report behind a success.
     std::ostringstream text;
-    const int status = RunReportCommand(arguments, text, err);
+    // A drive table on standard input ("--drives -") is read as the bytes it is, as a file is.
+    _setmode(_fileno(stdin), _O_BINARY);
+    const int status = RunReportCommand(arguments, std::cin, text, err);
     errno = 0;
     out << text.view() << std::flush;
     if (out)

@@ -3,7 +3,6 @@
 #include "BoundedProbe.h"
 #include "HostVolumeProbe.h"
 
-#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <fstream>
@@ -90,9 +89,13 @@ void HostDriveServices::Scan()
         if (answer->Space.Blocks == 0)
             empty.insert(id);
     }
+    std::vector<MountEntry> leftOut;
     std::vector<HostDrive> drives = SelectDrives(
         mounts, [&](const MountEntry& mount) { return empty.contains(mount.Id); },
-        drives_ ? *drives_ : std::vector<HostDrive>{});
+        drives_ ? *drives_ : std::vector<HostDrive>{}, &leftOut);
+    leftOut_.clear();
+    for (const MountEntry& mount : leftOut)
+        leftOut_.push_back(mount.Target);
     for (HostDrive& drive : drives) {
         drive.Device = devices[drive.Mount.Id];
         drive.Type = DriveTypeFor(drive.Mount, drive.Device);
@@ -239,11 +242,18 @@ bool HostDriveServices::GetDiskFreeSpaceExA(std::string_view rootPathName, std::
     return true;
 }
 
+std::vector<std::string> HostDriveServices::GetFileSystemsLeftOut()
+{
+    Drives();
+    return leftOut_;
+}
+
 std::string HostDriveServices::GetDriveMountPoint(std::string_view rootPathName)
 {
     const HostDrive* drive = DriveAt(rootPathName);
-    // A mount point may hold any byte but "/" and NUL; a newline in it would break a line.
-    return drive ? utf8::PrintableText(drive->Mount.Target) : std::string();
+    // Exact: a mount point may hold any byte but NUL, and a program reading the report needs them
+    // all. Whoever shows it to a person makes it printable.
+    return drive ? drive->Mount.Target : std::string();
 }
 
 } // namespace drives

@@ -55,6 +55,7 @@ public:
                              std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes) override;
     // The mount point that stands for the drive's file system, as the scan chose it.
     std::string GetDriveMountPoint(std::string_view rootPathName) override;
+    std::vector<std::string> GetFileSystemsLeftOut() override;
 
 private:
     void Scan();
@@ -75,6 +76,7 @@ private:
     HostDriveOptions options_;
     std::unique_ptr<BoundedProbe> probe_;
     std::optional<std::vector<HostDrive>> drives_;
+    std::vector<std::string> leftOut_; // mount points of the file systems beyond Z:
     std::map<int, MountIdentity> identities_; // by mount ID, as the last scan saw them
     std::optional<RecentAnswer> recent_;
 };

@@ -1,7 +1,6 @@
 #include "MountRules.h"
 
 #include "platform/drives/DriveServices.h"
-#include "platform/text/Utf8.h"
 
 #include <libmount.h>
 
@@ -148,7 +147,8 @@ FileSystemKey FileSystemKeyOf(const MountEntry& mount)
 
 std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
                                     const std::function<bool(const MountEntry&)>& isEmpty,
-                                    const std::vector<HostDrive>& previous)
+                                    const std::vector<HostDrive>& previous,
+                                    std::vector<MountEntry>* leftOut)
 {
     // A mount with another mounted on top at the same place can no longer be reached.
     const auto hidden = [&](const MountEntry& mount) {
@@ -210,8 +210,11 @@ std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
     for (std::size_t index : newcomers) {
         while (letter <= 'Z' && taken[static_cast<std::size_t>(letter - 'A')])
             ++letter;
-        if (letter > 'Z')
-            break;
+        if (letter > 'Z') {
+            if (leftOut)
+                leftOut->push_back(mounts[index]);
+            continue;
+        }
         taken[static_cast<std::size_t>(letter - 'A')] = true;
         drives.push_back(HostDrive{letter, mounts[index], {}, 0});
     }
@@ -270,8 +273,9 @@ std::string FileSystemNameFor(std::string_view fileSystemType, std::uint64_t clu
         return "NTFS";
     if (fileSystemType == "exfat")
         return "exFAT";
-    // Any other name is the kernel's, and a FUSE file system chooses the part after "fuse.".
-    return utf8::PrintableText(fileSystemType);
+    // Any other name is the kernel's, and a FUSE file system chooses the part after "fuse.": exact,
+    // as for every host text; whoever shows it to a person makes it printable.
+    return std::string(fileSystemType);
 }
 
 std::uint32_t MaxComponentLengthFor(std::string_view fileSystemType, std::uint64_t nameMax)
@@ -305,7 +309,7 @@ std::string DecodeUdevEscapes(std::string_view text)
 
 std::string LabelText(std::string_view bytes)
 {
-    return utf8::PrintableText(bytes.substr(0, bytes.find('\0')));
+    return std::string(bytes.substr(0, bytes.find('\0')));
 }
 
 std::uint32_t SerialFromUuid(std::string_view fileSystemType, std::string_view uuid)

@@ -67,10 +67,12 @@ FileSystemKey FileSystemKeyOf(const MountEntry& mount);
 // The mounts that become drives, in letter order: "/" is C:; a file system among the previous
 // drives keeps its letter; the others take the lowest free letters from D: in mount order, and
 // those that find none left get none. Mounts of one file system collapse into one drive. isEmpty,
-// when given, answers whether a file system has zero blocks; such mounts are left out.
+// when given, answers whether a file system has zero blocks; such mounts are left out. leftOut,
+// when given, receives the mounts that would have been drives but found no letter, in mount order.
 std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
                                     const std::function<bool(const MountEntry&)>& isEmpty = {},
-                                    const std::vector<HostDrive>& previous = {});
+                                    const std::vector<HostDrive>& previous = {},
+                                    std::vector<MountEntry>* leftOut = nullptr);
 
 // The drive type code for a mount.
 std::uint32_t DriveTypeFor(const MountEntry& mount, const DeviceFacts& device);
@@ -79,8 +81,8 @@ std::uint32_t DriveTypeFor(const MountEntry& mount, const DeviceFacts& device);
 // whatever is not known for sure, goes through the bounded wait.
 ProbeRoad ProbeRoadFor(const MountEntry& mount, const DeviceFacts& device);
 
-// The file-system name as the drive services answer it, printable. clusterCount tells FAT32 from
-// FAT12/16.
+// The file-system name as the drive services answer it: the Windows name of a format Windows
+// knows, else the kernel's own, exact. clusterCount tells FAT32 from FAT12/16.
 std::string FileSystemNameFor(std::string_view fileSystemType, std::uint64_t clusterCount);
 
 // The longest name component, from statvfs's f_namemax.
@@ -89,8 +91,8 @@ std::uint32_t MaxComponentLengthFor(std::string_view fileSystemType, std::uint64
 // Decodes the "\xNN" escapes of the udev database (ID_FS_LABEL_ENC).
 std::string DecodeUdevEscapes(std::string_view text);
 
-// Label bytes as they may be shown (utf8::PrintableText: invalid bytes and control characters, C1
-// included, become U+FFFD), up to the first NUL: fixed-size label fields are padded with NULs.
+// Label bytes exactly as the medium holds them, up to the first NUL: fixed-size label fields are
+// padded with NULs. What a person sees of them is made printable where it is shown.
 std::string LabelText(std::string_view bytes);
 
 // The serial number from a file-system UUID as blkid and udev write it: the first 32 bits, except

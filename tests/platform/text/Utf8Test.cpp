@@ -14,6 +14,16 @@ TEST(IsControl, CoversC0DelAndC1Only)
         EXPECT_FALSE(utf8::IsControl(c)) << std::hex << static_cast<unsigned>(c);
 }
 
+TEST(IsInvisibleFormat, CoversBidirectionalControlsAndHiddenFormatCharactersButNotJoiners)
+{
+    for (char32_t c : {0x00AD, 0x061C, 0x200B, 0x200E, 0x200F, 0x202A, 0x202E, 0x2060, 0x2066, 0x2069, 0xFEFF,
+                       0xFFF9, 0xE0001, 0xE0041, 0xE007F})
+        EXPECT_TRUE(utf8::IsInvisibleFormat(c)) << std::hex << static_cast<unsigned>(c);
+    for (char32_t c : {0x00AC, 0x00AE, 0x200C, 0x200D, 0x2010, 0x2029, 0x202F, 0x2070, 0x3000, 0xFEFE, 0xFFFD,
+                       0xE0080, 0x41})
+        EXPECT_FALSE(utf8::IsInvisibleFormat(c)) << std::hex << static_cast<unsigned>(c);
+}
+
 TEST(PrintableText, KeepsWhatShowsAndReplacesEachControlAndBrokenByte)
 {
     struct Case {
@@ -35,6 +45,10 @@ TEST(PrintableText, KeepsWhatShowsAndReplacesEachControlAndBrokenByte)
         {"\xED\xA0\x80", R + R + R},                                    // surrogate
         {"\xF4\x90\x80\x80", R + R + R + R},                            // above U+10FFFF
         {"\xE3\x83" "A", R + R + "A"},                                  // cut short, then read afresh
+        {"a\u202Eevil\u202C.txt", "a" + R + "evil" + R + ".txt"},         // bidirectional override
+        {"\u2067x\u2069\u200F", R + "x" + R + R},                       // isolates and a mark
+        {"in\u00ADvi\u200Bsi\uFEFFble", "in" + R + "vi" + R + "si" + R + "ble"},
+        {"\U0001F468\u200D\U0001F4BB\u200C", "\U0001F468\u200D\U0001F4BB\u200C"}, // joiners stay
     };
     for (const Case& c : cases)
         EXPECT_EQ(utf8::PrintableText(c.Bytes), c.Shown) << c.Bytes;

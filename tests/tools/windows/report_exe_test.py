@@ -5,7 +5,7 @@ usage: report_exe_test.py same-as-linux WINE REPORT_EXE FIXTURES WORK_DIR LINUX_
        report_exe_test.py console       WINE REPORT_EXE FIXTURES WORK_DIR
 
 same-as-linux: every output byte, and the exit status, equal the Linux build's for the same
-               arguments (JSON, table, help, a table that is broken or missing, a bad option).
+               arguments (JSON, table, help, version, a table that is broken or missing, a bad option).
 console:       on a console (a pseudo-terminal, which Wine turns into one) the table reads as the
                same Japanese text that a pipe carries as bytes.
 """
@@ -40,6 +40,7 @@ def same_as_linux(wine, exe, work, linux):
         ["--drives", TABLE, "--json"],
         ["--drives", TABLE],
         ["--help"],
+        ["--version"],
         ["--drives", "ドライブ/壊れた.json"],
         ["--drives", "ドライブ/無い.json"],
         ["--json", "--ドライブ"],

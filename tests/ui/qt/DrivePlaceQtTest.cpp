@@ -26,16 +26,18 @@ TEST_F(DrivePlaceWindowsTest, ListHintAddsThePlaceOfTheItemUnderTheMouse)
     table[2] = PlacedDrive("/");
     table[3] = PlacedDrive("/media/user/My Disk");
     table[4] = UnreadableDrive();
+    table[5] = PlacedDrive("/mnt/\x1b[2J\nnew\u2066line");
     Start(table);
     auto* list = static_cast<QListWidget*>(QtWidget(Form1->ListBox1));
     const std::string hint = "クリックすると詳細表示します";
 
-    const std::string expected[] = {hint + "\n/", hint + "\n/media/user/My Disk", hint + "\nE:\\"};
-    for (int i = 0; i < 3; ++i)
+    const std::string expected[] = {hint + "\n/", hint + "\n/media/user/My Disk", hint + "\nE:\\",
+                                    hint + "\n/mnt/\uFFFD[2J\uFFFDnew\uFFFDline"};
+    for (int i = 0; i < 4; ++i)
         EXPECT_EQ(HintAt(list->viewport(), list->visualItemRect(list->item(i)).center()), expected[i]) << i;
 
     // Below the last item the list's own hint shows as it is, and the hint itself never changes.
-    const QRect last = list->visualItemRect(list->item(2));
+    const QRect last = list->visualItemRect(list->item(3));
     ASSERT_LT(last.bottom() + 10, list->viewport()->height());
     EXPECT_EQ(HintAt(list->viewport(), QPoint(last.center().x(), last.bottom() + 10)), hint);
     EXPECT_EQ(Form1->ListBox1->Hint(), hint);

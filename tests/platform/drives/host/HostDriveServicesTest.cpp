@@ -505,12 +505,12 @@ TEST_F(HostDriveServicesTest, MountPointIsTheOneThatStandsForTheDrive)
          "2 1 0:50 / /net/projects rw - nfs4 nas:/export/projects rw\n"
          "3 1 0:50 / /net/music rw - nfs4 nas:/export/music rw\n",
          {"/", "/net/projects", "/net/music"}},
-        {"a space, a newline and bytes that are not UTF-8 show on one line",
+        {"a space, a newline and bytes that are not UTF-8 come exactly",
          "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
          "2 1 0:40 / /mnt/My\\040Disk rw - tmpfs tmpfs rw\n"
          "3 1 0:41 / /mnt/new\\012line rw - tmpfs tmpfs rw\n"
          "4 1 0:42 / /mnt/caf\xE9\\011 rw - tmpfs tmpfs rw\n",
-         {"/", "/mnt/My Disk", "/mnt/new\xEF\xBF\xBDline", "/mnt/caf\xEF\xBF\xBD\xEF\xBF\xBD"}},
+         {"/", "/mnt/My Disk", "/mnt/new\nline", "/mnt/caf\xE9\t"}},
     };
     // A table of its own: the other tests of this fixture, and other builds, may be reading theirs
     // at the same time.

@@ -171,11 +171,18 @@ TEST(SelectDrives, MoreThanTwentyFourDrivesEndAtZ)
     for (int i = 0; i < 30; ++i)
         text += std::to_string(100 + i) + " 1 0:" + std::to_string(100 + i) + " / /mnt/ram" + std::to_string(i) +
                 " rw - tmpfs tmpfs rw\n";
-    const auto drives = SelectDrives(ParseMountInfo(text));
+    // Every fifth is empty: left out before letters are given, and not counted among those without.
+    std::vector<MountEntry> leftOut;
+    const auto drives = SelectDrives(
+        ParseMountInfo(text), [](const MountEntry& mount) { return mount.Target.ends_with("5"); }, {}, &leftOut);
     ASSERT_EQ(drives.size(), 24u);
     EXPECT_EQ(drives.front().Letter, 'C');
     EXPECT_EQ(drives.back().Letter, 'Z');
-    EXPECT_EQ(drives.back().Mount.Target, "/mnt/ram22");
+    EXPECT_EQ(drives.back().Mount.Target, "/mnt/ram24");
+    std::vector<std::string> leftOutTargets;
+    for (const MountEntry& mount : leftOut)
+        leftOutTargets.push_back(mount.Target);
+    EXPECT_EQ(leftOutTargets, (std::vector<std::string>{"/mnt/ram26", "/mnt/ram27", "/mnt/ram28", "/mnt/ram29"}));
 }
 
 // A mount table written as one mount per text: "id device target [root]", the root mount of
@@ -360,8 +367,8 @@ TEST(FileSystemNameFor, NamesAsTheOriginalPlatformWhereItKnowsThem)
         {"vfat", 65524, "FAT"},  {"vfat", 65525, "FAT32"}, {"msdos", 100000, "FAT"}, {"iso9660", 0, "CDFS"},
         {"udf", 0, "UDF"},       {"ntfs", 0, "NTFS"},      {"ntfs3", 0, "NTFS"},     {"exfat", 0, "exFAT"},
         {"ext4", 0, "ext4"},     {"nfs4", 0, "nfs4"},      {"fuse.sshfs", 0, "fuse.sshfs"},
-        // A FUSE daemon names its own subtype; a control character in it shows as U+FFFD.
-        {"fuse.\x1b]0;x\a\xC2\x9B" "2J", 0, "fuse.\uFFFD]0;x\uFFFD\uFFFD" "2J"},
+        // A FUSE daemon names its own subtype, given exactly; whoever shows it makes it printable.
+        {"fuse.\x1b]0;x\a\xC2\x9B" "2J", 0, "fuse.\x1b]0;x\a\xC2\x9B" "2J"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileSystemNameFor(c.Type, c.Clusters), c.Name) << c.Type << " " << c.Clusters;
@@ -409,7 +416,7 @@ TEST(DecodeUdevEscapes, DecodesHexEscapesAndKeepsTheRest)
     EXPECT_EQ(DecodeUdevEscapes("bad\\xZZ end\\x4"), "bad\\xZZ end\\x4");
 }
 
-TEST(LabelText, KeepsPrintableUtf8ReplacesTheRest)
+TEST(LabelText, ExactBytesUpToTheFirstNul)
 {
     struct Case {
         std::string Bytes;
@@ -420,13 +427,11 @@ TEST(LabelText, KeepsPrintableUtf8ReplacesTheRest)
         {std::string("DATA\0\0\0\0", 8), "DATA"},
         {"データ", "データ"},
         {"\xC3\xA9t\xC3\xA9", "été"},
-        {"caf\xE9", "caf\xEF\xBF\xBD"},                      // Latin-1
-        {"\x83\x66\x81\x5B\x83\x5E", "\xEF\xBF\xBD" "f\xEF\xBF\xBD[\xEF\xBF\xBD^"}, // Shift_JIS
-        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},             // overlong
-        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // surrogate
-        {"\xE3\x83", "\xEF\xBF\xBD\xEF\xBF\xBD"},             // cut short
-        {"A\nB\tC\x7F", "A\xEF\xBF\xBD" "B\xEF\xBF\xBD" "C\xEF\xBF\xBD"}, // control characters
-        {"\xC2\x9B" "31m\xC2\x85\xC2\xA0", "\xEF\xBF\xBD" "31m\xEF\xBF\xBD\xC2\xA0"}, // C1 (CSI, NEL); no-break space stays
+        // Exact, whatever the bytes: the shown text is made printable where it is shown.
+        {"caf\xE9", "caf\xE9"},                                            // Latin-1
+        {std::string("\x83\x66\0\x83\x5E", 5), "\x83\x66"},               // Shift_JIS, up to the NUL
+        {"A\nB\tC\x7F", "A\nB\tC\x7F"},                                     // control characters
+        {"\xC2\x9B" "31m\xE2\x80\xAE", "\xC2\x9B" "31m\xE2\x80\xAE"},       // C1 CSI, right-to-left override
     };
     for (const Case& c : cases)
         EXPECT_EQ(LabelText(c.Bytes), c.Text) << c.Bytes;

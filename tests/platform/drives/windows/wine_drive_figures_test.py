@@ -20,11 +20,6 @@ def df(path):
     return int(out[2]), int(out[3])
 
 
-def number(text):
-    """The count in a byte text such as "80,026,361,856　バイト"."""
-    return int(text.split("　")[0].replace(",", ""))
-
-
 def report(wine, exe):
     run = subprocess.run([wine, exe, "--json"], capture_output=True, timeout=120)
     if run.returncode != 0:
@@ -52,7 +47,9 @@ def main():
             if not row or not row["readable"]:
                 problems.append(f"{drive} is not readable: {row}")
                 continue
-            total, free = number(row["totalBytes"]), number(row["freeBytes"])
+            total, free = row["totalBytes"], row["freeBytes"]
+            if f"{total:,}　バイト" != row["totalBytesText"]:
+                problems.append(f"{drive} total {total} written {row['totalBytesText']!r}")
             low, high = sorted((before[drive][1], after[drive][1]))
             if total != before[drive][0]:
                 problems.append(f"{drive} total {total}, df says {before[drive][0]}")
@@ -66,13 +63,15 @@ def main():
     d, e, n = drives["D:"], drives["E:"], drives["N:"]
     expected = [
         (d["label"], label),
-        (d["serial"], str(int(serial, 0) - (1 << 32) if int(serial, 0) >= 1 << 31 else int(serial, 0))),
-        (d["type"], "固定ディスク"),
+        (d["serial"], int(serial, 0)),
+        (d["serialText"], str(int(serial, 0) - (1 << 32) if int(serial, 0) >= 1 << 31 else int(serial, 0))),
+        (d["typeText"], "固定ディスク"),
         (d["fileSystem"], "NTFS"),
-        (e["type"], "CD-ROM"),
+        (e["type"], 5),
+        (e["typeText"], "CD-ROM"),
         (e["fileSystem"], "CDFS"),
-        (e["cdfsNote"], "ファイルシステムCDFSの空きは表示できません"),
-        (n["type"], "ネットワーク"),
+        (e["cdfsNoteText"], "ファイルシステムCDFSの空きは表示できません"),
+        (n["typeText"], "ネットワーク"),
         (n["readable"], True),
     ]
     wrong = [f"{seen!r} instead of {wanted!r}" for seen, wanted in expected if seen != wanted]
