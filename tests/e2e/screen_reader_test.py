@@ -42,9 +42,9 @@ CAPTIONS = {
     "使用状況": ["使用領域", "空き領域", "総容量"],
 }
 VALUES = {
-    "物理ディスク情報": ["type", "sectorsPerCluster", "bytesPerSector", "clusters"],
-    "ボリューム情報": ["label", "serial", "fileSystem", "longNames"],
-    "使用状況": ["usedBytes", "freeBytes", "totalBytes", "used", "free", "total", "caption"],
+    "物理ディスク情報": ["typeText", "sectorsPerClusterText", "bytesPerSectorText", "clustersText"],
+    "ボリューム情報": ["label", "serialText", "fileSystem", "longNamesText"],
+    "使用状況": ["usedBytesText", "freeBytesText", "totalBytesText", "usedText", "freeText", "totalText", "captionText"],
 }
 
 
@@ -179,7 +179,7 @@ def centre(node):
 def chart_entry(drive):
     if not drive["readable"]:
         return f"{drive['drive']} 読み取れません"
-    return f"{drive['drive']} 使用領域 {drive['used']} 空き領域 {drive['free']}"
+    return f"{drive['drive']} 使用領域 {drive['usedText']} 空き領域 {drive['freeText']}"
 
 
 def check_main_window(reader, report):
@@ -219,8 +219,8 @@ def check_dialog_tab(server, reader, dialog, tab_name, drive):
         images = named(under_tab, "image")
         check(len(images) == 1 and images[0].startswith("使用領域 ") and "% 空き領域 " in images[0],
               f"the disc is read as {images}")
-    if drive["cdfsNote"]:
-        expect_texts(nodes, "label", [drive["cdfsNote"]], "the bottom panel")
+    if drive["cdfsNoteText"]:
+        expect_texts(nodes, "label", [drive["cdfsNoteText"]], "the bottom panel")
     check(named(nodes, "push button") == ["戻る"], f"the dialog's buttons: {named(nodes, 'push button')}")
     check(not [role for _, role, _, _ in nodes if role in ("filler", "layered pane")],
           f"fillers in the dialog:\n{dump(nodes)}")
