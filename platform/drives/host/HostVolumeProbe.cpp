@@ -139,19 +139,39 @@ std::string FirstLine(const std::filesystem::path& file)
     return line;
 }
 
-std::optional<MountIdentity> IdentityOf(int fd)
+std::optional<MountIdentity> IdentityOf(int fd, const std::optional<MountIdentity>& expected)
 {
     constexpr unsigned Basic = STATX_TYPE | STATX_INO | STATX_BTIME;
+    const auto fill = [](const struct statx& status) {
+        MountIdentity identity;
+        identity.Device = makedev(status.stx_dev_major, status.stx_dev_minor);
+        identity.Inode = status.stx_ino;
+        if (status.stx_mask & STATX_BTIME)
+            identity.BirthTime = std::pair{status.stx_btime.tv_sec, status.stx_btime.tv_nsec};
+        return identity;
+    };
+
+    // The kernel never gives a unique mount ID twice, so the one the scan recorded names that very
+    // mount, whose table ID the scan checked: one call answers both, where the first asks two.
+    if (expected && expected->UniqueId) {
+        struct statx status {};
+        if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, Basic | STATX_MNT_ID_UNIQUE, &status) == 0 &&
+            (status.stx_mask & STATX_MNT_ID_UNIQUE)) {
+            if (status.stx_mnt_id != *expected->UniqueId)
+                return std::nullopt;
+            MountIdentity identity = fill(status);
+            identity.MountId = expected->MountId;
+            identity.UniqueId = status.stx_mnt_id;
+            return identity;
+        }
+    }
+
     struct statx status {};
     if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, Basic | STATX_MNT_ID, &status) != 0 ||
         !(status.stx_mask & STATX_MNT_ID))
         return std::nullopt;
-    MountIdentity identity;
+    MountIdentity identity = fill(status);
     identity.MountId = status.stx_mnt_id;
-    identity.Device = makedev(status.stx_dev_major, status.stx_dev_minor);
-    identity.Inode = status.stx_ino;
-    if (status.stx_mask & STATX_BTIME)
-        identity.BirthTime = std::pair{status.stx_btime.tv_sec, status.stx_btime.tv_nsec};
 
     struct statx unique {};
     if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID_UNIQUE, &unique) == 0 &&
@@ -268,11 +288,22 @@ DeviceFacts HostVolumeProbe::Device(const MountEntry& mount)
 std::optional<VolumeFacts> HostVolumeProbe::Probe(const MountEntry& mount, const std::optional<MountIdentity>& expected,
                                                   ProbeDepth depth)
 {
-    // One descriptor for every question, so all answers come from the mount that was checked.
-    const Descriptor mountPoint(::open(mount.Target.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // One descriptor for every question, so all answers come from the mount that was checked. The
+    // label ioctls need it open for reading, which a directory without read permission refuses; such
+    // a mount is still asked through a path descriptor, its label then coming from udev or blkid.
+    constexpr int Flags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    bool readable = false;
+    int fd = -1;
+    if (depth == ProbeDepth::Volume) {
+        fd = ::open(mount.Target.c_str(), O_RDONLY | Flags);
+        readable = fd >= 0;
+    }
+    if (fd < 0)
+        fd = ::open(mount.Target.c_str(), O_PATH | Flags);
+    const Descriptor mountPoint(fd);
     if (!mountPoint)
         return std::nullopt;
-    const auto identity = IdentityOf(mountPoint.Get());
+    const auto identity = IdentityOf(mountPoint.Get(), expected);
     if (!identity || identity->MountId != static_cast<std::uint64_t>(mount.Id) ||
         (expected && !SameMount(*expected, *identity)))
         return std::nullopt;
@@ -292,9 +323,8 @@ std::optional<VolumeFacts> HostVolumeProbe::Probe(const MountEntry& mount, const
         return facts;
 
     LabelAndSerial found;
-    const Descriptor directory(::openat(mountPoint.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory)
-        found = FromKernel(directory.Get(), mount);
+    if (readable)
+        found = FromKernel(mountPoint.Get(), mount);
     if (!found.Label || !found.Serial) {
         if (const auto device = BlockDeviceOf(mount)) {
             LabelAndSerial recorded = FromUdev(*device, mount);

@@ -14,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -213,6 +216,45 @@ TEST_F(HostMountTest, AMountGoneSinceTheScanIsUnreadable)
         std::uint32_t sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
         EXPECT_FALSE(drives::GetDiskFreeSpaceA(root, sectors, bytes, freeClusters, clusters)) << c.Target;
     }
+}
+
+TEST_F(HostMountTest, ALabelChangedSinceTheLastQueryShowsAtTheNext)
+{
+    const std::string drive = std::string(1, letters_.at(Ext4)) + ":";
+    DiscardOutput output;
+    QueryDrive(drive, output);
+    ASSERT_EQ(DriveReport.VolumeLabelText, Label);
+
+    const int fd = ::open(Ext4, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    std::array<char, FSLABEL_MAX> relabel{};
+    std::strcpy(relabel.data(), "BACKUP");
+    const int set = ::ioctl(fd, FS_IOC_SETFSLABEL, relabel.data());
+    const int error = errno;
+    ::close(fd);
+    if (set != 0)
+        GTEST_SKIP() << "skipped: FS_IOC_SETFSLABEL: " << std::strerror(error);
+
+    QueryDrive(drive, output);
+    ASSERT_TRUE(DriveReport.VolumeValid);
+    EXPECT_EQ(DriveReport.VolumeLabelText, "BACKUP");
+}
+
+// The same file system bound again at the same place: device, root inode and birth time all match
+// what the scan saw, and the freed table ID may well be given again; only the mount differs.
+TEST_F(HostMountTest, TheSameFileSystemMountedAgainAtThePlaceIsAnotherMount)
+{
+    const std::string root = Root(Ext4);
+    std::uint64_t available = 0, total = 0, totalFree = 0;
+    ASSERT_TRUE(drives::GetDiskFreeSpaceExA(root, available, total, totalFree));
+    ASSERT_EQ(::umount2(Ext4, 0), 0) << std::strerror(errno);
+    ASSERT_EQ(::mount(Bind, Ext4, nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+
+    EXPECT_FALSE(drives::GetDiskFreeSpaceExA(root, available, total, totalFree));
+    std::array<char, 256> label{};
+    std::array<char, 256> fileSystem{};
+    std::uint32_t serial = 0, maxLength = 0, flags = 0;
+    EXPECT_FALSE(drives::GetVolumeInformationA(root, label, serial, maxLength, flags, fileSystem));
 }
 
 } // namespace
