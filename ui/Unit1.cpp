@@ -8,6 +8,7 @@
 #include "Unit2.h"
 
 #include "report/Captions.h"
+#include "report/DiscardedOutput.h"
 #include "report/DriveReport.h"
 #include "report/QueryDrive.h"
 
@@ -70,18 +71,6 @@ public:
 private:
     static bool DialogClosed() { return !Form2 || !Form2->Visible(); }
     TForm1& FForm;
-};
-
-// Where the refresh's own queries send the dialog's texts and the focus request: nowhere. Only a
-// paint shows what it asks.
-class TQuietOutput final : public ReportOutput {
-public:
-    void ShowDriveType(const std::string&) override {}
-    void ShowUsedBytes(const std::string&) override {}
-    void ShowFreeBytes(const std::string&) override {}
-    void ShowTotalBytes(const std::string&) override {}
-    void ShowDriveCaption(const std::string&) override {}
-    void FocusDriveList() override {}
 };
 
 TBarPicture ReportedBar()
@@ -340,7 +329,9 @@ bool TForm1::FollowDrives()
 std::vector<TBarPicture> TForm1::ChartPicture()
 {
     const TDriveReport shown = DriveReport;
-    TQuietOutput quiet;
+    // The refresh's own queries leave the dialog's texts and the focus alone: only a paint shows
+    // what it asks.
+    DiscardedOutput quiet;
     std::vector<TBarPicture> bars;
     for (std::int32_t i = 0; i < DriveCount; ++i) {
         DriveReport.DriveNameText = ListBox1->Items()->Strings(i);
