@@ -34,6 +34,16 @@ STORM_CYCLES = 200
 # What 200 rescans may leave behind in the allocator's free lists; a leak of one mount's worth per
 # cycle would pass it many times over.
 RSS_SLACK_KIB = 2048
+# AddressSanitizer holds freed memory back (its quarantine) and so grows the resident set with no
+# leak at all. Built with it, the program gets a small quarantine and the slack that quarantine
+# needs; its leaks are LeakSanitizer's to find, at the exit whose status the test checks.
+ASAN_QUARANTINE = "quarantine_size_mb=4:thread_local_quarantine_size_kb=64"
+ASAN_RSS_SLACK_KIB = RSS_SLACK_KIB + 8192
+
+
+def built_with_asan(program_path):
+    with open(program_path, "rb") as binary:
+        return b"__asan_init" in binary.read()
 # The list is 161 pixels high: 8 items of 19 show without scrolling.
 VISIBLE_ITEMS = 8
 
@@ -127,7 +137,7 @@ class Session:
         return threads, descriptors, rss
 
 
-def live_checks(server, program, base):
+def live_checks(server, program, base, slack_kib):
     s = Session(server, program, base)
     wait_until(lambda: s.drives_shown() > 0, "the chart")
     time.sleep(0.5)  # the first paint may still be on its way; the count below must be the final one
@@ -198,7 +208,7 @@ def live_checks(server, program, base):
 
     def steady():
         threads, descriptors, rss = s.usage()
-        return threads == usage_before[0] and descriptors == usage_before[1] and rss <= usage_before[2] + RSS_SLACK_KIB
+        return threads == usage_before[0] and descriptors == usage_before[1] and rss <= usage_before[2] + slack_kib
     try:
         wait_until(steady, "the program's threads, descriptors and memory as before the storm", patience=10)
     except Failure:
@@ -235,9 +245,14 @@ def main(argv):
     base = tempfile.mkdtemp(prefix="dl", dir="/mnt")
     try:
         with XServer() as server, WindowManager(server):
+            slack_kib = RSS_SLACK_KIB
+            if built_with_asan(program_path):
+                options = server.env.get("ASAN_OPTIONS", "")
+                server.env["ASAN_OPTIONS"] = f"{options}:{ASAN_QUARANTINE}" if options else ASAN_QUARANTINE
+                slack_kib = ASAN_RSS_SLACK_KIB
             program = Program(server, [program_path])
             try:
-                live_checks(server, program, base)
+                live_checks(server, program, base, slack_kib)
             except Exception:
                 print(f"--- output of {program_path}:\n{program.output()}", file=sys.stderr)
                 Path("live-drives-failure.png").write_bytes(server.screenshot().png())
