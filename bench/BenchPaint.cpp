@@ -6,7 +6,7 @@
 //                                        provider: the same paint without asking the kernel
 #include "BenchDrives.h"
 
-#include "platform/drives/host/HostDriveServices.h"
+#include "platform/drives/linux/LinuxDriveServices.h"
 #include "platform/vcl/TApplication.h"
 #include "report/QueryDrive.h"
 #include "ui/Unit1.h"
@@ -54,9 +54,9 @@ int main(int argc, char** argv)
     const std::string provider = providerName ? providerName : "fixed";
     const bool host = provider == "host" || provider == "host-copy";
     if (provider == "host") {
-        drives::UseDriveServices(std::make_unique<drives::HostDriveServices>());
+        drives::UseDriveServices(std::make_unique<drives::LinuxDriveServices>());
     } else if (provider == "host-copy") {
-        drives::HostDriveServices services;
+        drives::LinuxDriveServices services;
         drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(bench::CopyOfDrives(services)));
     } else
         drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(bench::TwentySixDrives()));

@@ -9,9 +9,9 @@
 #include <memory>
 
 #ifdef DRIVEUSAGE_BENCH_HOST
-#include "platform/drives/host/BoundedProbe.h"
-#include "platform/drives/host/HostDriveServices.h"
-#include "platform/drives/host/HostVolumeProbe.h"
+#include "platform/drives/linux/BoundedProbe.h"
+#include "platform/drives/linux/LinuxDriveServices.h"
+#include "platform/drives/linux/LinuxVolumeProbe.h"
 #endif
 
 namespace {
@@ -30,7 +30,7 @@ BENCHMARK(QueryDriveFixed);
 // "/" on this machine: statvfs, the mount check and the label and serial lookups, every time.
 void QueryDriveHost(benchmark::State& state)
 {
-    auto previous = drives::UseDriveServices(std::make_unique<drives::HostDriveServices>());
+    auto previous = drives::UseDriveServices(std::make_unique<drives::LinuxDriveServices>());
     DiscardedOutput output;
     QueryDrive("C:", output);
     for (auto _ : state)
@@ -42,7 +42,7 @@ BENCHMARK(QueryDriveHost);
 // Every drive the host provider lists, once each: the queries of one paint of the chart.
 void QueryEveryDriveHost(benchmark::State& state)
 {
-    auto previous = drives::UseDriveServices(std::make_unique<drives::HostDriveServices>());
+    auto previous = drives::UseDriveServices(std::make_unique<drives::LinuxDriveServices>());
     DiscardedOutput output;
     const std::vector<std::string> names = drives::DriveNamesOf(drives::GetLogicalDrives());
     int count = 0;
@@ -63,7 +63,7 @@ BENCHMARK(QueryEveryDriveHost);
 const drives::MountEntry& RootMount()
 {
     static const drives::MountEntry root = [] {
-        drives::HostDriveServices host;
+        drives::LinuxDriveServices host;
         return host.Drives().front().Mount;
     }();
     return root;
@@ -71,7 +71,7 @@ const drives::MountEntry& RootMount()
 
 void ProbeInline(benchmark::State& state, drives::ProbeDepth depth)
 {
-    drives::HostVolumeProbe probe;
+    drives::LinuxVolumeProbe probe;
     const drives::MountEntry& mount = RootMount();
     for (auto _ : state)
         benchmark::DoNotOptimize(probe.Probe(mount, std::nullopt, depth));
@@ -81,7 +81,7 @@ BENCHMARK_CAPTURE(ProbeInline, Volume, drives::ProbeDepth::Volume);
 
 void ProbeBounded(benchmark::State& state, drives::ProbeDepth depth)
 {
-    drives::BoundedProbe probe(std::make_shared<drives::HostVolumeProbe>(), std::chrono::milliseconds(2000));
+    drives::BoundedProbe probe(std::make_shared<drives::LinuxVolumeProbe>(), std::chrono::milliseconds(2000));
     const drives::MountEntry& mount = RootMount();
     for (auto _ : state)
         benchmark::DoNotOptimize(probe.Run(mount, std::nullopt, depth));

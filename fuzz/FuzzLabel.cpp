@@ -6,7 +6,7 @@
 #include "Utf8.h"
 
 #include "platform/drives/DriveServices.h"
-#include "platform/drives/host/MountRules.h"
+#include "platform/drives/linux/MountRules.h"
 #include "platform/text/Utf8.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // backslashes, invalid UTF-8) and FUSE file systems choose their own types and sources. Whatever
 // it holds, the parse and the rules must answer, and the letters they give must make sense.
 #include "platform/drives/DriveServices.h"
-#include "platform/drives/host/MountRules.h"
+#include "platform/drives/linux/MountRules.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (selected.size() > 24)
             std::abort();
         std::set<char> letters;
-        for (const drives::HostDrive& drive : selected) {
+        for (const drives::LinuxDrive& drive : selected) {
             if (drive.Letter < 'C' || drive.Letter > 'Z' || !letters.insert(drive.Letter).second)
                 std::abort();
             if (drive.Letter == 'C' && drive.Mount.Target != "/")

@@ -110,7 +110,7 @@ int RunReportCommand(const std::vector<std::string>& arguments, std::istream& in
             return 2;
         }
     } else {
-        drives::UseDriveServices(drives::MakeHostDriveServices());
+        drives::UseDriveServices(drives::MakeLinuxDriveServices());
     }
 
     const std::vector<DriveRow> rows = CollectDriveRows();

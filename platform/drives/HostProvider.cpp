@@ -3,17 +3,17 @@
 #ifdef _WIN32
 #include "platform/drives/windows/WindowsDriveServices.h"
 #else
-#include "platform/drives/host/HostDriveServices.h"
+#include "platform/drives/linux/LinuxDriveServices.h"
 #endif
 
 namespace drives {
 
-std::unique_ptr<DriveServices> MakeHostDriveServices()
+std::unique_ptr<DriveServices> MakeLinuxDriveServices()
 {
 #ifdef _WIN32
     return std::make_unique<WindowsDriveServices>();
 #else
-    return std::make_unique<HostDriveServices>();
+    return std::make_unique<LinuxDriveServices>();
 #endif
 }
 

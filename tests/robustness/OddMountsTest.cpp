@@ -1,7 +1,7 @@
 // Real file systems with odd mount points, mounted in a private mount namespace so nothing leaks
 // to the machine: a mount point with a newline in its name, and more mounts than drive letters.
 // Needs root; says so and skips where it cannot run.
-#include "platform/drives/host/HostDriveServices.h"
+#include "platform/drives/linux/LinuxDriveServices.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +54,9 @@ TEST_F(OddMounts, AMountPointWithANewlineIsADriveWithItsOwnFigures)
     const std::filesystem::path place = Folder / "new\nline";
     MountRamDisk(place, "size=4m");
 
-    drives::HostDriveServices services;
-    const drives::HostDrive* found = nullptr;
-    for (const drives::HostDrive& drive : services.Drives())
+    drives::LinuxDriveServices services;
+    const drives::LinuxDrive* found = nullptr;
+    for (const drives::LinuxDrive& drive : services.Drives())
         if (drive.Mount.Target == place.string())
             found = &drive;
     ASSERT_NE(found, nullptr) << "the mount was not listed";
@@ -78,12 +78,12 @@ TEST_F(OddMounts, MoreMountsThanLettersEndAtZAndEveryListedDriveAnswers)
     for (int i = 0; i < 30; ++i)
         MountRamDisk(Folder / ("disk" + std::to_string(i)), "size=1m");
 
-    drives::HostDriveServices services;
+    drives::LinuxDriveServices services;
     const auto& listed = services.Drives();
     ASSERT_EQ(listed.size(), 24u);
     EXPECT_EQ(listed.front().Letter, 'C');
     EXPECT_EQ(listed.back().Letter, 'Z');
-    for (const drives::HostDrive& drive : listed) {
+    for (const drives::LinuxDrive& drive : listed) {
         const std::string root = std::string(1, drive.Letter) + ":\\";
         std::uint64_t available = 0, total = 0, free = 0;
         EXPECT_TRUE(services.GetDiskFreeSpaceExA(root, available, total, free)) << drive.Mount.Target;

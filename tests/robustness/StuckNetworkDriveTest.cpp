@@ -5,8 +5,8 @@
 
 #include "report/DriveReport.h"
 
-#include "platform/drives/host/HostDriveServices.h"
-#include "tests/platform/drives/host/ManualProbeClock.h"
+#include "platform/drives/linux/LinuxDriveServices.h"
+#include "tests/platform/drives/linux/ManualProbeClock.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
 #include "platform/vcl/qt/QtHandles.h"
@@ -97,7 +97,7 @@ protected:
                                                "40 21 0:50 / /mnt/nas rw,relatime - nfs4 nas:/export rw\n";
         auto clock = std::make_shared<drives::ManualProbeClock>();
         Probe = std::make_shared<HangingNetworkProbe>(clock);
-        drives::UseDriveServices(std::make_unique<drives::HostDriveServices>(drives::HostDriveOptions{
+        drives::UseDriveServices(std::make_unique<drives::LinuxDriveServices>(drives::LinuxDriveOptions{
             .MountInfo = Folder / "mountinfo", .Probe = Probe, .Clock = clock}));
 
         UseFormFonts();

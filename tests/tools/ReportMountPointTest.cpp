@@ -1,7 +1,7 @@
 // Where each drive lives, as driveusage-report shows it for mounts of this host with odd names.
 #include "tools/ReportTable.h"
 
-#include "platform/drives/host/HostDriveServices.h"
+#include "platform/drives/linux/LinuxDriveServices.h"
 #include "tests/tools/ReportLines.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +40,10 @@ TEST(ReportMountPoint, OddNamesStayOnTheDrivesLineAndReadBackFromJson)
                                                   "2 1 8:17 / /media/user/My\\040Disk rw - vfat /dev/sdb1 rw\n"
                                                   "3 1 0:41 / /mnt/new\\012line rw - tmpfs tmpfs rw\n"
                                                   "4 1 0:42 / /mnt/caf\xE9 rw - tmpfs tmpfs rw\n";
-    drives::HostDriveOptions options;
+    drives::LinuxDriveOptions options;
     options.MountInfo = mountInfo;
     options.Probe = std::make_shared<SilentProbe>();
-    drives::UseDriveServices(std::make_unique<drives::HostDriveServices>(options));
+    drives::UseDriveServices(std::make_unique<drives::LinuxDriveServices>(options));
     const std::vector<DriveRow> rows = CollectDriveRows();
     drives::UseDriveServices(nullptr);
     std::remove(mountInfo.c_str());
@@ -77,10 +77,10 @@ TEST(ReportMountPoint, FileSystemsBeyondZAreNamedAsLeftOut)
             table << 100 + i << " 1 0:" << 100 + i << " / /mnt/ram" << i << " rw - tmpfs tmpfs rw\n";
         table << "200 1 0:200 / /mnt/last\\012one rw - tmpfs tmpfs rw\n";
     }
-    drives::HostDriveOptions options;
+    drives::LinuxDriveOptions options;
     options.MountInfo = mountInfo;
     options.Probe = std::make_shared<SilentProbe>();
-    drives::UseDriveServices(std::make_unique<drives::HostDriveServices>(options));
+    drives::UseDriveServices(std::make_unique<drives::LinuxDriveServices>(options));
     const std::vector<DriveRow> rows = CollectDriveRows();
     const std::vector<std::string> leftOut = drives::GetFileSystemsLeftOut();
     drives::UseDriveServices(nullptr);

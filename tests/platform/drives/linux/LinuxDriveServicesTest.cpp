@@ -1,5 +1,5 @@
-#include "platform/drives/host/HostDriveServices.h"
-#include "tests/platform/drives/host/ManualProbeClock.h"
+#include "platform/drives/linux/LinuxDriveServices.h"
+#include "tests/platform/drives/linux/ManualProbeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +137,7 @@ VolumeFacts Facts(std::uint64_t fragment, std::uint64_t blocks, std::uint64_t av
     return facts;
 }
 
-class HostDriveServicesTest : public ::testing::Test {
+class LinuxDriveServicesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -174,14 +174,14 @@ protected:
         std::remove(mountInfo_.c_str());
     }
 
-    HostDriveOptions Options() { return HostDriveOptions{mountInfo_, probe_, Wait, clock_}; }
-    HostDriveServices Services() { return HostDriveServices(Options()); }
+    LinuxDriveOptions Options() { return LinuxDriveOptions{mountInfo_, probe_, Wait, clock_}; }
+    LinuxDriveServices Services() { return LinuxDriveServices(Options()); }
 
     // Runs call on a thread of its own and lets the bounded wait run out once every probe still
     // out is one of the stuck ones: by then every healthy mount has answered, however slow the
     // machine. stuck counts the probes hanging once call has sent its own, more than before it.
     template <class Call>
-    auto RunOutTheWait(HostDriveServices& services, int stuck, Call call)
+    auto RunOutTheWait(LinuxDriveServices& services, int stuck, Call call)
     {
         auto result = std::async(std::launch::async, call);
         for (;;) {
@@ -195,7 +195,7 @@ protected:
     }
 
     // Returns once every released probe has handed in its answer.
-    static void WaitUntilAnswersAreIn(HostDriveServices& services)
+    static void WaitUntilAnswersAreIn(LinuxDriveServices& services)
     {
         while (services.ProbeWorkers().Running != 0)
             std::this_thread::yield();
@@ -227,7 +227,7 @@ Volume ReadVolume(DriveServices& services, std::string_view root)
     return volume;
 }
 
-TEST_F(HostDriveServicesTest, ScanGivesLettersTypesAndDropsEmptyFileSystems)
+TEST_F(LinuxDriveServicesTest, ScanGivesLettersTypesAndDropsEmptyFileSystems)
 {
     auto services = Services();
     EXPECT_EQ(services.GetLogicalDrives(), 0b1111100u); // C: to G:
@@ -242,7 +242,7 @@ TEST_F(HostDriveServicesTest, ScanGivesLettersTypesAndDropsEmptyFileSystems)
     EXPECT_EQ(services.GetDriveTypeA("C:"), DRIVE_NO_ROOT_DIR);
 }
 
-TEST_F(HostDriveServicesTest, RescanKeepsTheLettersOfTheMountsThatStayAndTellsWhetherAnyChanged)
+TEST_F(LinuxDriveServicesTest, RescanKeepsTheLettersOfTheMountsThatStayAndTellsWhetherAnyChanged)
 {
     auto services = Services();
     ASSERT_EQ(services.GetLogicalDrives(), 0b1111100u); // C: to G:
@@ -269,7 +269,7 @@ TEST_F(HostDriveServicesTest, RescanKeepsTheLettersOfTheMountsThatStayAndTellsWh
     EXPECT_FALSE(services.Rescan());
 }
 
-TEST_F(HostDriveServicesTest, AnswersFromTheFiguresOfTheMount)
+TEST_F(LinuxDriveServicesTest, AnswersFromTheFiguresOfTheMount)
 {
     auto services = Services();
     const Volume stick = ReadVolume(services, "D:\\");
@@ -294,7 +294,7 @@ TEST_F(HostDriveServicesTest, AnswersFromTheFiguresOfTheMount)
     EXPECT_FALSE(services.GetDiskFreeSpaceExA("H:\\", available, total, totalFree));
 }
 
-TEST_F(HostDriveServicesTest, LaterProbesCheckAgainstTheIdentitySeenAtTheScan)
+TEST_F(LinuxDriveServicesTest, LaterProbesCheckAgainstTheIdentitySeenAtTheScan)
 {
     auto services = Services();
     services.GetLogicalDrives();
@@ -307,7 +307,7 @@ TEST_F(HostDriveServicesTest, LaterProbesCheckAgainstTheIdentitySeenAtTheScan)
     EXPECT_EQ(expected->MountId, 40u);
 }
 
-TEST_F(HostDriveServicesTest, AVanishedMountIsUnreadable)
+TEST_F(LinuxDriveServicesTest, AVanishedMountIsUnreadable)
 {
     auto services = Services();
     services.GetLogicalDrives();
@@ -316,7 +316,7 @@ TEST_F(HostDriveServicesTest, AVanishedMountIsUnreadable)
     EXPECT_EQ(services.GetDriveTypeA("F:\\"), DRIVE_FIXED); // the letter stays
 }
 
-TEST_F(HostDriveServicesTest, OneProbeServesTheVolumeAndSpaceQueriesOfOneDriveReport)
+TEST_F(LinuxDriveServicesTest, OneProbeServesTheVolumeAndSpaceQueriesOfOneDriveReport)
 {
     // V: volume, S: free space, X: free space in bytes; each step names its drive.
     const struct {
@@ -352,7 +352,7 @@ TEST_F(HostDriveServicesTest, OneProbeServesTheVolumeAndSpaceQueriesOfOneDriveRe
     }
 }
 
-TEST_F(HostDriveServicesTest, LocalDisksAreAskedOnTheSpotAndMountsThatMayHangOnAWorker)
+TEST_F(LinuxDriveServicesTest, LocalDisksAreAskedOnTheSpotAndMountsThatMayHangOnAWorker)
 {
     const struct {
         std::string Root;
@@ -376,7 +376,7 @@ TEST_F(HostDriveServicesTest, LocalDisksAreAskedOnTheSpotAndMountsThatMayHangOnA
     EXPECT_EQ(services.ProbeWorkers().Workers, 4u);
 }
 
-TEST_F(HostDriveServicesTest, NoWorkerThreadWhereNoMountCanHang)
+TEST_F(LinuxDriveServicesTest, NoWorkerThreadWhereNoMountCanHang)
 {
     std::ofstream(mountInfo_) << "27 1 254:0 / / rw - ext4 /dev/vda rw\n"
                                  "45 27 0:60 / /mnt/ram rw - tmpfs tmpfs rw\n";
@@ -391,7 +391,7 @@ TEST_F(HostDriveServicesTest, NoWorkerThreadWhereNoMountCanHang)
     EXPECT_EQ(services.ProbeWorkers().Workers, 0u);
 }
 
-TEST_F(HostDriveServicesTest, ProbesReuseTheWorkerThreads)
+TEST_F(LinuxDriveServicesTest, ProbesReuseTheWorkerThreads)
 {
     auto services = Services();
     for (int paint = 0; paint < 3; ++paint) {
@@ -404,7 +404,7 @@ TEST_F(HostDriveServicesTest, ProbesReuseTheWorkerThreads)
     EXPECT_EQ(services.ProbeWorkers().Workers, 4u); // the scan's, one per mount that may hang
 }
 
-TEST_F(HostDriveServicesTest, AStuckMountAnswersUnreadableAndGetsNoSecondThread)
+TEST_F(LinuxDriveServicesTest, AStuckMountAnswersUnreadableAndGetsNoSecondThread)
 {
     auto services = Services();
     ASSERT_TRUE(ReadVolume(services, "E:\\").Read);
@@ -433,7 +433,7 @@ TEST_F(HostDriveServicesTest, AStuckMountAnswersUnreadableAndGetsNoSecondThread)
     EXPECT_EQ(probe_->Calls("/net/projects"), callsBefore + 2);
 }
 
-TEST_F(HostDriveServicesTest, AMountStuckAtTheScanStaysADriveAndIsNotAskedAgainWhileStuck)
+TEST_F(LinuxDriveServicesTest, AMountStuckAtTheScanStaysADriveAndIsNotAskedAgainWhileStuck)
 {
     probe_->Hang("/net/projects");
     probe_->Hang("/mnt/sshfs");
@@ -450,9 +450,9 @@ TEST_F(HostDriveServicesTest, AMountStuckAtTheScanStaysADriveAndIsNotAskedAgainW
     probe_->Release("/mnt/sshfs");
 }
 
-TEST_F(HostDriveServicesTest, GoingAwayDoesNotWaitForAStuckMount)
+TEST_F(LinuxDriveServicesTest, GoingAwayDoesNotWaitForAStuckMount)
 {
-    auto services = std::make_unique<HostDriveServices>(Options());
+    auto services = std::make_unique<LinuxDriveServices>(Options());
     services->GetLogicalDrives();
     probe_->Hang("/net/projects");
     EXPECT_FALSE(RunOutTheWait(*services, 1, [&] { return ReadVolume(*services, "E:\\"); }).Read);
@@ -473,7 +473,7 @@ struct MountPointCase {
     std::vector<std::string> MountPoints; // C:, D:, ... in letter order
 };
 
-TEST_F(HostDriveServicesTest, MountPointIsTheOneThatStandsForTheDrive)
+TEST_F(LinuxDriveServicesTest, MountPointIsTheOneThatStandsForTheDrive)
 {
     const MountPointCase cases[] = {
         {"a bind of a folder of / stays with C:",
@@ -518,10 +518,10 @@ TEST_F(HostDriveServicesTest, MountPointIsTheOneThatStandsForTheDrive)
     for (const MountPointCase& c : cases) {
         SCOPED_TRACE(c.What);
         std::ofstream(mountInfo, std::ios::binary | std::ios::trunc) << c.MountInfo;
-        HostDriveOptions options;
+        LinuxDriveOptions options;
         options.MountInfo = mountInfo;
         options.Probe = std::make_shared<FakeProbe>();
-        HostDriveServices services(options);
+        LinuxDriveServices services(options);
         std::vector<std::string> mountPoints;
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
             const std::string mountPoint = services.GetDriveMountPoint(std::string(1, letter) + ":\\");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/drives/host/ProbeClock.h"
-#include "platform/drives/host/VolumeProbe.h"
+#include "platform/drives/linux/ProbeClock.h"
+#include "platform/drives/linux/VolumeProbe.h"
 
 #include <chrono>
 #include <cstddef>

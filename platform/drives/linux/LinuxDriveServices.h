@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/drives/DriveServices.h"
-#include "platform/drives/host/BoundedProbe.h"
-#include "platform/drives/host/MountRules.h"
-#include "platform/drives/host/ProbeClock.h"
-#include "platform/drives/host/VolumeProbe.h"
+#include "platform/drives/linux/BoundedProbe.h"
+#include "platform/drives/linux/MountRules.h"
+#include "platform/drives/linux/ProbeClock.h"
+#include "platform/drives/linux/VolumeProbe.h"
 
 #include <chrono>
 #include <filesystem>
@@ -16,7 +16,7 @@
 namespace drives {
 
 // Where the host provider looks; the defaults are the running system's.
-struct HostDriveOptions {
+struct LinuxDriveOptions {
     std::filesystem::path MountInfo = "/proc/self/mountinfo";
     std::shared_ptr<VolumeProbe> Probe;             // null: the kernel itself
     std::chrono::milliseconds Wait{2000};           // how long a query waits for a mount that may hang
@@ -26,17 +26,17 @@ struct HostDriveOptions {
 // The drive services over the host's mounted file systems: "/" is C:, the other mounts that hold
 // data follow from D: in mount order. The letter table is taken at the first call and kept until
 // Rescan, which keeps the letters of the file systems that stay.
-class HostDriveServices final : public DriveServices {
+class LinuxDriveServices final : public DriveServices {
 public:
-    HostDriveServices();
-    explicit HostDriveServices(HostDriveOptions options);
-    ~HostDriveServices() override;
+    LinuxDriveServices();
+    explicit LinuxDriveServices(LinuxDriveOptions options);
+    ~LinuxDriveServices() override;
 
-    HostDriveServices(const HostDriveServices&) = delete;
-    HostDriveServices& operator=(const HostDriveServices&) = delete;
+    LinuxDriveServices(const LinuxDriveServices&) = delete;
+    LinuxDriveServices& operator=(const LinuxDriveServices&) = delete;
 
     // The drives with their letters, in letter order; scans the mounts on first use.
-    const std::vector<HostDrive>& Drives();
+    const std::vector<LinuxDrive>& Drives();
 
     bool Rescan() override;
 
@@ -59,7 +59,7 @@ public:
 
 private:
     void Scan();
-    const HostDrive* DriveAt(std::string_view rootPathName);
+    const LinuxDrive* DriveAt(std::string_view rootPathName);
     // The last answer the kernel gave, and which of the three questions of a drive's report it has
     // served; each question takes it once, so the next report asks the kernel again.
     struct RecentAnswer {
@@ -70,12 +70,12 @@ private:
         bool ServedFreeSpaceEx = false;
     };
 
-    std::optional<VolumeFacts> Ask(const HostDrive& drive, ProbeDepth depth);
-    std::optional<VolumeFacts> Answer(const HostDrive& drive, bool RecentAnswer::*question);
+    std::optional<VolumeFacts> Ask(const LinuxDrive& drive, ProbeDepth depth);
+    std::optional<VolumeFacts> Answer(const LinuxDrive& drive, bool RecentAnswer::*question);
 
-    HostDriveOptions options_;
+    LinuxDriveOptions options_;
     std::unique_ptr<BoundedProbe> probe_;
-    std::optional<std::vector<HostDrive>> drives_;
+    std::optional<std::vector<LinuxDrive>> drives_;
     std::vector<std::string> leftOut_; // mount points of the file systems beyond Z:
     std::map<int, MountIdentity> identities_; // by mount ID, as the last scan saw them
     std::optional<RecentAnswer> recent_;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/drives/host/VolumeProbe.h"
+#include "platform/drives/linux/VolumeProbe.h"
 
 namespace drives {
 
 // Asks the running kernel: sysfs for the device, statx and statvfs on the mount point, the
 // file-system ioctls for label and serial, then the udev database, then libblkid.
-class HostVolumeProbe final : public VolumeProbe {
+class LinuxVolumeProbe final : public VolumeProbe {
 public:
     DeviceFacts Device(const MountEntry& mount) override;
     std::optional<VolumeFacts> Probe(const MountEntry& mount, const std::optional<MountIdentity>& expected,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/drives/host/MountRules.h"
+#include "platform/drives/linux/MountRules.h"
 
 #include <cstdint>
 #include <optional>

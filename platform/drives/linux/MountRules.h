@@ -42,7 +42,7 @@ struct DeviceFacts {
 enum class ProbeRoad { OnTheSpot, Bounded };
 
 // A mount that became a drive.
-struct HostDrive {
+struct LinuxDrive {
     char Letter = 'C';
     MountEntry Mount;
     DeviceFacts Device;
@@ -69,9 +69,9 @@ FileSystemKey FileSystemKeyOf(const MountEntry& mount);
 // those that find none left get none. Mounts of one file system collapse into one drive. isEmpty,
 // when given, answers whether a file system has zero blocks; such mounts are left out. leftOut,
 // when given, receives the mounts that would have been drives but found no letter, in mount order.
-std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
+std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
                                     const std::function<bool(const MountEntry&)>& isEmpty = {},
-                                    const std::vector<HostDrive>& previous = {},
+                                    const std::vector<LinuxDrive>& previous = {},
                                     std::vector<MountEntry>* leftOut = nullptr);
 
 // The drive type code for a mount.

@@ -1,4 +1,4 @@
-#include "HostVolumeProbe.h"
+#include "LinuxVolumeProbe.h"
 
 #include <blkid.h>
 #include <libudev.h>
@@ -254,7 +254,7 @@ LabelAndSerial FromBlkid(dev_t device, const MountEntry& mount)
 
 } // namespace
 
-DeviceFacts HostVolumeProbe::Device(const MountEntry& mount)
+DeviceFacts LinuxVolumeProbe::Device(const MountEntry& mount)
 {
     DeviceFacts facts;
     const auto device = BlockDeviceOf(mount);
@@ -285,7 +285,7 @@ DeviceFacts HostVolumeProbe::Device(const MountEntry& mount)
     return facts;
 }
 
-std::optional<VolumeFacts> HostVolumeProbe::Probe(const MountEntry& mount, const std::optional<MountIdentity>& expected,
+std::optional<VolumeFacts> LinuxVolumeProbe::Probe(const MountEntry& mount, const std::optional<MountIdentity>& expected,
                                                   ProbeDepth depth)
 {
     // One descriptor for every question, so all answers come from the mount that was checked. The

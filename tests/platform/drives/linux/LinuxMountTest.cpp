@@ -1,4 +1,4 @@
-#include "platform/drives/host/HostDriveServices.h"
+#include "platform/drives/linux/LinuxDriveServices.h"
 #include "report/DriveReport.h"
 #include "report/QueryDrive.h"
 #include "report/ReportOutput.h"
@@ -81,7 +81,7 @@ public:
 
 // An ext4 image with a label and a UUID, a bind mount of it, two RAM disks (one with a space in
 // its name), all on a tmpfs over /mnt that only this process's mount namespace sees.
-class HostMountTest : public ::testing::Test {
+class LinuxMountTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -109,10 +109,10 @@ protected:
     void Scan()
     {
         letters_.clear();
-        auto services = std::make_unique<drives::HostDriveServices>();
+        auto services = std::make_unique<drives::LinuxDriveServices>();
         services_ = services.get();
         drives::UseDriveServices(std::move(services));
-        for (const drives::HostDrive& drive : services_->Drives())
+        for (const drives::LinuxDrive& drive : services_->Drives())
             letters_[drive.Mount.Target] = drive.Letter;
     }
 
@@ -130,12 +130,12 @@ protected:
 
     std::string Root(const char* target) { return std::string(1, letters_.at(target)) + ":\\"; }
 
-    drives::HostDriveServices* services_ = nullptr;
+    drives::LinuxDriveServices* services_ = nullptr;
     std::map<std::string, char> letters_;
     bool scratchMounted_ = false;
 };
 
-TEST_F(HostMountTest, Ext4ImageAnswersItsLabelSerialAndFigures)
+TEST_F(LinuxMountTest, Ext4ImageAnswersItsLabelSerialAndFigures)
 {
     ASSERT_TRUE(letters_.contains(Ext4));
     DiscardOutput output;
@@ -152,7 +152,7 @@ TEST_F(HostMountTest, Ext4ImageAnswersItsLabelSerialAndFigures)
     EXPECT_EQ(DriveReport.TotalBytes, std::uint64_t{expected.f_blocks} * expected.f_frsize);
 }
 
-TEST_F(HostMountTest, FatImageIsNamedFatOrFat32ByItsClusterCount)
+TEST_F(LinuxMountTest, FatImageIsNamedFatOrFat32ByItsClusterCount)
 {
     std::ifstream fileSystems("/proc/filesystems");
     const std::string known((std::istreambuf_iterator<char>(fileSystems)), std::istreambuf_iterator<char>());
@@ -175,14 +175,14 @@ TEST_F(HostMountTest, FatImageIsNamedFatOrFat32ByItsClusterCount)
     EXPECT_EQ(DriveReport.LongNameText, "使用可能");  // vfat keeps long names
 }
 
-TEST_F(HostMountTest, BindMountOfTheSameFileSystemIsOneDrive)
+TEST_F(LinuxMountTest, BindMountOfTheSameFileSystemIsOneDrive)
 {
     EXPECT_TRUE(letters_.contains(Ext4));
     EXPECT_FALSE(letters_.contains(Bind));
     EXPECT_EQ(letters_.at("/"), 'C');
 }
 
-TEST_F(HostMountTest, TmpfsUnderMntIsARamDiskEvenWithASpaceInItsName)
+TEST_F(LinuxMountTest, TmpfsUnderMntIsARamDiskEvenWithASpaceInItsName)
 {
     for (const auto& [target, size] : {std::pair{Ram, 16ull << 20}, std::pair{Spaced, 8ull << 20}}) {
         ASSERT_TRUE(letters_.contains(target)) << target;
@@ -194,7 +194,7 @@ TEST_F(HostMountTest, TmpfsUnderMntIsARamDiskEvenWithASpaceInItsName)
     }
 }
 
-TEST_F(HostMountTest, AMountGoneSinceTheScanIsUnreadable)
+TEST_F(LinuxMountTest, AMountGoneSinceTheScanIsUnreadable)
 {
     // Unmounted: the path now shows the scratch tmpfs. Replaced: a new tmpfs sits at the place.
     struct Case {
@@ -218,7 +218,7 @@ TEST_F(HostMountTest, AMountGoneSinceTheScanIsUnreadable)
     }
 }
 
-TEST_F(HostMountTest, ALabelChangedSinceTheLastQueryShowsAtTheNext)
+TEST_F(LinuxMountTest, ALabelChangedSinceTheLastQueryShowsAtTheNext)
 {
     const std::string drive = std::string(1, letters_.at(Ext4)) + ":";
     DiscardOutput output;
@@ -242,7 +242,7 @@ TEST_F(HostMountTest, ALabelChangedSinceTheLastQueryShowsAtTheNext)
 
 // The same file system bound again at the same place: device, root inode and birth time all match
 // what the scan saw, and the freed table ID may well be given again; only the mount differs.
-TEST_F(HostMountTest, TheSameFileSystemMountedAgainAtThePlaceIsAnotherMount)
+TEST_F(LinuxMountTest, TheSameFileSystemMountedAgainAtThePlaceIsAnotherMount)
 {
     const std::string root = Root(Ext4);
     std::uint64_t available = 0, total = 0, totalFree = 0;

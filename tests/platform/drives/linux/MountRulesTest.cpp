@@ -1,5 +1,5 @@
 #include "platform/drives/DriveServices.h"
-#include "platform/drives/host/MountRules.h"
+#include "platform/drives/linux/MountRules.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,10 @@ std::string Fixture(const std::string& name)
     return text.str();
 }
 
-std::vector<std::pair<char, std::string>> LettersAndTargets(const std::vector<HostDrive>& drives)
+std::vector<std::pair<char, std::string>> LettersAndTargets(const std::vector<LinuxDrive>& drives)
 {
     std::vector<std::pair<char, std::string>> result;
-    for (const HostDrive& drive : drives)
+    for (const LinuxDrive& drive : drives)
         result.emplace_back(drive.Letter, drive.Mount.Target);
     return result;
 }
@@ -199,10 +199,10 @@ std::vector<MountEntry> Table(const std::vector<std::string>& mounts)
     return ParseMountInfo(text);
 }
 
-std::vector<std::string> Letters(const std::vector<HostDrive>& drives)
+std::vector<std::string> Letters(const std::vector<LinuxDrive>& drives)
 {
     std::vector<std::string> letters;
-    for (const HostDrive& drive : drives)
+    for (const LinuxDrive& drive : drives)
         letters.push_back(std::string(1, drive.Letter) + "=" + drive.Mount.Target);
     return letters;
 }
@@ -252,7 +252,7 @@ TEST(SelectDrives, LettersStayWithTheirFileSystemsFromScanToScan)
     };
     for (const auto& [name, steps] : cases) {
         SCOPED_TRACE(name);
-        std::vector<HostDrive> drives;
+        std::vector<LinuxDrive> drives;
         for (std::size_t step = 0; step < steps.size(); ++step) {
             SCOPED_TRACE("scan " + std::to_string(step + 1));
             drives = SelectDrives(Table(steps[step].Mounts), {}, drives);

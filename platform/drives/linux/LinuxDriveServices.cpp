@@ -1,7 +1,7 @@
-#include "HostDriveServices.h"
+#include "LinuxDriveServices.h"
 
 #include "BoundedProbe.h"
-#include "HostVolumeProbe.h"
+#include "LinuxVolumeProbe.h"
 
 
 #include <algorithm>
@@ -40,18 +40,18 @@ std::string ReadText(const std::filesystem::path& file)
 
 } // namespace
 
-HostDriveServices::HostDriveServices() : HostDriveServices(HostDriveOptions{}) {}
+LinuxDriveServices::LinuxDriveServices() : LinuxDriveServices(LinuxDriveOptions{}) {}
 
-HostDriveServices::HostDriveServices(HostDriveOptions options) : options_(std::move(options))
+LinuxDriveServices::LinuxDriveServices(LinuxDriveOptions options) : options_(std::move(options))
 {
     if (!options_.Probe)
-        options_.Probe = std::make_shared<HostVolumeProbe>();
+        options_.Probe = std::make_shared<LinuxVolumeProbe>();
     probe_ = std::make_unique<BoundedProbe>(options_.Probe, options_.Wait, options_.Clock);
 }
 
-HostDriveServices::~HostDriveServices() = default;
+LinuxDriveServices::~LinuxDriveServices() = default;
 
-void HostDriveServices::Scan()
+void LinuxDriveServices::Scan()
 {
     const std::vector<MountEntry> mounts = ParseMountInfo(ReadText(options_.MountInfo));
 
@@ -90,13 +90,13 @@ void HostDriveServices::Scan()
             empty.insert(id);
     }
     std::vector<MountEntry> leftOut;
-    std::vector<HostDrive> drives = SelectDrives(
+    std::vector<LinuxDrive> drives = SelectDrives(
         mounts, [&](const MountEntry& mount) { return empty.contains(mount.Id); },
-        drives_ ? *drives_ : std::vector<HostDrive>{}, &leftOut);
+        drives_ ? *drives_ : std::vector<LinuxDrive>{}, &leftOut);
     leftOut_.clear();
     for (const MountEntry& mount : leftOut)
         leftOut_.push_back(mount.Target);
-    for (HostDrive& drive : drives) {
+    for (LinuxDrive& drive : drives) {
         drive.Device = devices[drive.Mount.Id];
         drive.Type = DriveTypeFor(drive.Mount, drive.Device);
         drive.Road = ProbeRoadFor(drive.Mount, drive.Device);
@@ -104,16 +104,16 @@ void HostDriveServices::Scan()
     drives_ = std::move(drives);
 }
 
-bool HostDriveServices::Rescan()
+bool LinuxDriveServices::Rescan()
 {
     if (!drives_) {
         Scan();
         return true;
     }
-    const auto shown = [](const std::vector<HostDrive>& drives) {
+    const auto shown = [](const std::vector<LinuxDrive>& drives) {
         // Mount IDs are used again once free: the device tells a new file system at an old ID.
         std::vector<std::tuple<char, int, FileSystemKey>> letters;
-        for (const HostDrive& drive : drives)
+        for (const LinuxDrive& drive : drives)
             letters.emplace_back(drive.Letter, drive.Mount.Id, FileSystemKeyOf(drive.Mount));
         return letters;
     };
@@ -123,30 +123,30 @@ bool HostDriveServices::Rescan()
     return shown(*drives_) != before;
 }
 
-const std::vector<HostDrive>& HostDriveServices::Drives()
+const std::vector<LinuxDrive>& LinuxDriveServices::Drives()
 {
     if (!drives_)
         Scan();
     return *drives_;
 }
 
-const HostDrive* HostDriveServices::DriveAt(std::string_view rootPathName)
+const LinuxDrive* LinuxDriveServices::DriveAt(std::string_view rootPathName)
 {
     const int index = DriveIndexOfRootPath(rootPathName);
     if (index < 0)
         return nullptr;
     const auto& drives = Drives();
     const auto found = std::find_if(drives.begin(), drives.end(),
-                                    [&](const HostDrive& drive) { return drive.Letter == 'A' + index; });
+                                    [&](const LinuxDrive& drive) { return drive.Letter == 'A' + index; });
     return found == drives.end() ? nullptr : &*found;
 }
 
-BoundedProbe::Counts HostDriveServices::ProbeWorkers() const
+BoundedProbe::Counts LinuxDriveServices::ProbeWorkers() const
 {
     return probe_->WorkerCounts();
 }
 
-std::optional<VolumeFacts> HostDriveServices::Ask(const HostDrive& drive, ProbeDepth depth)
+std::optional<VolumeFacts> LinuxDriveServices::Ask(const LinuxDrive& drive, ProbeDepth depth)
 {
     const auto identity = identities_.find(drive.Mount.Id);
     const auto expected = identity == identities_.end() ? std::nullopt : std::optional(identity->second);
@@ -159,7 +159,7 @@ std::optional<VolumeFacts> HostDriveServices::Ask(const HostDrive& drive, ProbeD
 // one answer serves all three, in whatever order they come. Each question takes it once, so a
 // question asked again, or a question of another drive, asks the kernel anew: a figure is never
 // older than the report it appears in.
-std::optional<VolumeFacts> HostDriveServices::Answer(const HostDrive& drive, bool RecentAnswer::*question)
+std::optional<VolumeFacts> LinuxDriveServices::Answer(const LinuxDrive& drive, bool RecentAnswer::*question)
 {
     if (recent_ && recent_->MountId == drive.Mount.Id && !((*recent_).*question)) {
         (*recent_).*question = true;
@@ -174,20 +174,20 @@ std::optional<VolumeFacts> HostDriveServices::Answer(const HostDrive& drive, boo
     return facts;
 }
 
-std::uint32_t HostDriveServices::GetLogicalDrives()
+std::uint32_t LinuxDriveServices::GetLogicalDrives()
 {
     std::uint32_t mask = 0;
-    for (const HostDrive& drive : Drives())
+    for (const LinuxDrive& drive : Drives())
         mask |= 1u << (drive.Letter - 'A');
     return mask;
 }
 
-bool HostDriveServices::GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
+bool LinuxDriveServices::GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
                                               std::uint32_t& volumeSerialNumber,
                                               std::uint32_t& maximumComponentLength,
                                               std::uint32_t& fileSystemFlags, std::span<char> fileSystemNameBuffer)
 {
-    const HostDrive* drive = DriveAt(rootPathName);
+    const LinuxDrive* drive = DriveAt(rootPathName);
     if (!drive)
         return false;
     const auto facts = Answer(*drive, &RecentAnswer::ServedVolume);
@@ -202,17 +202,17 @@ bool HostDriveServices::GetVolumeInformationA(std::string_view rootPathName, std
     return true;
 }
 
-std::uint32_t HostDriveServices::GetDriveTypeA(std::string_view rootPathName)
+std::uint32_t LinuxDriveServices::GetDriveTypeA(std::string_view rootPathName)
 {
-    const HostDrive* drive = DriveAt(rootPathName);
+    const LinuxDrive* drive = DriveAt(rootPathName);
     return drive ? drive->Type : DRIVE_NO_ROOT_DIR;
 }
 
-bool HostDriveServices::GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster,
+bool LinuxDriveServices::GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster,
                                           std::uint32_t& bytesPerSector, std::uint32_t& numberOfFreeClusters,
                                           std::uint32_t& totalNumberOfClusters)
 {
-    const HostDrive* drive = DriveAt(rootPathName);
+    const LinuxDrive* drive = DriveAt(rootPathName);
     if (!drive)
         return false;
     const auto facts = Answer(*drive, &RecentAnswer::ServedFreeSpace);
@@ -226,10 +226,10 @@ bool HostDriveServices::GetDiskFreeSpaceA(std::string_view rootPathName, std::ui
     return true;
 }
 
-bool HostDriveServices::GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
+bool LinuxDriveServices::GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
                                             std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes)
 {
-    const HostDrive* drive = DriveAt(rootPathName);
+    const LinuxDrive* drive = DriveAt(rootPathName);
     if (!drive)
         return false;
     const auto facts = Answer(*drive, &RecentAnswer::ServedFreeSpaceEx);
@@ -242,15 +242,15 @@ bool HostDriveServices::GetDiskFreeSpaceExA(std::string_view rootPathName, std::
     return true;
 }
 
-std::vector<std::string> HostDriveServices::GetFileSystemsLeftOut()
+std::vector<std::string> LinuxDriveServices::GetFileSystemsLeftOut()
 {
     Drives();
     return leftOut_;
 }
 
-std::string HostDriveServices::GetDriveMountPoint(std::string_view rootPathName)
+std::string LinuxDriveServices::GetDriveMountPoint(std::string_view rootPathName)
 {
-    const HostDrive* drive = DriveAt(rootPathName);
+    const LinuxDrive* drive = DriveAt(rootPathName);
     // Exact: a mount point may hold any byte but NUL, and a program reading the report needs them
     // all. Whoever shows it to a person makes it printable.
     return drive ? drive->Mount.Target : std::string();

@@ -145,9 +145,9 @@ FileSystemKey FileSystemKeyOf(const MountEntry& mount)
     return {mount.Major, mount.Minor, network ? mount.Source : std::string()};
 }
 
-std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
+std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
                                     const std::function<bool(const MountEntry&)>& isEmpty,
-                                    const std::vector<HostDrive>& previous,
+                                    const std::vector<LinuxDrive>& previous,
                                     std::vector<MountEntry>* leftOut)
 {
     // A mount with another mounted on top at the same place can no longer be reached.
@@ -180,14 +180,14 @@ std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
         order.push_back(index);
     std::sort(order.begin(), order.end());
 
-    std::vector<HostDrive> drives;
+    std::vector<LinuxDrive> drives;
     const auto root = std::find_if(order.begin(), order.end(), [&](std::size_t i) { return mounts[i].Target == "/"; });
     if (root != order.end()) {
-        drives.push_back(HostDrive{'C', mounts[*root], {}, 0});
+        drives.push_back(LinuxDrive{'C', mounts[*root], {}, 0});
         order.erase(root);
     }
     std::map<FileSystemKey, char> kept;
-    for (const HostDrive& drive : previous) {
+    for (const LinuxDrive& drive : previous) {
         if (drive.Letter > 'C')
             kept.emplace(FileSystemKeyOf(drive.Mount), drive.Letter);
     }
@@ -204,7 +204,7 @@ std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
             continue;
         }
         taken[static_cast<std::size_t>(letter->second - 'A')] = true;
-        drives.push_back(HostDrive{letter->second, mounts[index], {}, 0});
+        drives.push_back(LinuxDrive{letter->second, mounts[index], {}, 0});
     }
     char letter = 'D';
     for (std::size_t index : newcomers) {
@@ -216,10 +216,10 @@ std::vector<HostDrive> SelectDrives(const std::vector<MountEntry>& mounts,
             continue;
         }
         taken[static_cast<std::size_t>(letter - 'A')] = true;
-        drives.push_back(HostDrive{letter, mounts[index], {}, 0});
+        drives.push_back(LinuxDrive{letter, mounts[index], {}, 0});
     }
     std::sort(drives.begin(), drives.end(),
-              [](const HostDrive& a, const HostDrive& b) { return a.Letter < b.Letter; });
+              [](const LinuxDrive& a, const LinuxDrive& b) { return a.Letter < b.Letter; });
     return drives;
 }
 
