@@ -103,8 +103,10 @@ void QueryDrive(const std::string& driveName, ReportOutput& output)
     // rather than going negative.
     DriveReport.UsedSize = std::max(0.0, DriveReport.TotalSize - DriveReport.FreeSize);
 
-    // Deliberate: the byte texts come from the counts themselves, not from the sizes: above 2^53 the doubles are rounded, and a
-    // figure that claims every digit must have every digit right.
+    // Deliberate: the byte texts come from the counts themselves, not from the sizes.
+    //
+    // Above 2^53 the doubles are rounded, and a figure that claims every digit must have every
+    // digit right.
     const std::uint64_t freeBytes = DriveReport.FreeBytesAvailable;
     const std::uint64_t totalBytes = DriveReport.TotalBytes;
     // Used is everything not free to the caller: a volume's reserved blocks count as used, since

@@ -9,7 +9,9 @@
 
 namespace {
 
-// Deliberate: MB figures are scaled by 0.974, not 1000/1024. The double nearest to 0.974, just below it. The product with it is truncated from a 64-bit
+// Deliberate: MB figures are scaled by 0.974, not 1000/1024.
+//
+// The double nearest to 0.974, just below it. The product with it is truncated from a 64-bit
 // significand, where it is exact for every count of kilobytes of the MB case; rounded to double
 // first, every multiple of 500 KB would come out one higher.
 constexpr double MegabyteScale = 0.974;
@@ -29,8 +31,10 @@ std::string FirstFive(const std::string& text)
     return text.substr(0, 5);
 }
 
-// A figure in thousandths of its unit. Deliberate: below one unit it is written "0," and its three
-// digits ("0,953GB"), so that the comma always stands where the whole units end.
+// A figure in thousandths of its unit.
+//
+// Deliberate: below one unit it is written "0," and its three digits ("0,953GB"), so that the comma
+// always stands where the whole units end.
 std::string ThousandthsText(std::uint64_t thousandths, const char* unit)
 {
     if (thousandths < Thousandths)

@@ -15,9 +15,10 @@ std::size_t SequenceLength(std::string_view bytes);
 // The code point of the well-formed sequence at the start of bytes; only for a SequenceLength above 0.
 char32_t DecodeSequence(std::string_view bytes, std::size_t length);
 
-// Deliberate: C1 counts as well as C0. Control characters: C0 (U+0000 to U+001F), DEL (U+007F) and
-// C1 (U+0080 to U+009F). Written to a
+// Control characters: C0 (U+0000 to U+001F), DEL (U+007F) and C1 (U+0080 to U+009F). Written to a
 // terminal they move the cursor, recolour or retitle it, or end a line; a window shows them as boxes.
+//
+// Deliberate: C1 counts as well as C0.
 bool IsControl(char32_t c);
 
 // Characters that show nothing themselves but change how what follows them reads: the bidirectional
