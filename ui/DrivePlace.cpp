@@ -8,17 +8,12 @@ namespace {
 
 const std::string Ellipsis = "…";
 
-bool IsContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 // Byte offsets where the characters of text start.
 std::vector<std::size_t> CharacterStarts(std::string_view text)
 {
     std::vector<std::size_t> starts;
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (!IsContinuationByte(text[i]) || i == 0)
+        if (!utf8::IsContinuationByte(text[i]) || i == 0)
             starts.push_back(i);
     return starts;
 }

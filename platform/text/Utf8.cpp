@@ -57,7 +57,7 @@ std::size_t SequenceLength(std::string_view bytes)
     if (bytes.size() < length || byte(1) < low || byte(1) > high)
         return 0;
     for (std::size_t i = 2; i < length; ++i)
-        if ((byte(i) & 0xC0) != 0x80)
+        if (!IsContinuationByte(bytes[i]))
             return 0;
     return length;
 }
@@ -140,7 +140,7 @@ std::size_t CutLength(std::string_view text, std::size_t limit)
     if (limit >= text.size())
         return text.size();
     // Step back over continuation bytes so the cut falls before a lead byte.
-    while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80)
+    while (limit > 0 && IsContinuationByte(text[limit]))
         --limit;
     return limit;
 }

@@ -12,6 +12,12 @@ namespace utf8 {
 // byte starts none: no overlong forms, no surrogates, nothing above U+10FFFF.
 std::size_t SequenceLength(std::string_view bytes);
 
+// Whether a byte continues a character rather than starting one (10xxxxxx).
+constexpr bool IsContinuationByte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 // The code point of the well-formed sequence at the start of bytes; only for a SequenceLength above 0.
 char32_t DecodeSequence(std::string_view bytes, std::size_t length);
 

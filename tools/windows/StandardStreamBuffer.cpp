@@ -1,5 +1,6 @@
 #include "StandardStreamBuffer.h"
 
+#include "platform/text/Utf8.h"
 #include "platform/windows/Utf16.h"
 
 #include "platform/windows/WindowsApi.h"
@@ -41,9 +42,9 @@ std::size_t WholeUtf8Length(std::string_view text)
     // A character is at most four bytes, so only the last three can start one that is cut short.
     const std::size_t size = text.size();
     for (std::size_t back = 1; back <= std::min<std::size_t>(3, size); ++back) {
+        if (utf8::IsContinuationByte(text[size - back]))
+            continue; // look further back for its lead
         const auto byte = static_cast<unsigned char>(text[size - back]);
-        if ((byte & 0xC0) == 0x80)
-            continue; // a continuation byte: look further back for its lead
         std::size_t needed = 1;
         if (byte >= 0xF0 && byte <= 0xF4)
             needed = 4;

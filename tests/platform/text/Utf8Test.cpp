@@ -76,6 +76,17 @@ TEST(DisplayWidth, CountsTerminalColumns)
         EXPECT_EQ(utf8::DisplayWidth(c.Text), c.Width) << c.Text;
 }
 
+TEST(IsContinuationByte, OnlyTheBytesThatCarryOnACharacter)
+{
+    // Every byte of 10xxxxxx and no other, whatever the signedness of char.
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(utf8::IsContinuationByte(static_cast<char>(b)), b >= 0x80 && b <= 0xBF) << b;
+    const std::string_view drive = "ド"; // E3 83 89
+    EXPECT_FALSE(utf8::IsContinuationByte(drive[0]));
+    EXPECT_TRUE(utf8::IsContinuationByte(drive[1]));
+    EXPECT_TRUE(utf8::IsContinuationByte(drive[2]));
+}
+
 TEST(CutLength, NeverEndsInsideACharacter)
 {
     struct Case {
