@@ -9,7 +9,7 @@
 #include <memory>
 
 #ifdef DRIVEUSAGE_BENCH_HOST
-#include "platform/drives/linux/BoundedProbe.h"
+#include "platform/drives/BoundedProbe.h"
 #include "platform/drives/linux/LinuxDriveServices.h"
 #include "platform/drives/linux/LinuxVolumeProbe.h"
 #endif

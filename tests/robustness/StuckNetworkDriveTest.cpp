@@ -6,7 +6,7 @@
 #include "report/DriveReport.h"
 
 #include "platform/drives/linux/LinuxDriveServices.h"
-#include "tests/platform/drives/linux/ManualProbeClock.h"
+#include "tests/platform/drives/ManualProbeClock.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
 #include "platform/vcl/qt/QtHandles.h"

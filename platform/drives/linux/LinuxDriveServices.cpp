@@ -1,6 +1,6 @@
 #include "LinuxDriveServices.h"
 
-#include "BoundedProbe.h"
+#include "platform/drives/BoundedProbe.h"
 #include "LinuxVolumeProbe.h"
 
 

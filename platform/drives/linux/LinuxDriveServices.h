@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/drives/DriveServices.h"
-#include "platform/drives/linux/BoundedProbe.h"
+#include "platform/drives/BoundedProbe.h"
 #include "platform/drives/linux/MountRules.h"
-#include "platform/drives/linux/ProbeClock.h"
+#include "platform/drives/ProbeClock.h"
 #include "platform/drives/linux/VolumeProbe.h"
 
 #include <chrono>

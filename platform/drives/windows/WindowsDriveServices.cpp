@@ -2,7 +2,7 @@
 
 #include "Kernel32.h"
 
-#include "platform/drives/linux/BoundedProbe.h"
+#include "platform/drives/BoundedProbe.h"
 
 #include <map>
 #include <mutex>

@@ -1,5 +1,5 @@
 #include "platform/drives/linux/LinuxDriveServices.h"
-#include "tests/platform/drives/linux/ManualProbeClock.h"
+#include "tests/platform/drives/ManualProbeClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/drives/linux/ProbeClock.h"
+#include "platform/drives/ProbeClock.h"
 #include "platform/drives/linux/VolumeProbe.h"
 
 #include <chrono>
