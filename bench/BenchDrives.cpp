@@ -14,12 +14,12 @@ drives::DriveTable TwentySixDrives()
         const std::uint64_t free = total / 26 * index;
         table[index] = drives::FixedDrive{
             .Type = drives::DRIVE_FIXED,
-            .Volume = drives::FixedVolume{.Label = "DATA" + std::to_string(index), .Serial = 2621315627u,
+            .Volume = drives::DriveVolume{.Label = "DATA" + std::to_string(index), .Serial = 2621315627u,
                                           .MaxComponentLength = 255, .FileSystem = "NTFS"},
-            .Geometry = drives::FixedGeometry{.SectorsPerCluster = 8, .BytesPerSector = 512,
+            .Geometry = drives::DriveGeometry{.SectorsPerCluster = 8, .BytesPerSector = 512,
                                               .FreeClusters = static_cast<std::uint32_t>(free / 4096),
                                               .TotalClusters = static_cast<std::uint32_t>(total / 4096)},
-            .Space = drives::FixedSpace{.FreeBytesAvailable = free, .TotalBytes = total, .TotalFreeBytes = free},
+            .Space = drives::DriveSpace{.FreeBytesAvailable = free, .TotalBytes = total, .TotalFreeBytes = free},
         };
     }
     return table;
@@ -35,18 +35,18 @@ drives::DriveTable CopyOfDrives(drives::DriveServices& services)
         drive.Type = services.GetDriveTypeA(root);
         std::array<char, 256> label{};
         std::array<char, 256> fileSystem{};
-        drives::FixedVolume volume;
+        drives::DriveVolume volume;
         std::uint32_t flags = 0;
         if (services.GetVolumeInformationA(root, label, volume.Serial, volume.MaxComponentLength, flags, fileSystem)) {
             volume.Label = label.data();
             volume.FileSystem = fileSystem.data();
             drive.Volume = volume;
         }
-        drives::FixedGeometry geometry;
+        drives::DriveGeometry geometry;
         if (services.GetDiskFreeSpaceA(root, geometry.SectorsPerCluster, geometry.BytesPerSector,
                                        geometry.FreeClusters, geometry.TotalClusters))
             drive.Geometry = geometry;
-        drives::FixedSpace space;
+        drives::DriveSpace space;
         if (services.GetDiskFreeSpaceExA(root, space.FreeBytesAvailable, space.TotalBytes, space.TotalFreeBytes))
             drive.Space = space;
         table[index] = drive;

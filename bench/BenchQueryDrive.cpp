@@ -81,10 +81,12 @@ BENCHMARK_CAPTURE(ProbeInline, Volume, drives::ProbeDepth::Volume);
 
 void ProbeBounded(benchmark::State& state, drives::ProbeDepth depth)
 {
-    drives::BoundedProbe probe(std::make_shared<drives::LinuxVolumeProbe>(), std::chrono::milliseconds(2000));
+    drives::BoundedProbe bounded(std::chrono::milliseconds(2000));
+    const auto probe = std::make_shared<drives::LinuxVolumeProbe>();
     const drives::MountEntry& mount = RootMount();
     for (auto _ : state)
-        benchmark::DoNotOptimize(probe.Run(mount, std::nullopt, depth));
+        benchmark::DoNotOptimize(bounded.Run(drives::BoundedProbe::Question<drives::VolumeFacts>{
+            mount.Id, [probe, mount, depth] { return probe->Probe(mount, std::nullopt, depth); }}));
 }
 BENCHMARK_CAPTURE(ProbeBounded, Space, drives::ProbeDepth::Space);
 BENCHMARK_CAPTURE(ProbeBounded, Volume, drives::ProbeDepth::Volume);

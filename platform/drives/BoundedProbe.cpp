@@ -3,36 +3,32 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <iterator>
 #include <mutex>
 #include <set>
 #include <system_error>
 
 namespace drives {
 
-struct BoundedProbe::Answer {
+struct BoundedProbe::Reply {
     bool Ready = false;
-    std::optional<VolumeFacts> Facts;
 };
 
 struct BoundedProbe::Job {
-    MountEntry Mount;
-    std::optional<MountIdentity> Expected;
-    ProbeDepth Depth;
-    std::shared_ptr<Answer> Reply;
+    Task Question;
+    std::shared_ptr<Reply> Done;
 };
 
 struct BoundedProbe::Worker {
-    bool Running = false; // inside the probe, where it may block for as long as the file system does
+    bool Running = false; // inside the probe, where it may block for as long as the drive does
 };
 
 // Shared with the workers, which may outlive the prober while a mount hangs. One lock guards
 // everything here and in every worker. While Stop is false, under the lock:
 //   - every worker is exactly one of Starting, Idle or Running;
-//   - Busy holds the mount of every queued probe and of every running one, each once, so
+//   - Busy holds the key of every queued probe and of every running one, each once, so
 //     Busy.size() == Queued.size() + Running;
 //   - a worker is added only when NoFreeWorker(), so there are never more workers than there were
-//     mounts with a probe outstanding: a stuck mount holds one thread, never more.
+//     drives with a probe outstanding: a stuck drive holds one thread, never more.
 struct BoundedProbe::State {
     std::mutex Mutex;
     std::condition_variable Work;
@@ -48,16 +44,15 @@ struct BoundedProbe::State {
     bool NoFreeWorker() const { return Queued.size() > Idle + Starting; }
 };
 
-BoundedProbe::BoundedProbe(std::shared_ptr<VolumeProbe> probe, std::chrono::milliseconds wait,
-                           std::shared_ptr<ProbeClock> clock)
-    : probe_(std::move(probe)), wait_(wait), clock_(clock ? std::move(clock) : std::make_shared<SteadyProbeClock>()),
+BoundedProbe::BoundedProbe(std::chrono::milliseconds wait, std::shared_ptr<ProbeClock> clock)
+    : wait_(wait), clock_(clock ? std::move(clock) : std::make_shared<SteadyProbeClock>()),
       state_(std::make_shared<State>())
 {
 }
 
 // An idle worker is joined. One still inside a probe may be blocked in the kernel by a server that
 // never answers, and no signal gets it out, so joining could hang the program at exit: it is
-// detached instead. It holds its own share of the state and the probe, finishes the probe whenever
+// detached instead. It holds its own share of the state and its question, finishes the probe whenever
 // the kernel lets it, sees that it is to stop and ends; its answer is thrown away.
 BoundedProbe::~BoundedProbe()
 {
@@ -78,8 +73,7 @@ BoundedProbe::~BoundedProbe()
         thread.join();
 }
 
-void BoundedProbe::Serve(const std::shared_ptr<State>& state, const std::shared_ptr<VolumeProbe>& probe,
-                         const std::shared_ptr<Worker>& worker)
+void BoundedProbe::Serve(const std::shared_ptr<State>& state, const std::shared_ptr<Worker>& worker)
 {
     std::unique_lock lock(state->Mutex);
     --state->Starting;
@@ -94,18 +88,16 @@ void BoundedProbe::Serve(const std::shared_ptr<State>& state, const std::shared_
         worker->Running = true;
         ++state->Running;
         lock.unlock();
-        std::optional<VolumeFacts> facts;
         try {
-            facts = probe->Probe(job.Mount, job.Expected, job.Depth);
+            job.Question.Ask();
         } catch (...) {
-            // A probe that throws has not read the volume.
+            // A probe that throws has not read the drive: its answer stays empty.
         }
         lock.lock();
         worker->Running = false;
         --state->Running;
-        state->Busy.erase(job.Mount.Id);
-        job.Reply->Facts = std::move(facts);
-        job.Reply->Ready = true;
+        state->Busy.erase(job.Question.Key);
+        job.Done->Ready = true;
         state->Done.notify_all();
     }
 }
@@ -115,7 +107,7 @@ bool BoundedProbe::AddWorker()
 {
     auto worker = std::make_shared<Worker>();
     try {
-        std::thread thread([state = state_, probe = probe_, worker] { Serve(state, probe, worker); });
+        std::thread thread([state = state_, worker] { Serve(state, worker); });
         workers_.push_back(Slot{std::move(worker), std::move(thread)});
         ++state_->Starting;
         return true;
@@ -139,82 +131,66 @@ bool BoundedProbe::StaffQueuedProbes()
 
 // Called with the state locked: takes back a probe that no worker will ever take, as no thread
 // could be made at all.
-void BoundedProbe::Unqueue(const std::shared_ptr<Answer>& answer)
+void BoundedProbe::Unqueue(const std::shared_ptr<Reply>& reply)
 {
     auto& queued = state_->Queued;
-    const auto job = std::find_if(queued.begin(), queued.end(), [&](const Job& j) { return j.Reply == answer; });
+    const auto job = std::find_if(queued.begin(), queued.end(), [&](const Job& j) { return j.Done == reply; });
     if (job == queued.end())
         return;
-    state_->Busy.erase(job->Mount.Id);
+    state_->Busy.erase(job->Question.Key);
     queued.erase(job);
 }
 
-// Called with the state locked. Null when the mount is still busy.
-std::shared_ptr<BoundedProbe::Answer> BoundedProbe::Queue(const MountEntry& mount,
-                                                          const std::optional<MountIdentity>& expected,
-                                                          ProbeDepth depth)
+// Called with the state locked. Null when the drive is still busy.
+std::shared_ptr<BoundedProbe::Reply> BoundedProbe::Queue(Task task)
 {
-    if (!state_->Busy.insert(mount.Id).second)
+    if (!state_->Busy.insert(task.Key).second)
         return nullptr;
-    auto answer = std::make_shared<Answer>();
-    state_->Queued.push_back(Job{mount, expected, depth, answer});
+    auto reply = std::make_shared<Reply>();
+    state_->Queued.push_back(Job{std::move(task), reply});
     state_->Work.notify_one();
-    return answer;
+    return reply;
 }
 
-// Called with the state locked. Queues a probe for every mount that has none outstanding and sees
-// that a worker will take it. An answer is null for a mount still busy with an earlier probe, and
-// for every mount when not one thread could be made.
-std::vector<std::shared_ptr<BoundedProbe::Answer>> BoundedProbe::Admit(std::span<const MountEntry> mounts,
-                                                                       const std::optional<MountIdentity>& expected,
-                                                                       ProbeDepth depth)
+// Called with the state locked. Queues a probe for every drive that has none outstanding and sees
+// that a worker will take it. A reply is null for a drive still busy with an earlier probe, and
+// for every drive when not one thread could be made.
+std::vector<std::shared_ptr<BoundedProbe::Reply>> BoundedProbe::Admit(std::vector<Task> tasks)
 {
-    std::vector<std::shared_ptr<Answer>> answers;
-    answers.reserve(mounts.size());
-    for (const MountEntry& mount : mounts)
-        answers.push_back(Queue(mount, expected, depth));
+    std::vector<std::shared_ptr<Reply>> replies;
+    replies.reserve(tasks.size());
+    for (Task& task : tasks)
+        replies.push_back(Queue(std::move(task)));
     if (!StaffQueuedProbes()) {
-        for (auto& answer : answers) {
-            Unqueue(answer);
-            answer = nullptr;
+        for (auto& reply : replies) {
+            Unqueue(reply);
+            reply = nullptr;
         }
     }
-    return answers;
+    return replies;
 }
 
 // Called with the state locked, which the wait lets go of. Returns when every admitted probe has
 // answered or the bounded time is up, whichever comes first.
-void BoundedProbe::AwaitAnswers(std::unique_lock<std::mutex>& lock, const std::vector<std::shared_ptr<Answer>>& answers)
+void BoundedProbe::AwaitReplies(std::unique_lock<std::mutex>& lock, const std::vector<std::shared_ptr<Reply>>& replies)
 {
     const auto allAnswered = [&] {
-        return std::all_of(answers.begin(), answers.end(), [](const auto& answer) { return !answer || answer->Ready; });
+        return std::all_of(replies.begin(), replies.end(), [](const auto& reply) { return !reply || reply->Ready; });
     };
     const auto deadline = clock_->Now() + wait_;
     while (!allAnswered() && clock_->Now() < deadline)
         clock_->WaitUntil(lock, state_->Done, deadline);
 }
 
-std::optional<VolumeFacts> BoundedProbe::Run(const MountEntry& mount, const std::optional<MountIdentity>& expected,
-                                             ProbeDepth depth)
+std::vector<bool> BoundedProbe::RunTasks(std::vector<Task> tasks)
 {
     std::unique_lock lock(state_->Mutex);
-    const auto answers = Admit(std::span(&mount, 1), expected, depth);
-    AwaitAnswers(lock, answers);
-    const auto& answer = answers.front();
-    if (!answer || !answer->Ready)
-        return std::nullopt;
-    return std::move(answer->Facts);
-}
-
-std::vector<std::optional<VolumeFacts>> BoundedProbe::RunAll(const std::vector<MountEntry>& mounts, ProbeDepth depth)
-{
-    std::unique_lock lock(state_->Mutex);
-    const auto answers = Admit(mounts, std::nullopt, depth);
-    AwaitAnswers(lock, answers);
-    std::vector<std::optional<VolumeFacts>> facts;
-    for (const auto& answer : answers)
-        facts.push_back(answer && answer->Ready ? std::move(answer->Facts) : std::nullopt);
-    return facts;
+    const auto replies = Admit(std::move(tasks));
+    AwaitReplies(lock, replies);
+    std::vector<bool> answered;
+    for (const auto& reply : replies)
+        answered.push_back(reply && reply->Ready);
+    return answered;
 }
 
 BoundedProbe::Counts BoundedProbe::WorkerCounts() const

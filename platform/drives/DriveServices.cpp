@@ -75,6 +75,90 @@ bool RescanDrives()
     return CurrentDriveServices().Rescan();
 }
 
+std::uint32_t DriveServices::GetLogicalDrives()
+{
+    return LogicalDrives();
+}
+
+bool DriveServices::GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
+                                          std::uint32_t& volumeSerialNumber, std::uint32_t& maximumComponentLength,
+                                          std::uint32_t& fileSystemFlags, std::span<char> fileSystemNameBuffer)
+{
+    if (DriveIndexOfRootPath(rootPathName) < 0)
+        return false;
+    const std::optional<DriveVolume> volume = Volume(rootPathName);
+    if (!volume)
+        return false;
+    CopyToBuffer(volume->Label, volumeNameBuffer);
+    volumeSerialNumber = volume->Serial;
+    maximumComponentLength = volume->MaxComponentLength;
+    fileSystemFlags = volume->Flags;
+    CopyToBuffer(volume->FileSystem, fileSystemNameBuffer);
+    return true;
+}
+
+std::uint32_t DriveServices::GetDriveTypeA(std::string_view rootPathName)
+{
+    if (DriveIndexOfRootPath(rootPathName) < 0)
+        return DRIVE_NO_ROOT_DIR;
+    return DriveType(rootPathName);
+}
+
+bool DriveServices::GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster,
+                                      std::uint32_t& bytesPerSector, std::uint32_t& numberOfFreeClusters,
+                                      std::uint32_t& totalNumberOfClusters)
+{
+    if (DriveIndexOfRootPath(rootPathName) < 0)
+        return false;
+    const std::optional<DriveGeometry> geometry = Geometry(rootPathName);
+    if (!geometry)
+        return false;
+    sectorsPerCluster = geometry->SectorsPerCluster;
+    bytesPerSector = geometry->BytesPerSector;
+    numberOfFreeClusters = geometry->FreeClusters;
+    totalNumberOfClusters = geometry->TotalClusters;
+    return true;
+}
+
+bool DriveServices::GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
+                                        std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes)
+{
+    if (DriveIndexOfRootPath(rootPathName) < 0)
+        return false;
+    const std::optional<DriveSpace> space = Space(rootPathName);
+    if (!space)
+        return false;
+    freeBytesAvailableToCaller = space->FreeBytesAvailable;
+    totalNumberOfBytes = space->TotalBytes;
+    totalNumberOfFreeBytes = space->TotalFreeBytes;
+    return true;
+}
+
+std::uint32_t DriveServices::LogicalDrives()
+{
+    return 0;
+}
+
+std::uint32_t DriveServices::DriveType(std::string_view)
+{
+    return DRIVE_NO_ROOT_DIR;
+}
+
+std::optional<DriveVolume> DriveServices::Volume(std::string_view)
+{
+    return std::nullopt;
+}
+
+std::optional<DriveGeometry> DriveServices::Geometry(std::string_view)
+{
+    return std::nullopt;
+}
+
+std::optional<DriveSpace> DriveServices::Space(std::string_view)
+{
+    return std::nullopt;
+}
+
 bool DriveServices::Rescan()
 {
     return false;

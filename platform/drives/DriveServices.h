@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/drives/DriveAnswers.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,32 +23,37 @@ enum DriveTypeCode : std::uint32_t {
     DRIVE_RAMDISK = 6,
 };
 
-// The five drive services the report asks, shaped after the Windows calls of the same names so
-// that a provider over the real kernel32 functions is one more subclass. A root path is a drive
-// name followed by a backslash ("C:\"). Text buffers receive NUL-terminated text that always fits
-// the span given; a service that fails leaves its outputs as the caller set them.
+// The five drive services the report asks, shaped after the Windows calls of the same names. A
+// root path is a drive name followed by a backslash ("C:\"). Text buffers receive NUL-terminated
+// text that always fits the span given; a service that fails leaves its outputs as the caller set
+// them.
+//
+// A provider answers the protected questions below, each with one of the answer structs; this
+// class writes those answers into the calls' buffers and out-parameters, so every provider has
+// the same shape and the Windows-shaped calls are written once. The services stay virtual for
+// whoever wraps a provider, to count or watch its calls.
 class DriveServices {
 public:
     virtual ~DriveServices() = default;
 
     // Bit i set when drive letter 'A' + i exists.
-    virtual std::uint32_t GetLogicalDrives() = 0;
+    virtual std::uint32_t GetLogicalDrives();
 
     // False when the volume cannot be read (no medium, gone, unreachable).
     virtual bool GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
                                        std::uint32_t& volumeSerialNumber,
                                        std::uint32_t& maximumComponentLength,
                                        std::uint32_t& fileSystemFlags,
-                                       std::span<char> fileSystemNameBuffer) = 0;
+                                       std::span<char> fileSystemNameBuffer);
 
-    virtual std::uint32_t GetDriveTypeA(std::string_view rootPathName) = 0;
+    virtual std::uint32_t GetDriveTypeA(std::string_view rootPathName);
 
     virtual bool GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster,
                                    std::uint32_t& bytesPerSector, std::uint32_t& numberOfFreeClusters,
-                                   std::uint32_t& totalNumberOfClusters) = 0;
+                                   std::uint32_t& totalNumberOfClusters);
 
     virtual bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
-                                     std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes) = 0;
+                                     std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes);
 
     // Where the drive lives in the host's own namespace, so a user can tell which disk a letter
     // is: on Linux the mount point of its file system ("/home"); on Windows the root path itself
@@ -65,6 +73,15 @@ public:
     // Where the file systems live that would have been drives but found no letter, as there were
     // more than letters; exact, like GetDriveMountPoint. None unless a provider has that many.
     virtual std::vector<std::string> GetFileSystemsLeftOut();
+
+protected:
+    // The questions a provider answers. Only root paths that name a drive letter reach them; empty
+    // when the drive cannot be read. A provider without drives answers none.
+    virtual std::uint32_t LogicalDrives();
+    virtual std::uint32_t DriveType(std::string_view rootPathName);
+    virtual std::optional<DriveVolume> Volume(std::string_view rootPathName);
+    virtual std::optional<DriveGeometry> Geometry(std::string_view rootPathName);
+    virtual std::optional<DriveSpace> Space(std::string_view rootPathName);
 };
 
 // The provider that the free functions below reach. Programs choose it once at start-up; tests

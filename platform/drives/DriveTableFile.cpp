@@ -219,7 +219,7 @@ FixedDrive ReadDrive(const TableReader& reader, const Json& entry)
 
     if (const Json* volume = reader.Section(entry, "volume")) {
         reader.CheckKeys(*volume, "volume.", {"label", "serial", "maxComponentLength", "fileSystem"});
-        drive.Volume = FixedVolume{
+        drive.Volume = DriveVolume{
             .Label = reader.ReadText(*volume, "volume.", "label"),
             .Serial = reader.ReadNumber<std::uint32_t>(*volume, "volume.", "serial"),
             .MaxComponentLength = reader.ReadNumber<std::uint32_t>(*volume, "volume.", "maxComponentLength"),
@@ -228,7 +228,7 @@ FixedDrive ReadDrive(const TableReader& reader, const Json& entry)
     }
     if (const Json* geometry = reader.Section(entry, "geometry")) {
         reader.CheckKeys(*geometry, "geometry.", {"sectorsPerCluster", "bytesPerSector", "freeClusters", "totalClusters"});
-        drive.Geometry = FixedGeometry{
+        drive.Geometry = DriveGeometry{
             .SectorsPerCluster = reader.ReadNumber<std::uint32_t>(*geometry, "geometry.", "sectorsPerCluster"),
             .BytesPerSector = reader.ReadNumber<std::uint32_t>(*geometry, "geometry.", "bytesPerSector"),
             .FreeClusters = reader.ReadNumber<std::uint32_t>(*geometry, "geometry.", "freeClusters"),
@@ -237,7 +237,7 @@ FixedDrive ReadDrive(const TableReader& reader, const Json& entry)
     }
     if (const Json* space = reader.Section(entry, "space")) {
         reader.CheckKeys(*space, "space.", {"freeBytesAvailable", "totalBytes", "totalFreeBytes"});
-        drive.Space = FixedSpace{
+        drive.Space = DriveSpace{
             .FreeBytesAvailable = reader.ReadNumber<std::uint64_t>(*space, "space.", "freeBytesAvailable"),
             .TotalBytes = reader.ReadNumber<std::uint64_t>(*space, "space.", "totalBytes"),
             .TotalFreeBytes = reader.ReadNumber<std::uint64_t>(*space, "space.", "totalFreeBytes"),

@@ -17,7 +17,7 @@ const FixedDrive* FixedDriveServices::DriveAt(std::string_view rootPathName) con
     return &*table_[static_cast<std::size_t>(index)];
 }
 
-std::uint32_t FixedDriveServices::GetLogicalDrives()
+std::uint32_t FixedDriveServices::LogicalDrives()
 {
     std::uint32_t mask = 0;
     for (std::size_t i = 0; i < table_.size(); ++i) {
@@ -27,56 +27,28 @@ std::uint32_t FixedDriveServices::GetLogicalDrives()
     return mask;
 }
 
-bool FixedDriveServices::GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
-                                               std::uint32_t& volumeSerialNumber,
-                                               std::uint32_t& maximumComponentLength,
-                                               std::uint32_t& fileSystemFlags,
-                                               std::span<char> fileSystemNameBuffer)
-{
-    const FixedDrive* drive = DriveAt(rootPathName);
-    if (!drive || !drive->Volume)
-        return false;
-    const FixedVolume& volume = *drive->Volume;
-    CopyToBuffer(volume.Label, volumeNameBuffer);
-    CopyToBuffer(volume.FileSystem, fileSystemNameBuffer);
-    volumeSerialNumber = volume.Serial;
-    maximumComponentLength = volume.MaxComponentLength;
-    fileSystemFlags = 0;
-    return true;
-}
-
-std::uint32_t FixedDriveServices::GetDriveTypeA(std::string_view rootPathName)
+std::uint32_t FixedDriveServices::DriveType(std::string_view rootPathName)
 {
     const FixedDrive* drive = DriveAt(rootPathName);
     return drive ? drive->Type : DRIVE_NO_ROOT_DIR;
 }
 
-bool FixedDriveServices::GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster,
-                                           std::uint32_t& bytesPerSector, std::uint32_t& numberOfFreeClusters,
-                                           std::uint32_t& totalNumberOfClusters)
+std::optional<DriveVolume> FixedDriveServices::Volume(std::string_view rootPathName)
 {
     const FixedDrive* drive = DriveAt(rootPathName);
-    if (!drive || !drive->Geometry)
-        return false;
-    sectorsPerCluster = drive->Geometry->SectorsPerCluster;
-    bytesPerSector = drive->Geometry->BytesPerSector;
-    numberOfFreeClusters = drive->Geometry->FreeClusters;
-    totalNumberOfClusters = drive->Geometry->TotalClusters;
-    return true;
+    return drive ? drive->Volume : std::nullopt;
 }
 
-bool FixedDriveServices::GetDiskFreeSpaceExA(std::string_view rootPathName,
-                                             std::uint64_t& freeBytesAvailableToCaller,
-                                             std::uint64_t& totalNumberOfBytes,
-                                             std::uint64_t& totalNumberOfFreeBytes)
+std::optional<DriveGeometry> FixedDriveServices::Geometry(std::string_view rootPathName)
 {
     const FixedDrive* drive = DriveAt(rootPathName);
-    if (!drive || !drive->Space)
-        return false;
-    freeBytesAvailableToCaller = drive->Space->FreeBytesAvailable;
-    totalNumberOfBytes = drive->Space->TotalBytes;
-    totalNumberOfFreeBytes = drive->Space->TotalFreeBytes;
-    return true;
+    return drive ? drive->Geometry : std::nullopt;
+}
+
+std::optional<DriveSpace> FixedDriveServices::Space(std::string_view rootPathName)
+{
+    const FixedDrive* drive = DriveAt(rootPathName);
+    return drive ? drive->Space : std::nullopt;
 }
 
 std::string FixedDriveServices::GetDriveMountPoint(std::string_view rootPathName)

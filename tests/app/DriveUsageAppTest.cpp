@@ -99,9 +99,9 @@ drives::DriveTable OneDrive()
 {
     drives::DriveTable table;
     drives::FixedDrive drive;
-    drive.Volume = drives::FixedVolume{.Label = "SYSTEM", .FileSystem = "NTFS"};
-    drive.Geometry = drives::FixedGeometry{8, 512, 100, 400};
-    drive.Space = drives::FixedSpace{409600, 1638400, 409600};
+    drive.Volume = drives::DriveVolume{.Label = "SYSTEM", .FileSystem = "NTFS"};
+    drive.Geometry = drives::DriveGeometry{8, 512, 100, 400};
+    drive.Space = drives::DriveSpace{409600, 1638400, 409600};
     table[2] = drive;
     return table;
 }

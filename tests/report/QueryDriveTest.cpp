@@ -17,9 +17,9 @@ namespace {
 
 using drives::FixedDrive;
 using drives::FixedDriveServices;
-using drives::FixedGeometry;
-using drives::FixedSpace;
-using drives::FixedVolume;
+using drives::DriveGeometry;
+using drives::DriveSpace;
+using drives::DriveVolume;
 
 // Remembers what a query sent towards the dialog, as the windows would show it.
 struct CapturedOutput : ReportOutput {
@@ -42,9 +42,9 @@ FixedDrive SystemDrive()
 {
     return FixedDrive{
         .Type = drives::DRIVE_FIXED,
-        .Volume = FixedVolume{.Label = "SYSTEM", .Serial = 0x9C3E1A2B, .MaxComponentLength = 255, .FileSystem = "NTFS"},
-        .Geometry = FixedGeometry{.SectorsPerCluster = 8, .BytesPerSector = 512, .FreeClusters = 1, .TotalClusters = 19535599},
-        .Space = FixedSpace{.FreeBytesAvailable = 30000000000, .TotalBytes = 80026361856, .TotalFreeBytes = 30000000000},
+        .Volume = DriveVolume{.Label = "SYSTEM", .Serial = 0x9C3E1A2B, .MaxComponentLength = 255, .FileSystem = "NTFS"},
+        .Geometry = DriveGeometry{.SectorsPerCluster = 8, .BytesPerSector = 512, .FreeClusters = 1, .TotalClusters = 19535599},
+        .Space = DriveSpace{.FreeBytesAvailable = 30000000000, .TotalBytes = 80026361856, .TotalFreeBytes = 30000000000},
     };
 }
 
@@ -175,7 +175,7 @@ TEST_F(QueryDriveTest, UnreadableVolumeAfterAReadableOneChangesOnlyValidityAndAs
 {
     FixedDrive noMedium;
     noMedium.Type = drives::DRIVE_REMOVABLE;
-    noMedium.Geometry = FixedGeometry{.SectorsPerCluster = 1, .BytesPerSector = 512, .FreeClusters = 0, .TotalClusters = 2};
+    noMedium.Geometry = DriveGeometry{.SectorsPerCluster = 1, .BytesPerSector = 512, .FreeClusters = 0, .TotalClusters = 2};
     Use({{'A', noMedium}, {'C', SystemDrive()}});
     QueryDrive("C:", output);
     const TDriveReport before = DriveReport;
@@ -276,7 +276,7 @@ TEST_F(QueryDriveTest, EmptyVolumeShowsZeroEverywhere)
 {
     FixedDrive drive = SystemDrive();
     drive.Volume->Label = "";
-    drive.Space = FixedSpace{};
+    drive.Space = DriveSpace{};
     Use({{'C', drive}});
     QueryDrive("C:", output);
     EXPECT_EQ(DriveReport.VolumeLabelText, "");
@@ -309,7 +309,7 @@ TEST_F(QueryDriveTest, FailedGeometryAndByteCountsReadAsZeroNotAsThePreviousDriv
 TEST_F(QueryDriveTest, MoreFreeThanTotalLeavesTheUsedSizeAtZero)
 {
     FixedDrive drive = SystemDrive();
-    drive.Space = FixedSpace{.FreeBytesAvailable = 5000, .TotalBytes = 4000, .TotalFreeBytes = 5000};
+    drive.Space = DriveSpace{.FreeBytesAvailable = 5000, .TotalBytes = 4000, .TotalFreeBytes = 5000};
     Use({{'C', drive}});
     QueryDrive("C:", output);
     EXPECT_EQ(DriveReport.UsedSize, 0.0);
@@ -321,7 +321,7 @@ TEST_F(QueryDriveTest, MoreFreeThanTotalLeavesTheUsedSizeAtZero)
 TEST_F(QueryDriveTest, HugeVolumesKeepEveryDigit)
 {
     FixedDrive drive = SystemDrive();
-    drive.Space = FixedSpace{.FreeBytesAvailable = 1ull << 62, .TotalBytes = 18446744073709551615ull, .TotalFreeBytes = 0};
+    drive.Space = DriveSpace{.FreeBytesAvailable = 1ull << 62, .TotalBytes = 18446744073709551615ull, .TotalFreeBytes = 0};
     drive.Geometry->TotalClusters = 2147483648u;
     Use({{'C', drive}});
     QueryDrive("C:", output);
@@ -353,7 +353,7 @@ TEST_F(QueryDriveTest, ByteTextsAboveTwoToThe53AreTheExactCounts)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.FreeText + std::string(" free of ") + c.TotalText);
         FixedDrive drive = SystemDrive();
-        drive.Space = FixedSpace{.FreeBytesAvailable = c.Free, .TotalBytes = c.Total, .TotalFreeBytes = c.Free};
+        drive.Space = DriveSpace{.FreeBytesAvailable = c.Free, .TotalBytes = c.Total, .TotalFreeBytes = c.Free};
         Use({{'C', drive}});
         QueryDrive("C:", output);
         EXPECT_EQ(output.UsedBytes, c.Used + std::string("　バイト"));

@@ -34,10 +34,10 @@ constexpr std::uint64_t Max64 = std::numeric_limits<std::uint64_t>::max();
 drives::FixedDrive Drive(std::uint64_t totalBytes, std::uint64_t freeBytes, std::string label = "DATA")
 {
     drives::FixedDrive drive;
-    drive.Volume = drives::FixedVolume{.Label = std::move(label), .Serial = 0xCAFE, .FileSystem = "ext4"};
-    drive.Geometry = drives::FixedGeometry{.SectorsPerCluster = 8, .BytesPerSector = 512, .FreeClusters = 0,
+    drive.Volume = drives::DriveVolume{.Label = std::move(label), .Serial = 0xCAFE, .FileSystem = "ext4"};
+    drive.Geometry = drives::DriveGeometry{.SectorsPerCluster = 8, .BytesPerSector = 512, .FreeClusters = 0,
                                            .TotalClusters = std::numeric_limits<std::uint32_t>::max()};
-    drive.Space = drives::FixedSpace{freeBytes, totalBytes, freeBytes};
+    drive.Space = drives::DriveSpace{freeBytes, totalBytes, freeBytes};
     return drive;
 }
 

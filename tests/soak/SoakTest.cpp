@@ -67,11 +67,11 @@ drives::DriveTable TwentySixDrives()
         const std::uint64_t free = total / 26 * index;
         table[index] = drives::FixedDrive{
             .Type = drives::DRIVE_FIXED,
-            .Volume = drives::FixedVolume{.Label = "DATA", .Serial = 1, .MaxComponentLength = 255, .FileSystem = "NTFS"},
-            .Geometry = drives::FixedGeometry{.SectorsPerCluster = 8, .BytesPerSector = 512,
+            .Volume = drives::DriveVolume{.Label = "DATA", .Serial = 1, .MaxComponentLength = 255, .FileSystem = "NTFS"},
+            .Geometry = drives::DriveGeometry{.SectorsPerCluster = 8, .BytesPerSector = 512,
                                               .FreeClusters = static_cast<std::uint32_t>(free / 4096),
                                               .TotalClusters = static_cast<std::uint32_t>(total / 4096)},
-            .Space = drives::FixedSpace{.FreeBytesAvailable = free, .TotalBytes = total, .TotalFreeBytes = free},
+            .Space = drives::DriveSpace{.FreeBytesAvailable = free, .TotalBytes = total, .TotalFreeBytes = free},
         };
     }
     return table;

@@ -26,11 +26,11 @@ inline drives::FixedDrive ReadableDrive(std::uint64_t totalBytes, std::uint64_t 
                                         const std::string& fileSystem = "NTFS", const std::string& label = "DATA")
 {
     drives::FixedDrive drive;
-    drive.Volume = drives::FixedVolume{.Label = label, .Serial = 0x1234ABCD, .FileSystem = fileSystem};
-    drive.Geometry = drives::FixedGeometry{
+    drive.Volume = drives::DriveVolume{.Label = label, .Serial = 0x1234ABCD, .FileSystem = fileSystem};
+    drive.Geometry = drives::DriveGeometry{
         .SectorsPerCluster = 8, .BytesPerSector = 512, .FreeClusters = 0,
         .TotalClusters = static_cast<std::uint32_t>(totalBytes / 4096)};
-    drive.Space = drives::FixedSpace{freeBytes, totalBytes, freeBytes};
+    drive.Space = drives::DriveSpace{freeBytes, totalBytes, freeBytes};
     return drive;
 }
 

@@ -1,8 +1,6 @@
 #include "LinuxDriveServices.h"
 
-#include "platform/drives/BoundedProbe.h"
 #include "LinuxVolumeProbe.h"
-
 
 #include <algorithm>
 #include <fstream>
@@ -30,6 +28,16 @@ std::optional<VolumeFacts> ProbeOnTheSpot(VolumeProbe& probe, const MountEntry& 
     }
 }
 
+// The same probe on a worker of the bounded wait, which it may outlive: it keeps its own share of
+// the probe and its own copy of the mount.
+BoundedProbe::Question<VolumeFacts> ProbeOnAWorker(std::shared_ptr<VolumeProbe> probe, const MountEntry& mount,
+                                                   std::optional<MountIdentity> expected, ProbeDepth depth)
+{
+    return {mount.Id, [probe = std::move(probe), mount, expected = std::move(expected), depth] {
+                return probe->Probe(mount, expected, depth);
+            }};
+}
+
 std::string ReadText(const std::filesystem::path& file)
 {
     std::ifstream stream(file, std::ios::binary);
@@ -46,7 +54,7 @@ LinuxDriveServices::LinuxDriveServices(LinuxDriveOptions options) : options_(std
 {
     if (!options_.Probe)
         options_.Probe = std::make_shared<LinuxVolumeProbe>();
-    probe_ = std::make_unique<BoundedProbe>(options_.Probe, options_.Wait, options_.Clock);
+    probe_ = std::make_unique<BoundedProbe>(options_.Wait, options_.Clock);
 }
 
 LinuxDriveServices::~LinuxDriveServices() = default;
@@ -72,7 +80,10 @@ void LinuxDriveServices::Scan()
             mayHang.push_back(mount);
     }
     if (!mayHang.empty()) {
-        auto late = probe_->RunAll(mayHang, ProbeDepth::Space);
+        std::vector<BoundedProbe::Question<VolumeFacts>> questions;
+        for (const MountEntry& mount : mayHang)
+            questions.push_back(ProbeOnAWorker(options_.Probe, mount, std::nullopt, ProbeDepth::Space));
+        auto late = probe_->RunAll(std::move(questions));
         for (std::size_t i = 0; i < mayHang.size(); ++i)
             answers.emplace_back(mayHang[i].Id, std::move(late[i]));
     }
@@ -152,7 +163,7 @@ std::optional<VolumeFacts> LinuxDriveServices::Ask(const LinuxDrive& drive, Prob
     const auto expected = identity == identities_.end() ? std::nullopt : std::optional(identity->second);
     if (drive.Road == ProbeRoad::OnTheSpot)
         return ProbeOnTheSpot(*options_.Probe, drive.Mount, expected, depth);
-    return probe_->Run(drive.Mount, expected, depth);
+    return probe_->Run(ProbeOnAWorker(options_.Probe, drive.Mount, expected, depth));
 }
 
 // A drive's report asks its volume and both space figures in a row, each its own kernel question;
@@ -174,7 +185,7 @@ std::optional<VolumeFacts> LinuxDriveServices::Answer(const LinuxDrive& drive, b
     return facts;
 }
 
-std::uint32_t LinuxDriveServices::GetLogicalDrives()
+std::uint32_t LinuxDriveServices::LogicalDrives()
 {
     std::uint32_t mask = 0;
     for (const LinuxDrive& drive : Drives())
@@ -182,64 +193,50 @@ std::uint32_t LinuxDriveServices::GetLogicalDrives()
     return mask;
 }
 
-bool LinuxDriveServices::GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
-                                              std::uint32_t& volumeSerialNumber,
-                                              std::uint32_t& maximumComponentLength,
-                                              std::uint32_t& fileSystemFlags, std::span<char> fileSystemNameBuffer)
-{
-    const LinuxDrive* drive = DriveAt(rootPathName);
-    if (!drive)
-        return false;
-    const auto facts = Answer(*drive, &RecentAnswer::ServedVolume);
-    if (!facts)
-        return false;
-    const std::string_view type = drive->Mount.FileSystemType;
-    CopyToBuffer(facts->Label, volumeNameBuffer);
-    volumeSerialNumber = facts->Serial;
-    maximumComponentLength = MaxComponentLengthFor(type, facts->Space.NameMax);
-    fileSystemFlags = facts->Space.ReadOnly ? FILE_READ_ONLY_VOLUME : 0;
-    CopyToBuffer(FileSystemNameFor(type, facts->Space.Blocks), fileSystemNameBuffer);
-    return true;
-}
-
-std::uint32_t LinuxDriveServices::GetDriveTypeA(std::string_view rootPathName)
+std::uint32_t LinuxDriveServices::DriveType(std::string_view rootPathName)
 {
     const LinuxDrive* drive = DriveAt(rootPathName);
     return drive ? drive->Type : DRIVE_NO_ROOT_DIR;
 }
 
-bool LinuxDriveServices::GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster,
-                                          std::uint32_t& bytesPerSector, std::uint32_t& numberOfFreeClusters,
-                                          std::uint32_t& totalNumberOfClusters)
+std::optional<DriveVolume> LinuxDriveServices::Volume(std::string_view rootPathName)
 {
     const LinuxDrive* drive = DriveAt(rootPathName);
     if (!drive)
-        return false;
-    const auto facts = Answer(*drive, &RecentAnswer::ServedFreeSpace);
+        return std::nullopt;
+    const auto facts = Answer(*drive, &RecentAnswer::ServedVolume);
     if (!facts)
-        return false;
-    const DiskGeometry geometry = GeometryFor(facts->Space, drive->Device.LogicalBlockSize);
-    sectorsPerCluster = geometry.SectorsPerCluster;
-    bytesPerSector = geometry.BytesPerSector;
-    numberOfFreeClusters = geometry.FreeClusters;
-    totalNumberOfClusters = geometry.TotalClusters;
-    return true;
+        return std::nullopt;
+    const std::string_view type = drive->Mount.FileSystemType;
+    return DriveVolume{
+        .Label = facts->Label,
+        .Serial = facts->Serial,
+        .MaxComponentLength = MaxComponentLengthFor(type, facts->Space.NameMax),
+        .Flags = facts->Space.ReadOnly ? FILE_READ_ONLY_VOLUME : 0,
+        .FileSystem = FileSystemNameFor(type, facts->Space.Blocks),
+    };
 }
 
-bool LinuxDriveServices::GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
-                                            std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes)
+std::optional<DriveGeometry> LinuxDriveServices::Geometry(std::string_view rootPathName)
 {
     const LinuxDrive* drive = DriveAt(rootPathName);
     if (!drive)
-        return false;
+        return std::nullopt;
+    const auto facts = Answer(*drive, &RecentAnswer::ServedFreeSpace);
+    if (!facts)
+        return std::nullopt;
+    return GeometryFor(facts->Space, drive->Device.LogicalBlockSize);
+}
+
+std::optional<DriveSpace> LinuxDriveServices::Space(std::string_view rootPathName)
+{
+    const LinuxDrive* drive = DriveAt(rootPathName);
+    if (!drive)
+        return std::nullopt;
     const auto facts = Answer(*drive, &RecentAnswer::ServedFreeSpaceEx);
     if (!facts)
-        return false;
-    const DiskGeometry geometry = GeometryFor(facts->Space, drive->Device.LogicalBlockSize);
-    freeBytesAvailableToCaller = geometry.FreeBytesAvailable;
-    totalNumberOfBytes = geometry.TotalBytes;
-    totalNumberOfFreeBytes = geometry.TotalFreeBytes;
-    return true;
+        return std::nullopt;
+    return GeometryFor(facts->Space, drive->Device.LogicalBlockSize);
 }
 
 std::vector<std::string> LinuxDriveServices::GetFileSystemsLeftOut()

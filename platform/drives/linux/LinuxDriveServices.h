@@ -43,19 +43,16 @@ public:
     // The threads that wait on mounts that may hang; none until such a mount is asked.
     BoundedProbe::Counts ProbeWorkers() const;
 
-    std::uint32_t GetLogicalDrives() override;
-    bool GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
-                               std::uint32_t& volumeSerialNumber, std::uint32_t& maximumComponentLength,
-                               std::uint32_t& fileSystemFlags, std::span<char> fileSystemNameBuffer) override;
-    std::uint32_t GetDriveTypeA(std::string_view rootPathName) override;
-    bool GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster,
-                           std::uint32_t& bytesPerSector, std::uint32_t& numberOfFreeClusters,
-                           std::uint32_t& totalNumberOfClusters) override;
-    bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
-                             std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes) override;
     // The mount point that stands for the drive's file system, as the scan chose it.
     std::string GetDriveMountPoint(std::string_view rootPathName) override;
     std::vector<std::string> GetFileSystemsLeftOut() override;
+
+protected:
+    std::uint32_t LogicalDrives() override;
+    std::uint32_t DriveType(std::string_view rootPathName) override;
+    std::optional<DriveVolume> Volume(std::string_view rootPathName) override;
+    std::optional<DriveGeometry> Geometry(std::string_view rootPathName) override;
+    std::optional<DriveSpace> Space(std::string_view rootPathName) override;
 
 private:
     void Scan();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/drives/DriveAnswers.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -112,15 +114,8 @@ struct SpaceFacts {
     bool ReadOnly = false;
 };
 
-struct DiskGeometry {
-    std::uint32_t SectorsPerCluster = 1;
-    std::uint32_t BytesPerSector = 512;
-    std::uint32_t FreeClusters = 0;
-    std::uint32_t TotalClusters = 0;
-    std::uint64_t FreeBytesAvailable = 0;
-    std::uint64_t TotalBytes = 0;
-    std::uint64_t TotalFreeBytes = 0;
-};
+// Both free-space answers of one statvfs.
+struct DiskGeometry : DriveGeometry, DriveSpace {};
 
 // Clusters are statvfs fragments; sectors are the device's logical blocks.
 DiskGeometry GeometryFor(const SpaceFacts& space, std::uint32_t logicalBlockSize);

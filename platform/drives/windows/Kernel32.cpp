@@ -41,7 +41,7 @@ std::uint32_t Kernel32::DriveType(std::string_view rootPathName)
     return GetDriveTypeW(WidePath(rootPathName).c_str());
 }
 
-std::optional<WindowsVolume> Kernel32::Volume(std::string_view rootPathName)
+std::optional<DriveVolume> Kernel32::Volume(std::string_view rootPathName)
 {
     std::array<wchar_t, NameBufferLength> label{};
     std::array<wchar_t, NameBufferLength> fileSystem{};
@@ -54,11 +54,11 @@ std::optional<WindowsVolume> Kernel32::Volume(std::string_view rootPathName)
     // The system ends both names within their buffers; the last element stays NUL regardless.
     label.back() = L'\0';
     fileSystem.back() = L'\0';
-    return WindowsVolume{TextBeforeNul(label.data()), serial, maxComponentLength, flags,
+    return DriveVolume{TextBeforeNul(label.data()), serial, maxComponentLength, flags,
                          TextBeforeNul(fileSystem.data())};
 }
 
-std::optional<WindowsGeometry> Kernel32::Geometry(std::string_view rootPathName)
+std::optional<DriveGeometry> Kernel32::Geometry(std::string_view rootPathName)
 {
     DWORD sectorsPerCluster = 0;
     DWORD bytesPerSector = 0;
@@ -67,17 +67,17 @@ std::optional<WindowsGeometry> Kernel32::Geometry(std::string_view rootPathName)
     if (!GetDiskFreeSpaceW(WidePath(rootPathName).c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
                            &totalClusters))
         return std::nullopt;
-    return WindowsGeometry{sectorsPerCluster, bytesPerSector, freeClusters, totalClusters};
+    return DriveGeometry{sectorsPerCluster, bytesPerSector, freeClusters, totalClusters};
 }
 
-std::optional<WindowsSpace> Kernel32::Space(std::string_view rootPathName)
+std::optional<DriveSpace> Kernel32::Space(std::string_view rootPathName)
 {
     ULARGE_INTEGER freeBytesAvailable{};
     ULARGE_INTEGER totalBytes{};
     ULARGE_INTEGER totalFreeBytes{};
     if (!GetDiskFreeSpaceExW(WidePath(rootPathName).c_str(), &freeBytesAvailable, &totalBytes, &totalFreeBytes))
         return std::nullopt;
-    return WindowsSpace{freeBytesAvailable.QuadPart, totalBytes.QuadPart, totalFreeBytes.QuadPart};
+    return DriveSpace{freeBytesAvailable.QuadPart, totalBytes.QuadPart, totalFreeBytes.QuadPart};
 }
 
 } // namespace drives

@@ -14,9 +14,9 @@ public:
 
     std::uint32_t LogicalDrives() override;
     std::uint32_t DriveType(std::string_view rootPathName) override;
-    std::optional<WindowsVolume> Volume(std::string_view rootPathName) override;
-    std::optional<WindowsGeometry> Geometry(std::string_view rootPathName) override;
-    std::optional<WindowsSpace> Space(std::string_view rootPathName) override;
+    std::optional<DriveVolume> Volume(std::string_view rootPathName) override;
+    std::optional<DriveGeometry> Geometry(std::string_view rootPathName) override;
+    std::optional<DriveSpace> Space(std::string_view rootPathName) override;
 };
 
 } // namespace drives

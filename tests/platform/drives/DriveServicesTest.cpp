@@ -77,9 +77,9 @@ TEST(FixedDriveServices, AnswersPerLetterAndFailsWhereTheTableSaysSo)
     table[0] = FixedDrive{};
     table[0]->Type = DRIVE_REMOVABLE;
     table[2] = FixedDrive{.Type = DRIVE_FIXED,
-                          .Volume = FixedVolume{.Label = "OS", .Serial = 7, .MaxComponentLength = 255, .FileSystem = "NTFS"},
-                          .Geometry = FixedGeometry{8, 512, 3, 100},
-                          .Space = FixedSpace{10, 20, 11}};
+                          .Volume = DriveVolume{.Label = "OS", .Serial = 7, .MaxComponentLength = 255, .FileSystem = "NTFS"},
+                          .Geometry = DriveGeometry{8, 512, 3, 100},
+                          .Space = DriveSpace{10, 20, 11}};
     table[25] = FixedDrive{};
     table[25]->Type = DRIVE_REMOTE;
     UseDriveServices(std::make_unique<FixedDriveServices>(table));

@@ -19,17 +19,17 @@ public:
     {
         return Exists(root) ? drives::DRIVE_FIXED : drives::DRIVE_NO_ROOT_DIR;
     }
-    std::optional<drives::WindowsVolume> Volume(std::string_view root) override
+    std::optional<drives::DriveVolume> Volume(std::string_view root) override
     {
-        return Exists(root) ? std::optional(drives::WindowsVolume{"DATA", 1, 255, 0, "NTFS"}) : std::nullopt;
+        return Exists(root) ? std::optional(drives::DriveVolume{"DATA", 1, 255, 0, "NTFS"}) : std::nullopt;
     }
-    std::optional<drives::WindowsGeometry> Geometry(std::string_view root) override
+    std::optional<drives::DriveGeometry> Geometry(std::string_view root) override
     {
-        return Exists(root) ? std::optional(drives::WindowsGeometry{1, 512, 0, 2}) : std::nullopt;
+        return Exists(root) ? std::optional(drives::DriveGeometry{1, 512, 0, 2}) : std::nullopt;
     }
-    std::optional<drives::WindowsSpace> Space(std::string_view root) override
+    std::optional<drives::DriveSpace> Space(std::string_view root) override
     {
-        return Exists(root) ? std::optional(drives::WindowsSpace{750, 1000, 750}) : std::nullopt;
+        return Exists(root) ? std::optional(drives::DriveSpace{750, 1000, 750}) : std::nullopt;
     }
 
 private:

@@ -31,9 +31,9 @@ class FakeKernel final : public WindowsKernel {
 public:
     struct Drive {
         std::uint32_t Type = DRIVE_FIXED;
-        std::optional<WindowsVolume> Volume;
-        std::optional<WindowsGeometry> Geometry;
-        std::optional<WindowsSpace> Space;
+        std::optional<DriveVolume> Volume;
+        std::optional<DriveGeometry> Geometry;
+        std::optional<DriveSpace> Space;
     };
     std::map<std::string, Drive> Drives; // by root path
 
@@ -51,19 +51,19 @@ public:
         return found == Drives.end() ? DRIVE_NO_ROOT_DIR : found->second.Type;
     }
 
-    std::optional<WindowsVolume> Volume(std::string_view root) override
+    std::optional<DriveVolume> Volume(std::string_view root) override
     {
         Enter(root);
         return Find(root) ? Find(root)->Volume : std::nullopt;
     }
 
-    std::optional<WindowsGeometry> Geometry(std::string_view root) override
+    std::optional<DriveGeometry> Geometry(std::string_view root) override
     {
         Enter(root);
         return Find(root) ? Find(root)->Geometry : std::nullopt;
     }
 
-    std::optional<WindowsSpace> Space(std::string_view root) override
+    std::optional<DriveSpace> Space(std::string_view root) override
     {
         Enter(root);
         return Find(root) ? Find(root)->Space : std::nullopt;
@@ -126,9 +126,9 @@ private:
     const std::thread::id caller_ = std::this_thread::get_id();
 };
 
-const WindowsVolume DataVolume{"データ", 0x9C3E1A2B, 255, 0x2, "NTFS"};
-const WindowsGeometry DataGeometry{8, 512, 1000, 4000};
-const WindowsSpace DataSpace{4096000, 16384000, 4096000};
+const DriveVolume DataVolume{"データ", 0x9C3E1A2B, 255, 0x2, "NTFS"};
+const DriveGeometry DataGeometry{8, 512, 1000, 4000};
+const DriveSpace DataSpace{4096000, 16384000, 4096000};
 
 class WindowsDriveServicesTest : public ::testing::Test {
 protected:
@@ -182,7 +182,7 @@ TEST_F(WindowsDriveServicesTest, LongLabelIsCutAtACharacterBoundary)
     std::string label;
     for (int i = 0; i < 100; ++i)
         label += "あ";
-    Kernel->Drives["D:\\"] = {DRIVE_FIXED, WindowsVolume{label, 1, 255, 0, "NTFS"}, std::nullopt, std::nullopt};
+    Kernel->Drives["D:\\"] = {DRIVE_FIXED, DriveVolume{label, 1, 255, 0, "NTFS"}, std::nullopt, std::nullopt};
     WindowsDriveServices services({Kernel});
 
     const Volume d = AskVolume(services, "D:\\");
