@@ -16,6 +16,18 @@ std::unique_ptr<DriveServices>& Provider()
     return provider;
 }
 
+// A provider's answer to one question about a drive; none for a path that names no drive letter,
+// which is never passed on.
+template <class Answer>
+std::optional<Answer> AnswerOf(DriveServices& services,
+                               std::optional<Answer> (DriveServices::*question)(std::string_view),
+                               std::string_view rootPathName)
+{
+    if (DriveIndexOfRootPath(rootPathName) < 0)
+        return std::nullopt;
+    return (services.*question)(rootPathName);
+}
+
 } // namespace
 
 std::unique_ptr<DriveServices> UseDriveServices(std::unique_ptr<DriveServices> provider)
@@ -84,9 +96,7 @@ bool DriveServices::GetVolumeInformationA(std::string_view rootPathName, std::sp
                                           std::uint32_t& volumeSerialNumber, std::uint32_t& maximumComponentLength,
                                           std::uint32_t& fileSystemFlags, std::span<char> fileSystemNameBuffer)
 {
-    if (DriveIndexOfRootPath(rootPathName) < 0)
-        return false;
-    const std::optional<DriveVolume> volume = Volume(rootPathName);
+    const std::optional<DriveVolume> volume = AnswerOf(*this, &DriveServices::Volume, rootPathName);
     if (!volume)
         return false;
     CopyToBuffer(volume->Label, volumeNameBuffer);
@@ -108,9 +118,7 @@ bool DriveServices::GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32
                                       std::uint32_t& bytesPerSector, std::uint32_t& numberOfFreeClusters,
                                       std::uint32_t& totalNumberOfClusters)
 {
-    if (DriveIndexOfRootPath(rootPathName) < 0)
-        return false;
-    const std::optional<DriveGeometry> geometry = Geometry(rootPathName);
+    const std::optional<DriveGeometry> geometry = AnswerOf(*this, &DriveServices::Geometry, rootPathName);
     if (!geometry)
         return false;
     sectorsPerCluster = geometry->SectorsPerCluster;
@@ -123,9 +131,7 @@ bool DriveServices::GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32
 bool DriveServices::GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
                                         std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes)
 {
-    if (DriveIndexOfRootPath(rootPathName) < 0)
-        return false;
-    const std::optional<DriveSpace> space = Space(rootPathName);
+    const std::optional<DriveSpace> space = AnswerOf(*this, &DriveServices::Space, rootPathName);
     if (!space)
         return false;
     freeBytesAvailableToCaller = space->FreeBytesAvailable;
