@@ -1,7 +1,8 @@
 // Linked into both Windows start-up programs, so that both stop at the same point: once the first
 // paint of the shown windows has been handled completely, each shown window is asked to close, and
 // the program ends as it would when the user closes it. DRIVEUSAGE_BENCH_VERBOSE=1 tells on stderr
-// how many windows were painted and when, counted from the process's creation.
+// how many windows were painted and when, in wall-clock and CPU time since the process was made,
+// and the same for the start of the program's own code (its static initialisation).
 //
 // A thread's timer message is the last thing its queue hands out: only when nothing is posted or
 // sent and no window of the thread has anything left to paint. A timer set before main runs
@@ -47,18 +48,24 @@ BOOL CALLBACK CloseTopLevel(HWND Window, LPARAM)
     return TRUE;
 }
 
-double MillisecondsSinceStart()
+// Wall-clock time since the process was made and the CPU time it has used, in milliseconds.
+struct TTimes {
+    double Wall = 0;
+    double Cpu = 0;
+};
+
+TTimes TimesSinceStart()
 {
     FILETIME created, exited, kernel, user, now;
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
     GetSystemTimePreciseAsFileTime(&now);
     const auto ticks = [](const FILETIME& time) {
-        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+        return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
     };
-    return static_cast<double>(ticks(now) - ticks(created)) / 10000.0;
+    return {(ticks(now) - ticks(created)) / 10000.0, (ticks(kernel) + ticks(user)) / 10000.0};
 }
 
-extern const double StaticInitialisation;
+extern const TTimes StaticInitialisation;
 
 void CALLBACK CheckFirstPaint(HWND, UINT, UINT_PTR Timer, DWORD)
 {
@@ -68,13 +75,17 @@ void CALLBACK CheckFirstPaint(HWND, UINT, UINT_PTR Timer, DWORD)
     if (PaintState.Shown == 0 || PaintState.Unpainted > 0)
         return;
     KillTimer(nullptr, Timer);
-    if (std::getenv("DRIVEUSAGE_BENCH_VERBOSE"))
-        std::fprintf(stderr, "static initialisation at %.1f ms, first complete paint of %d windows at %.1f ms\n",
-                     StaticInitialisation, PaintState.Shown, MillisecondsSinceStart());
+    if (std::getenv("DRIVEUSAGE_BENCH_VERBOSE")) {
+        const TTimes painted = TimesSinceStart();
+        std::fprintf(stderr,
+                     "static initialisation at %.1f ms (%.0f ms CPU), first complete paint of %d windows at %.1f ms "
+                     "(%.0f ms CPU)\n",
+                     StaticInitialisation.Wall, StaticInitialisation.Cpu, PaintState.Shown, painted.Wall, painted.Cpu);
+    }
     EnumThreadWindows(GetCurrentThreadId(), &CloseTopLevel, 0);
 }
 
-const double StaticInitialisation = MillisecondsSinceStart();
+const TTimes StaticInitialisation = TimesSinceStart();
 const UINT_PTR FirstPaintTimer = SetTimer(nullptr, 0, 0, &CheckFirstPaint);
 
 } // namespace
