@@ -1,5 +1,6 @@
 // Drives at the edges of what a machine can report, shown in both windows: every one gives a
-// defined picture, no error box and no drawing outside the paint boxes.
+// defined picture, no error box and no drawing outside the paint boxes. Driven through FormDriver.h,
+// so the same cases run on every backend.
 #include "ui/BarGeometry.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -9,14 +10,10 @@
 #include "platform/drives/FixedDriveServices.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
-#include "platform/vcl/qt/QtHandles.h"
+#include "tests/platform/vcl/FormDriver.h"
 #include "ui/FormFonts.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdint>
@@ -95,6 +92,8 @@ class OddDriveWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (const auto reason = formdriver::WhyNoWindows())
+            GTEST_SKIP() << *reason;
         UseFormFonts();
         Application->Initialize();
         Application->SetExceptionPresenter([this](const std::string&, const std::string& message) {
@@ -109,7 +108,7 @@ protected:
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);
         Form1->Show();
-        QCoreApplication::processEvents();
+        formdriver::ProcessMessages();
     }
 
     void TearDown() override
@@ -121,10 +120,11 @@ protected:
         drives::UseDriveServices(nullptr);
     }
 
+    // One paint of the box as the window system asks for it, and what it drew.
     static std::vector<TCanvasOperation> Paint(TPaintBox* paintBox)
     {
         paintBox->Canvas()->StartRecording();
-        QtWidget(paintBox)->repaint();
+        formdriver::PaintBoxPixels(paintBox);
         return paintBox->Canvas()->TakeRecording();
     }
 
@@ -141,14 +141,11 @@ protected:
     // Opens the dialog for the list row as a click does; inDialog runs while it is up and closes it.
     void OpenDialog(int row, std::function<void()> inDialog)
     {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [inDialog] {
-                ASSERT_EQ(Application->ModalForm(), Form2);
-                inDialog();
-                Form2->Close();
-            },
-            Qt::QueuedConnection);
+        formdriver::Post([inDialog] {
+            ASSERT_EQ(Application->ModalForm(), Form2);
+            inDialog();
+            Form2->Close();
+        });
         Form1->ListBox1->SetItemIndex(row);
         Form1->ListBox1Click(Form1->ListBox1);
     }
@@ -260,17 +257,14 @@ TEST_F(OddDriveWindows, ADriveThatVanishesWhileTheDialogIsOpenIsShownAsUnreadabl
 
     // A new click on it opens nothing: the volume cannot be read.
     bool openedAgain = false;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [&] {
-            openedAgain = Application->ModalForm() != nullptr;
-            if (openedAgain)
-                Form2->Close();
-        },
-        Qt::QueuedConnection);
+    formdriver::Post([&] {
+        openedAgain = Application->ModalForm() != nullptr;
+        if (openedAgain)
+            Form2->Close();
+    });
     Form1->ListBox1->SetItemIndex(1);
     Form1->ListBox1Click(Form1->ListBox1);
-    QCoreApplication::processEvents();
+    formdriver::ProcessMessages();
     EXPECT_FALSE(openedAgain);
     EXPECT_FALSE(DriveReport.VolumeValid);
     EXPECT_TRUE(Shown.empty());
