@@ -11,6 +11,7 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
 #include "tests/platform/vcl/FormDriver.h"
+#include "tests/robustness/DriveClick.h"
 #include "ui/FormFonts.h"
 
 #include <gtest/gtest.h>
@@ -256,16 +257,7 @@ TEST_F(OddDriveWindows, ADriveThatVanishesWhileTheDialogIsOpenIsShownAsUnreadabl
     EXPECT_TRUE(opened);
 
     // A new click on it opens nothing: the volume cannot be read.
-    bool openedAgain = false;
-    formdriver::Post([&] {
-        openedAgain = Application->ModalForm() != nullptr;
-        if (openedAgain)
-            Form2->Close();
-    });
-    Form1->ListBox1->SetItemIndex(1);
-    Form1->ListBox1Click(Form1->ListBox1);
-    formdriver::ProcessMessages();
-    EXPECT_FALSE(openedAgain);
+    EXPECT_FALSE(ClickOpensADialog(1));
     EXPECT_FALSE(DriveReport.VolumeValid);
     EXPECT_TRUE(Shown.empty());
 }

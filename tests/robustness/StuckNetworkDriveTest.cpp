@@ -12,6 +12,7 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
 #include "tests/platform/vcl/FormDriver.h"
+#include "tests/robustness/DriveClick.h"
 #include "ui/FormFonts.h"
 
 #include <gtest/gtest.h>
@@ -152,17 +153,7 @@ TEST_F(StuckNetworkDrive, ChartPaintsTheNetworkDriveAsUnreadableWithoutPilingUpP
 
 TEST_F(StuckNetworkDrive, AClickOnTheStuckDriveOpensNoDialog)
 {
-    bool opened = false;
-    formdriver::Post([&] {
-        opened = Application->ModalForm() != nullptr;
-        if (opened)
-            Form2->Close();
-    });
-    Form1->ListBox1->SetItemIndex(1);
-    Form1->ListBox1Click(Form1->ListBox1);
-    formdriver::ProcessMessages();
-
-    EXPECT_FALSE(opened);
+    EXPECT_FALSE(ClickOpensADialog(1));
     EXPECT_FALSE(DriveReport.VolumeValid);
     EXPECT_TRUE(Shown.empty());
 }
