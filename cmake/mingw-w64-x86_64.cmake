@@ -22,8 +22,10 @@ set(ENV{PKG_CONFIG_LIBDIR} /usr/${MINGW_TRIPLET}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
 # Test programs run under Wine. The wine64 loader is called directly: the "wine" script asks for
-# the 32-bit Wine on every start when it is not installed.
+# the 32-bit Wine on every start when it is not installed. Found here only: the scripts of the
+# Windows build take both paths from this build's cache (scripts/lib/windows.sh).
 find_program(DRIVEUSAGE_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+find_program(DRIVEUSAGE_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(DRIVEUSAGE_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${DRIVEUSAGE_WINE})
 endif()

@@ -1,8 +1,9 @@
-# Puts the Windows programs, the README and the licence texts into one folder and zips it:
-#   cmake -DSTAGE=DIR -DZIP=FILE -DPROGRAMS="a.exe;b.exe" -DREADME=FILE -DLICENSES="name=file;..."
+# Puts the Windows programs, the README with the folder of pages it links to, and the licence texts
+# into one folder and zips it:
+#   cmake -DSTAGE=DIR -DZIP=FILE -DPROGRAMS="a.exe;b.exe" -DREADME=FILE -DDOCS=DIR -DLICENSES="name=file;..."
 #         [-DSTRIP=STRIP] -P MakeZip.cmake
 # The folder's name is the zip's without .zip, so a user who unpacks it gets one folder.
-foreach(variable STAGE ZIP PROGRAMS README LICENSES)
+foreach(variable STAGE ZIP PROGRAMS README DOCS LICENSES)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "MakeZip.cmake: ${variable} is not given")
   endif()
@@ -21,7 +22,7 @@ foreach(program ${PROGRAMS})
     execute_process(COMMAND ${STRIP} --strip-all ${folder}/${copy} COMMAND_ERROR_IS_FATAL ANY)
   endif()
 endforeach()
-file(COPY ${README} DESTINATION ${folder})
+file(COPY ${README} ${DOCS} DESTINATION ${folder})
 foreach(pair ${LICENSES})
   string(REPLACE "=" ";" pair ${pair})
   list(GET pair 0 target)

@@ -1,10 +1,7 @@
 # The Windows package, built with the programs: driveusage-<version>-windows-x86_64.zip with the three
-# programs, the README and the licence texts of what is linked into them, and the installer
-# driveusage-<version>-windows-x86_64-setup.exe made from the same folder by NSIS where makensis is
-# installed. scripts/package-windows builds both.
-if(NOT (TARGET driveusage AND TARGET driveusage-demo AND TARGET driveusage-report))
-  return()
-endif()
+# programs, the README with the pages of docs/ it links to, and the licence texts of what is linked
+# into them, and the installer driveusage-<version>-windows-x86_64-setup.exe made from the same
+# folder by NSIS where makensis is installed. scripts/package-windows builds both.
 
 set(DRIVEUSAGE_PACKAGE_NAME driveusage-${PROJECT_VERSION}-windows-x86_64)
 set(DRIVEUSAGE_PACKAGE_ZIP ${PROJECT_BINARY_DIR}/${DRIVEUSAGE_PACKAGE_NAME}.zip)
@@ -39,12 +36,51 @@ foreach(pair ${licenses})
   list(APPEND license_files ${file})
 endforeach()
 
+# docs/ as in the sources, so that the README's links lead somewhere; the installer takes its files
+# from a list made here, for its uninstaller to remove them one by one.
+file(GLOB_RECURSE docs CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE ${PROJECT_SOURCE_DIR}
+     ${PROJECT_SOURCE_DIR}/docs/*)
+set(docs_folders ${docs})
+list(TRANSFORM docs_folders REPLACE "/[^/]*$" "")
+list(REMOVE_DUPLICATES docs_folders)
+list(SORT docs_folders)
+set(docs_install "")
+set(docs_uninstall "")
+foreach(folder ${docs_folders})
+  string(REPLACE "/" "\\" windows_folder ${folder})
+  string(APPEND docs_install "  SetOutPath \"$INSTDIR\\${windows_folder}\"\n")
+  foreach(doc ${docs})
+    get_filename_component(doc_folder ${doc} DIRECTORY)
+    if(doc_folder STREQUAL folder)
+      string(REPLACE "/" "\\" doc ${doc})
+      string(APPEND docs_install "  File \"\${SOURCE}\\${doc}\"\n")
+      string(APPEND docs_uninstall "  Delete \"$INSTDIR\\${doc}\"\n")
+    endif()
+  endforeach()
+endforeach()
+# The deepest folder first, so that each is empty when its turn comes.
+list(REVERSE docs_folders)
+foreach(folder ${docs_folders})
+  string(REPLACE "/" "\\" folder ${folder})
+  string(APPEND docs_uninstall "  RMDir \"$INSTDIR\\${folder}\"\n")
+endforeach()
+set(DRIVEUSAGE_PACKAGE_DOCS_NSH ${CMAKE_CURRENT_BINARY_DIR}/driveusage-docs.nsh)
+file(WRITE ${DRIVEUSAGE_PACKAGE_DOCS_NSH}.new "; docs/, from packaging/windows/Package.cmake.
+!macro InstallDocs
+${docs_install}!macroend
+!macro UninstallDocs
+${docs_uninstall}!macroend
+")
+file(COPY_FILE ${DRIVEUSAGE_PACKAGE_DOCS_NSH}.new ${DRIVEUSAGE_PACKAGE_DOCS_NSH} ONLY_IF_DIFFERENT)
+list(TRANSFORM docs PREPEND ${PROJECT_SOURCE_DIR}/)
+
 add_custom_command(OUTPUT ${DRIVEUSAGE_PACKAGE_ZIP}
   COMMAND ${CMAKE_COMMAND} -DSTAGE=${stage} -DZIP=${DRIVEUSAGE_PACKAGE_ZIP}
           "-DPROGRAMS=$<TARGET_FILE:driveusage>$<SEMICOLON>$<TARGET_FILE:driveusage-demo>$<SEMICOLON>$<TARGET_FILE:driveusage-report>"
-          -DREADME=${PROJECT_SOURCE_DIR}/README.md "-DLICENSES=${license_argument}" -DSTRIP=${CMAKE_STRIP}
+          -DREADME=${PROJECT_SOURCE_DIR}/README.md -DDOCS=${PROJECT_SOURCE_DIR}/docs
+          "-DLICENSES=${license_argument}" -DSTRIP=${CMAKE_STRIP}
           -P ${CMAKE_CURRENT_SOURCE_DIR}/windows/MakeZip.cmake
-  DEPENDS driveusage driveusage-demo driveusage-report ${PROJECT_SOURCE_DIR}/README.md ${license_files}
+  DEPENDS driveusage driveusage-demo driveusage-report ${PROJECT_SOURCE_DIR}/README.md ${docs} ${license_files}
           ${CMAKE_CURRENT_SOURCE_DIR}/windows/MakeZip.cmake
   COMMENT "Packing ${DRIVEUSAGE_PACKAGE_NAME}.zip"
   VERBATIM)
@@ -55,9 +91,9 @@ if(DRIVEUSAGE_MAKENSIS)
   add_custom_command(OUTPUT ${DRIVEUSAGE_PACKAGE_SETUP}
     COMMAND ${DRIVEUSAGE_MAKENSIS} -V2 -WX -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION}
             -DSOURCE=${stage}/${DRIVEUSAGE_PACKAGE_NAME} -DOUTFILE=${DRIVEUSAGE_PACKAGE_SETUP}
-            -DICON=${CMAKE_CURRENT_SOURCE_DIR}/driveusage.ico
+            -DICON=${CMAKE_CURRENT_SOURCE_DIR}/driveusage.ico -DDOCS=${DRIVEUSAGE_PACKAGE_DOCS_NSH}
             ${CMAKE_CURRENT_SOURCE_DIR}/windows/driveusage.nsi
-    DEPENDS ${DRIVEUSAGE_PACKAGE_ZIP} ${CMAKE_CURRENT_SOURCE_DIR}/windows/driveusage.nsi
+    DEPENDS ${DRIVEUSAGE_PACKAGE_ZIP} ${DRIVEUSAGE_PACKAGE_DOCS_NSH} ${CMAKE_CURRENT_SOURCE_DIR}/windows/driveusage.nsi
             ${CMAKE_CURRENT_SOURCE_DIR}/driveusage.ico
     COMMENT "Making the installer ${DRIVEUSAGE_PACKAGE_NAME}-setup.exe"
     VERBATIM)

@@ -2,7 +2,8 @@
 ; driveusage.exe, and an uninstaller that takes away exactly what was put there. In Japanese, as the
 ; program is: Modern UI with NSIS's Japanese texts, whose face "ＭＳ Ｐゴシック" has the glyphs.
 ;   makensis /INPUTCHARSET UTF8 -DVERSION=1.0.0 -DSOURCE=FOLDER -DOUTFILE=SETUP.exe -DICON=driveusage.ico
-;            driveusage.nsi
+;            -DDOCS=driveusage-docs.nsh driveusage.nsi
+; DOCS defines the macros that install and remove the files of docs/ (packaging/windows/Package.cmake).
 ; A 64-bit installer, as the programs are: it also runs on a Wine without its 32-bit half.
 Unicode true
 Target amd64-unicode
@@ -10,6 +11,7 @@ SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
+!include "${DOCS}"
 
 !define PRODUCT "ドライブ使用状況"
 !define PUBLISHER "the driveusage authors"
@@ -47,6 +49,7 @@ Section
   File "${SOURCE}\driveusage-demo.exe"
   File "${SOURCE}\driveusage-report.exe"
   File "${SOURCE}\README.md"
+  !insertmacro InstallDocs
   SetOutPath "$INSTDIR\licenses"
   File "${SOURCE}\licenses\*.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -80,6 +83,7 @@ Section "Uninstall"
   Delete "$INSTDIR\driveusage-demo.exe"
   Delete "$INSTDIR\driveusage-report.exe"
   Delete "$INSTDIR\README.md"
+  !insertmacro UninstallDocs
   Delete "$INSTDIR\licenses\driveusage.txt"
   Delete "$INSTDIR\licenses\gcc-runtime.txt"
   Delete "$INSTDIR\licenses\mingw-w64.txt"

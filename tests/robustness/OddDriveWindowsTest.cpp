@@ -1,5 +1,6 @@
 // Drives at the edges of what a machine can report, shown in both windows: every one gives a
-// defined picture, no error box and no drawing outside the paint boxes.
+// defined picture, no error box and no drawing outside the paint boxes. Driven through FormDriver.h,
+// so the same cases run on every backend.
 #include "ui/BarGeometry.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -9,14 +10,11 @@
 #include "platform/drives/FixedDriveServices.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
-#include "platform/vcl/qt/QtHandles.h"
+#include "tests/platform/vcl/FormDriver.h"
+#include "tests/robustness/DriveClick.h"
 #include "ui/FormFonts.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdint>
@@ -95,6 +93,8 @@ class OddDriveWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (const auto reason = formdriver::WhyNoWindows())
+            GTEST_SKIP() << *reason;
         UseFormFonts();
         Application->Initialize();
         Application->SetExceptionPresenter([this](const std::string&, const std::string& message) {
@@ -109,7 +109,7 @@ protected:
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);
         Form1->Show();
-        QCoreApplication::processEvents();
+        formdriver::ProcessMessages();
     }
 
     void TearDown() override
@@ -121,10 +121,11 @@ protected:
         drives::UseDriveServices(nullptr);
     }
 
+    // One paint of the box as the window system asks for it, and what it drew.
     static std::vector<TCanvasOperation> Paint(TPaintBox* paintBox)
     {
         paintBox->Canvas()->StartRecording();
-        QtWidget(paintBox)->repaint();
+        formdriver::PaintBoxPixels(paintBox);
         return paintBox->Canvas()->TakeRecording();
     }
 
@@ -141,14 +142,11 @@ protected:
     // Opens the dialog for the list row as a click does; inDialog runs while it is up and closes it.
     void OpenDialog(int row, std::function<void()> inDialog)
     {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [inDialog] {
-                ASSERT_EQ(Application->ModalForm(), Form2);
-                inDialog();
-                Form2->Close();
-            },
-            Qt::QueuedConnection);
+        formdriver::Post([inDialog] {
+            ASSERT_EQ(Application->ModalForm(), Form2);
+            inDialog();
+            Form2->Close();
+        });
         Form1->ListBox1->SetItemIndex(row);
         Form1->ListBox1Click(Form1->ListBox1);
     }
@@ -259,19 +257,7 @@ TEST_F(OddDriveWindows, ADriveThatVanishesWhileTheDialogIsOpenIsShownAsUnreadabl
     EXPECT_TRUE(opened);
 
     // A new click on it opens nothing: the volume cannot be read.
-    bool openedAgain = false;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [&] {
-            openedAgain = Application->ModalForm() != nullptr;
-            if (openedAgain)
-                Form2->Close();
-        },
-        Qt::QueuedConnection);
-    Form1->ListBox1->SetItemIndex(1);
-    Form1->ListBox1Click(Form1->ListBox1);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(openedAgain);
+    EXPECT_FALSE(ClickOpensADialog(1));
     EXPECT_FALSE(DriveReport.VolumeValid);
     EXPECT_TRUE(Shown.empty());
 }

@@ -3,6 +3,8 @@
 // Needs root; says so and skips where it cannot run.
 #include "platform/drives/linux/LinuxDriveServices.h"
 
+#include "tests/support/PrivateMountNamespace.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,7 +13,6 @@
 #include <filesystem>
 #include <string>
 
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -96,11 +97,7 @@ TEST_F(OddMounts, MoreMountsThanLettersEndAtZAndEveryListedDriveAnswers)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    if (geteuid() != 0)
-        NamespaceProblem = "needs root to mount file systems in a private mount namespace";
-    else if (unshare(CLONE_NEWNS) != 0)
-        NamespaceProblem = std::string("cannot enter a private mount namespace: ") + std::strerror(errno);
-    else if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        NamespaceProblem = std::string("cannot make the mounts private: ") + std::strerror(errno);
+    // A private mount namespace of this process: nothing mounted by the tests reaches the machine.
+    NamespaceProblem = testsupport::EnterPrivateMountNamespace();
     return RUN_ALL_TESTS();
 }

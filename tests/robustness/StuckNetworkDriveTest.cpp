@@ -1,5 +1,7 @@
 // A network drive whose server stops answering, seen through the windows: the chart still
-// paints, the drive shows as unreadable, and repaints do not pile up waiting threads.
+// paints, the drive shows as unreadable, and repaints do not pile up waiting threads. The stuck
+// drive is the Linux provider's (its bounded wait over a mount table), so these cases run where
+// that provider does; the windows are driven through FormDriver.h all the same.
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -9,14 +11,11 @@
 #include "tests/platform/drives/ManualProbeClock.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
-#include "platform/vcl/qt/QtHandles.h"
+#include "tests/platform/vcl/FormDriver.h"
+#include "tests/robustness/DriveClick.h"
 #include "ui/FormFonts.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QWidget>
 
 #include <chrono>
 #include <condition_variable>
@@ -109,7 +108,7 @@ protected:
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);
         Form1->Show();
-        QCoreApplication::processEvents();
+        formdriver::ProcessMessages();
     }
 
     void TearDown() override
@@ -133,7 +132,7 @@ TEST_F(StuckNetworkDrive, ChartPaintsTheNetworkDriveAsUnreadableWithoutPilingUpP
     ASSERT_EQ(DriveCount, 2);
     for (int paint = 0; paint < 5; ++paint) {
         Form1->PaintBox1->Canvas()->StartRecording();
-        QtWidget(Form1->PaintBox1)->repaint();
+        formdriver::PaintBoxPixels(Form1->PaintBox1);
         const auto operations = Form1->PaintBox1->Canvas()->TakeRecording();
 
         int rectangles = 0;
@@ -154,20 +153,7 @@ TEST_F(StuckNetworkDrive, ChartPaintsTheNetworkDriveAsUnreadableWithoutPilingUpP
 
 TEST_F(StuckNetworkDrive, AClickOnTheStuckDriveOpensNoDialog)
 {
-    bool opened = false;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [&] {
-            opened = Application->ModalForm() != nullptr;
-            if (opened)
-                Form2->Close();
-        },
-        Qt::QueuedConnection);
-    Form1->ListBox1->SetItemIndex(1);
-    Form1->ListBox1Click(Form1->ListBox1);
-    QCoreApplication::processEvents();
-
-    EXPECT_FALSE(opened);
+    EXPECT_FALSE(ClickOpensADialog(1));
     EXPECT_FALSE(DriveReport.VolumeValid);
     EXPECT_TRUE(Shown.empty());
 }

@@ -1,6 +1,7 @@
 // Thousands of paints and dialog openings must not make the program grow. Memory is the resident
 // set, taken after a warm-up (fonts, caches and the allocator's pools settle in the first rounds)
 // and again at the end; the bound is generous, so only a real leak per round can cross it.
+#include "bench/BenchDrives.h"
 #include "platform/drives/FixedDriveServices.h"
 #include "platform/vcl/TApplication.h"
 #include "report/DriveReport.h"
@@ -59,29 +60,11 @@ std::int64_t ResidentBytes()
     return read == 2 ? static_cast<std::int64_t>(resident) * sysconf(_SC_PAGESIZE) : -1;
 }
 
-drives::DriveTable TwentySixDrives()
-{
-    drives::DriveTable table;
-    for (std::size_t index = 0; index < table.size(); ++index) {
-        const std::uint64_t total = 80026361856ull;
-        const std::uint64_t free = total / 26 * index;
-        table[index] = drives::FixedDrive{
-            .Type = drives::DRIVE_FIXED,
-            .Volume = drives::DriveVolume{.Label = "DATA", .Serial = 1, .MaxComponentLength = 255, .FileSystem = "NTFS"},
-            .Geometry = drives::DriveGeometry{.SectorsPerCluster = 8, .BytesPerSector = 512,
-                                              .FreeClusters = static_cast<std::uint32_t>(free / 4096),
-                                              .TotalClusters = static_cast<std::uint32_t>(total / 4096)},
-            .Space = drives::DriveSpace{.FreeBytesAvailable = free, .TotalBytes = total, .TotalFreeBytes = free},
-        };
-    }
-    return table;
-}
-
 class Soak : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(TwentySixDrives()));
+        drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(bench::TwentySixDrives()));
         UseFormFonts();
         Application->Initialize();
         Application->SetExceptionPresenter([this](const std::string&, const std::string& message) {

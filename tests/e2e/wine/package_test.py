@@ -3,7 +3,9 @@
 
   package_test.py zip ZIP VERSION README OBJDUMP WINE
       the zip holds one folder driveusage-VERSION-windows-x86_64 with the three programs, the README
-      and the licence texts; the windowed programs are GUI programs, the report a console one;
+      with docs/ beside it as in the sources (every link of the README and of the pages leads
+      somewhere in the unpacked folder) and the licence texts; the windowed programs are GUI
+      programs, the report a console one;
       every DLL a program imports is one the system has (none of the MinGW runtime beside it), no
       debugging information; driveusage-report.exe runs from the unpacked folder; driveusage's
       licence text is the project's LICENSE
@@ -26,6 +28,7 @@ from pathlib import Path
 sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 
+from doc_links_test import broken_links  # noqa: E402
 from xsession import Skip, check, passed, run_test, wait_until  # noqa: E402
 
 PROGRAMS = {"driveusage.exe": "Windows GUI", "driveusage-demo.exe": "Windows GUI",
@@ -72,9 +75,13 @@ def check_zip(zip_path, version, readme, objdump, wine_path):
     wanted_folder = f"driveusage-{version}-windows-x86_64"
     check(folder == wanted_folder, f"the package folder is {folder}, not {wanted_folder}")
     check(Path(zip_path).name == wanted_folder + ".zip", f"the zip is named {Path(zip_path).name}")
-    wanted = set(PROGRAMS) | {"README.md"} | {f"licenses/{name}" for name in LICENCES}
+    docs = {path.relative_to(Path(readme).parent).as_posix(): path
+            for path in Path(readme).parent.joinpath("docs").rglob("*") if path.is_file()}
+    wanted = set(PROGRAMS) | {"README.md"} | set(docs) | {f"licenses/{name}" for name in LICENCES}
     check(set(files) == wanted, f"the package holds {sorted(files)}, not {sorted(wanted)}")
     check(files["README.md"] == Path(readme).read_bytes(), "the package's README.md is not the project's")
+    differing = [name for name, path in docs.items() if files[name] != path.read_bytes()]
+    check(not differing, f"the package's {differing} differ from the project's")
     for name, words in LICENCES.items():
         check(words in files[f"licenses/{name}"].decode(errors="replace"), f"licenses/{name} does not say {words!r}")
     own = files["licenses/driveusage.txt"].decode()
@@ -84,6 +91,10 @@ def check_zip(zip_path, version, readme, objdump, wine_path):
 
     with tempfile.TemporaryDirectory() as unpacked:
         zipfile.ZipFile(zip_path).extractall(unpacked)
+        pages = [Path(unpacked, folder, "README.md")] + sorted(Path(unpacked, folder, "docs").glob("*.md"))
+        broken = [problem for page in pages for problem in broken_links(page)]
+        check(not broken, f"links of the unpacked README and docs/ lead nowhere: {broken}")
+        passed(f"README.md and {len(pages) - 1} pages of docs/: every link leads somewhere in the unpacked folder")
         for program, subsystem in PROGRAMS.items():
             path = Path(unpacked, folder, program)
             headers = subprocess.run([objdump, "-p", "-h", str(path)], capture_output=True, text=True,

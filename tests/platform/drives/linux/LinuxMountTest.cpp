@@ -3,6 +3,8 @@
 #include "report/QueryDrive.h"
 #include "report/ReportOutput.h"
 
+#include "tests/support/PrivateMountNamespace.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,7 +18,6 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sched.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -263,11 +264,6 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     // A private mount namespace of this process: nothing mounted by the tests reaches the machine.
-    if (::geteuid() != 0)
-        NamespaceProblem = "needs root to mount file systems";
-    else if (::unshare(CLONE_NEWNS) != 0)
-        NamespaceProblem = std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
-    else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        NamespaceProblem = std::string("making mounts private: ") + std::strerror(errno);
+    NamespaceProblem = testsupport::EnterPrivateMountNamespace();
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,8 @@
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TDriveWatch.h"
 
+#include "tests/support/PrivateMountNamespace.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,11 +82,6 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     // A private mount namespace of this process: nothing mounted by the tests reaches the machine.
-    if (::geteuid() != 0)
-        NamespaceProblem = "needs root to mount file systems";
-    else if (::unshare(CLONE_NEWNS) != 0)
-        NamespaceProblem = std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
-    else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        NamespaceProblem = std::string("making mounts private: ") + std::strerror(errno);
+    NamespaceProblem = testsupport::EnterPrivateMountNamespace();
     return RUN_ALL_TESTS();
 }
