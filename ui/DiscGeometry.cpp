@@ -25,7 +25,7 @@ TDiscPlan DiscPlanOf(int width, int height, double usedSize, double totalSize, d
         return static_cast<int>((unit * TExtended::Of(radius) + TExtended::Of(centre)).Truncated());
     };
     plan.RawStartX = onEllipse(CosineOf(plan.Theta), plan.W - DiscMargin, plan.W);
-    plan.RawStartY = onEllipse(SineOf(plan.Theta), plan.H - 20, plan.H - RimDepth);
+    plan.RawStartY = onEllipse(SineOf(plan.Theta), plan.H - FaceRadiusInset, plan.H - RimDepth);
 
     plan.StartX = plan.RawStartX;
     plan.StartY = plan.RawStartY;

@@ -29,6 +29,10 @@ inline constexpr double DiscTwoPi = 6.283185307179586;
 inline constexpr double DiscPi = 3.141592653589793;
 inline constexpr int DiscMargin = 5;
 inline constexpr int RimDepth = 15;
+// The top face's ellipse runs from the margin at the top down to 2·H less the rim's depth twice and
+// the margin; its vertical radius is H less the rim's depth and the margin, around H - RimDepth.
+inline constexpr int FaceBottomInset = 2 * RimDepth + DiscMargin;
+inline constexpr int FaceRadiusInset = RimDepth + DiscMargin;
 
 // The angle of the start point: from pi for an empty drive to 3 pi for a full one, formed with a
 // 64-bit significand (TExtended) and rounded to double once at the end. A volume of no bytes counts

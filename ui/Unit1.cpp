@@ -34,9 +34,10 @@ constexpr int SizeFontSize = 9;
 // What the window keeps around the list when the user makes it smaller: the chart's own margin.
 constexpr int ListMargin = 8;
 
-// Deliberate: the open dialog keeps its drive. Where the chart's queries send the dialog's texts. The main window still repaints behind the
-// open dialog, and the dialog must go on showing the drive it was opened for, not the chart's
-// last drive; while it is hidden the texts reach it as from any query.
+// Where the chart's queries send the dialog's texts. The main window still repaints behind the open
+// dialog, and the dialog must go on showing the drive it was opened for, not the chart's last drive;
+// while it is hidden the texts reach it as from any query.
+// Deliberate: the open dialog keeps its drive.
 class TChartOutput final : public ReportOutput {
 public:
     explicit TChartOutput(TForm1& Form) : FForm(Form) {}
@@ -202,10 +203,10 @@ void TForm1::FormActivate(TObject*)
                      ListBox1->Top() + ListBox1->Height() + ListMargin);
 }
 
-// Deliberate: every other key is left alone, so the list keeps its standard keyboard behaviour.
 // Return (and the keypad's Enter, which types the same) opens the current drive as a click does: the
 // list opens the dialog only when its selection changes, so the keyboard could not otherwise open
 // the drive that is already current, nor the only drive of a machine.
+// Deliberate: every other key is left alone, so the list keeps its standard keyboard behaviour.
 void TForm1::ListBox1KeyPress(TObject*, char32_t& Key)
 {
     if (Key != U'\r')

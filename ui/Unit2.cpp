@@ -50,9 +50,9 @@ TControlDescription Sheet(const char* name, const char* caption)
     return {.Name = name, .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = caption};
 }
 
-// Deliberate: a byte count grows to the left over the room before it. The longest counts of the used and free
-// rows can need more room than their captions leave; the count then moves right, into the gap
-// before the unit column, rather than write over its caption.
+// The longest counts of the used and free rows can need more room than their captions leave; the
+// count then moves right, into the gap before the unit column, rather than write over its caption.
+// Deliberate: a byte count grows to the left over the room before it.
 void KeepClearOfCaption(TLabel* bytes, const TLabel* caption)
 {
     bytes->SetLeft(ByteColumnLeft);
@@ -193,8 +193,9 @@ void TForm2::FormActivate(TObject*)
     KeepClearOfCaption(Label20, Label17);
     KeepClearOfCaption(Label21, Label18);
     KeepClearOfCaption(Label22, Label19);
-    // Deliberate: the disc keeps the drive the dialog was opened for. A repaint of the chart behind
-    // the open dialog queries every drive again; the disc must not then show the last of them.
+    // A repaint of the chart behind the open dialog queries every drive again; the disc must not then
+    // show the last of them.
+    // Deliberate: the disc keeps the drive the dialog was opened for.
     DiscFigures = {.UsedSize = DriveReport.UsedSize, .TotalSize = DriveReport.TotalSize,
                    .FreeSize = DriveReport.FreeSize};
     PaintBox1->SetAccessibleName(DiscSharesText(DiscFigures.UsedSize, DiscFigures.TotalSize, DiscFigures.FreeSize));
@@ -217,7 +218,7 @@ void TForm2::PaintBox1Paint(TObject*)
     const int w = plan.W;
     const int h = plan.H;
     const int right = 2 * w - DiscMargin;
-    const int faceBottom = 2 * h - 35;
+    const int faceBottom = 2 * h - FaceBottomInset;
     const int faceMiddle = h - RimDepth;
 
     // The bottom edge of the rim: the lower half of the face's ellipse moved down by the rim's depth.

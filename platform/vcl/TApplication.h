@@ -68,8 +68,8 @@ public:
     using TExceptionPresenter = std::function<void(const std::string& Title, const std::string& Message)>;
     void SetExceptionPresenter(TExceptionPresenter Presenter);
 
-    std::string Title() const;   // default: the executable's base name
-    void SetTitle(const std::string& Value);
+    // The executable's base name.
+    std::string Title() const;
     TForm* MainForm() const;
     TForm* ActiveForm() const;
     // The innermost form shown with ShowModal, or nullptr.
@@ -102,7 +102,6 @@ private:
     TForm* FMainForm = nullptr;
     TForm* FActiveForm = nullptr;
     bool FTerminated = false;
-    std::string FTitle;
     TExceptionPresenter FPresenter;
     std::string FDefaultFontName;
     int FDefaultFontHeight = 0;

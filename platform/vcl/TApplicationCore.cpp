@@ -85,11 +85,6 @@ void TApplication::SetExceptionPresenter(TExceptionPresenter Presenter)
     FPresenter = std::move(Presenter);
 }
 
-void TApplication::SetTitle(const std::string& Value)
-{
-    FTitle = Value;
-}
-
 TForm* TApplication::MainForm() const
 {
     return FMainForm;

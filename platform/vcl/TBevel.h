@@ -2,7 +2,7 @@
 
 #include "platform/vcl/TControl.h"
 
-// A sunken line or box drawn on its parent; bsTopLine is one line, dark over light, along its top.
+// A sunken line drawn on its parent: bsTopLine is one line, dark over light, along its top.
 class TBevel : public TControl {
 public:
     TBevel(TComponent* Owner, TWinControl* Parent);
@@ -11,5 +11,5 @@ public:
     void SetShape(TBevelShape Value);
 
 private:
-    TBevelShape FShape = bsBox;
+    TBevelShape FShape = bsTopLine;
 };

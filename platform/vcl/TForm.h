@@ -4,7 +4,6 @@
 #include "platform/vcl/TFormDescription.h"
 #include "platform/vcl/TWinControl.h"
 
-#include <memory>
 #include <string>
 
 class TApplication;
@@ -76,23 +75,19 @@ private:
     friend class TApplication;
     friend class TFormWidget;
     void BuildControls(const TFormDescription& Description);
+    void CloseRequested(bool& Accept);
     // The backend's parts of building: the window's place and size from the description, and the
     // keyboard's way through a container's controls.
     void PlaceAsDescribed(const TFormDescription& Description);
     void ChainTabOrder(TWinControl& Container);
-    void ShowWindow();
     // Hands the minimum client size to the window system, never above the size the code has set.
     void ApplyMinClientSize();
-    void CloseRequested(bool& Accept);
-    void CenterOnScreen();
-    struct TPlacement;
-    TPlacement CurrentPlacement() const;
-    void Place(const TPlacement& Wanted);
-    bool PlacedByCode() const;
-    void PlaceAgainIfFrameChanged();
-    // The window manager's frame around the window changed: a placement made by code is made again
-    // with the new frame, so that the outer frame stays where the code put it.
-    void FrameChanged();
+    // The backend's part of ShowModal: shows the window modally, runs the event loop (FModalLoop while
+    // it runs) until ModalResult is set, and hides the window. EndModalLoop tells that loop the
+    // result is set; TakeBackActivation activates this form again after a modal form it opened.
+    void RunModal();
+    void EndModalLoop();
+    void TakeBackActivation();
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TPosition FPosition = poDesigned;
@@ -103,5 +98,4 @@ private:
     int FMinClientWidth = 0;
     int FMinClientHeight = 0;
     TNativeEventLoop* FModalLoop = nullptr;
-    std::unique_ptr<TPlacement> FPlacement;
 };

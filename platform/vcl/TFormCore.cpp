@@ -1,5 +1,6 @@
 // What TForm does the same on every windowing system: building its controls from the description,
-// the modal result and the close request. The window, its frame and its loops are the backend's.
+// the bookkeeping of a modal show, the modal result and the close request. The window, its frame and
+// its loops are the backend's.
 #include "platform/vcl/TForm.h"
 
 #include "platform/vcl/ControlBuilders.h"
@@ -11,6 +12,13 @@
 #include <algorithm>
 #include <map>
 #include <vector>
+
+TForm::~TForm()
+{
+    DestroyComponents();
+    if (Application)
+        Application->FormDestroyed(this);
+}
 
 void TForm::BuildControls(const TFormDescription& Description)
 {
@@ -73,6 +81,47 @@ void TForm::CloseRequested(bool& Accept)
     Accept = true;
     Application->FormHidden(this);
     Application->FormClosed(this);
+}
+
+int TForm::ShowModal()
+{
+    if (!Application || !Application->Initialized())
+        throw Exception("The application has not been initialised");
+    if (FModal || Visible())
+        throw Exception("Cannot make a visible window modal");
+    TForm* previous = Application->ActiveForm();
+    FModalResult = mrNone;
+    {
+        // However the modal show ends, the form is no longer the modal one.
+        struct TModalShow {
+            explicit TModalShow(TForm* Form) : FForm(Form)
+            {
+                FForm->FModal = true;
+                Application->FModalForms.push_back(FForm);
+            }
+            TModalShow(const TModalShow&) = delete;
+            TModalShow& operator=(const TModalShow&) = delete;
+            ~TModalShow()
+            {
+                std::erase(Application->FModalForms, FForm);
+                FForm->FModal = false;
+            }
+            TForm* FForm;
+        } modalShow(this);
+        RunModal();
+    }
+    const int result = FModalResult;
+    // The form that had the activation before gets it back, as when the user returns to it.
+    if (previous && previous != this && previous->Visible())
+        previous->TakeBackActivation();
+    return result;
+}
+
+void TForm::SetModalResult(int Value)
+{
+    FModalResult = Value;
+    if (FModal && Value != mrNone && FModalLoop)
+        EndModalLoop();
 }
 
 int TForm::ModalResult() const

@@ -12,7 +12,8 @@
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TBevelCut { bvNone, bvLowered, bvRaised };
-enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+// The one shape the forms draw a bevel in: a sunken line along its top.
+enum TBevelShape { bsTopLine };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize };
 enum TPosition { poDesigned, poScreenCenter };
@@ -55,7 +56,7 @@ struct TControlDescription {
     TFontDescription Font{};
     std::optional<TColor> Color{};   // unset: the parent's colour (list boxes: clWindow)
     TBevelCut BevelInner = bvNone, BevelOuter = bvRaised;
-    TBevelShape Shape = bsBox;
+    TBevelShape Shape = bsTopLine;
     int TabOrder = -1;
     bool Visible = true;
     int ItemHeight = 0;

@@ -194,8 +194,6 @@ void TApplication::ShowErrorBox(const Exception& E)
 
 std::string TApplication::Title() const
 {
-    if (!FTitle.empty())
-        return FTitle;
     std::error_code error;
     std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error && !executable.filename().empty())

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/TListBoxClicks.h"
 #include "platform/vcl/qt/QtConversion.h"
 #include "platform/vcl/qt/QtHandles.h"
 
@@ -34,16 +35,9 @@ private:
     const TListBox* FListBox;
 };
 
-// What a user's action can change: the current item and the selected ones.
-struct TSelectionState {
-    int Current = -1;
-    std::vector<int> Selected;
-    bool operator==(const TSelectionState&) const = default;
-};
-
 class TListBoxWidget : public QListWidget {
 public:
-    TListBoxWidget(TListBox* ListBox, QWidget* Parent) : QListWidget(Parent), FListBox(ListBox)
+    TListBoxWidget(TListBox* ListBox, QWidget* Parent) : QListWidget(Parent), FListBox(ListBox), FClicks(ListBox)
     {
         setItemDelegate(new TItemHeightDelegate(ListBox, this));
         setUniformItemSizes(true);
@@ -56,27 +50,22 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* Event) override
     {
-        FPressedOnItem = Event->button() == Qt::LeftButton && itemAt(Event->position().toPoint()) != nullptr;
-        FBeforePress = State();
+        FClicks.Pressed(Event->button() == Qt::LeftButton && itemAt(Event->position().toPoint()) != nullptr, State());
         QListWidget::mousePressEvent(Event);
     }
 
     void mouseDoubleClickEvent(QMouseEvent* Event) override
     {
-        FPressedOnItem = Event->button() == Qt::LeftButton && itemAt(Event->position().toPoint()) != nullptr;
-        FBeforePress = State();
+        FClicks.Pressed(Event->button() == Qt::LeftButton && itemAt(Event->position().toPoint()) != nullptr, State());
         QListWidget::mouseDoubleClickEvent(Event);
     }
 
-    // The click is reported once the list has finished with the mouse, so a handler may open a modal
-    // window without leaving the list in the middle of a press.
     void mouseReleaseEvent(QMouseEvent* Event) override
     {
-        bool clicked = FPressedOnItem || State() != FBeforePress;
-        FPressedOnItem = false;
+        const bool clicked = FClicks.Released(State());
         QListWidget::mouseReleaseEvent(Event);
         if (clicked && Event->button() == Qt::LeftButton)
-            RaiseClick();
+            FClicks.RaiseClick();
     }
 
     void keyPressEvent(QKeyEvent* Event) override
@@ -84,19 +73,14 @@ protected:
         QString text = Event->text();
         if (!text.isEmpty()) {
             char32_t key = text.toUcs4().value(0);
-            CallHandler(FListBox, [this, &key] {
-                if (FListBox->OnKeyPress)
-                    FListBox->OnKeyPress(FListBox, key);
-            });
-            if (key == 0) {
+            if (!FClicks.KeyTyped(key)) {
                 Event->accept();
                 return;
             }
         }
-        TSelectionState before = State();
+        const TListSelection before = State();
         QListWidget::keyPressEvent(Event);
-        if (State() != before)
-            RaiseClick();
+        FClicks.KeyHandled(before, State());
     }
 
     // The tip stays only while the mouse is over its item, so moving to the next item asks again.
@@ -116,9 +100,9 @@ protected:
     }
 
 private:
-    TSelectionState State() const
+    TListSelection State() const
     {
-        TSelectionState state;
+        TListSelection state;
         state.Current = currentRow();
         for (const QModelIndex& index : selectionModel()->selectedIndexes())
             state.Selected.push_back(index.row());
@@ -126,17 +110,8 @@ private:
         return state;
     }
 
-    void RaiseClick()
-    {
-        CallHandler(FListBox, [this] {
-            if (FListBox->OnClick)
-                FListBox->OnClick(FListBox);
-        });
-    }
-
     TListBox* FListBox;
-    bool FPressedOnItem = false;
-    TSelectionState FBeforePress;
+    TListBoxClicks FClicks;
 };
 
 }
@@ -206,21 +181,11 @@ bool TListBox::Selected(int Index) const
     return item && item->isSelected();
 }
 
-int TListBox::ItemHeight() const
-{
-    return FItemHeight;
-}
-
 void TListBox::SetItemHeight(int Value)
 {
     FItemHeight = Value;
     auto* list = static_cast<QListWidget*>(QtWidget(this));
     list->doItemsLayout();
-}
-
-bool TListBox::MultiSelect() const
-{
-    return FMultiSelect;
 }
 
 void TListBox::SetMultiSelect(bool Value)

@@ -1,5 +1,6 @@
 #include "platform/vcl/TPanel.h"
 
+#include "platform/vcl/BevelLines.h"
 #include "platform/vcl/qt/QtConversion.h"
 #include "platform/vcl/qt/QtHandles.h"
 #include "platform/vcl/qt/TContainerWidget.h"
@@ -7,22 +8,6 @@
 #include <QPainter>
 
 namespace {
-
-// Lowered: shadow along the top and left, highlight along the bottom and right; raised the other way.
-void DrawBevel(QPainter& painter, QRect& area, TBevelCut cut)
-{
-    if (cut == bvNone)
-        return;
-    QColor shadow = ToQColor(clBtnShadow);
-    QColor highlight = ToQColor(clBtnHighlight);
-    QColor topLeft = cut == bvLowered ? shadow : highlight;
-    QColor bottomRight = cut == bvLowered ? highlight : shadow;
-    painter.fillRect(QRect(area.left(), area.top(), area.width(), 1), topLeft);
-    painter.fillRect(QRect(area.left(), area.top(), 1, area.height()), topLeft);
-    painter.fillRect(QRect(area.left(), area.bottom(), area.width(), 1), bottomRight);
-    painter.fillRect(QRect(area.right(), area.top(), 1, area.height()), bottomRight);
-    area.adjust(1, 1, -1, -1);
-}
 
 class TPanelWidget : public TContainerWidget {
 public:
@@ -33,13 +18,13 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), ToQColor(FPanel->Color()));
-        QRect area = rect();
-        DrawBevel(painter, area, FPanel->BevelOuter());
-        DrawBevel(painter, area, FPanel->BevelInner());
+        TBounds area{0, 0, width(), height()};
+        for (const TBevelLine& line : PanelBevelLines(FPanel->BevelOuter(), FPanel->BevelInner(), area))
+            painter.fillRect(line.Box.Left, line.Box.Top, line.Box.Width, line.Box.Height, ToQColor(line.Color));
         if (!FPanel->Caption().empty()) {
             painter.setFont(ToQFont(*FPanel->Font()));
             painter.setPen(ToQColor(FPanel->Font()->Color));
-            painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, ToQString(FPanel->Caption()));
+            painter.drawText(QRect(area.Left, area.Top, area.Width, area.Height), Qt::AlignCenter | Qt::TextSingleLine, ToQString(FPanel->Caption()));
         }
     }
 

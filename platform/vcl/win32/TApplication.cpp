@@ -97,8 +97,6 @@ void TApplication::ShowErrorBox(const Exception& E)
 // without ".exe".
 std::string TApplication::Title() const
 {
-    if (!FTitle.empty())
-        return FTitle;
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));

@@ -1,17 +1,13 @@
 #include "platform/vcl/TForm.h"
 
-#include "platform/vcl/ControlBuilders.h"
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/ScreenFit.h"
 #include "platform/vcl/TApplication.h"
-#include "platform/vcl/TPageControl.h"
-#include "platform/vcl/TTabSheet.h"
 #include "platform/vcl/win32/Win32EventLoop.h"
 #include "platform/vcl/win32/Win32Handles.h"
 #include "platform/vcl/win32/Win32Widget.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -193,10 +189,10 @@ public:
             const SIZE bound = SizeByCode.value_or(SIZE{outer.right - outer.left, outer.bottom - outer.top});
             // The system keeps the user's sizing, and the code's too, from going below the minimum;
             // the code's own sizes stand, so it is never above the size the code sets.
-            if (FForm->FMinClientWidth > 0 || FForm->FMinClientHeight > 0) {
+            if (FForm->MinClientWidth() > 0 || FForm->MinClientHeight() > 0) {
                 const RECT frame = FrameOf(Window());
-                info->ptMinTrackSize.x = std::min<LONG>(FForm->FMinClientWidth + frame.right - frame.left, bound.cx);
-                info->ptMinTrackSize.y = std::min<LONG>(FForm->FMinClientHeight + frame.bottom - frame.top, bound.cy);
+                info->ptMinTrackSize.x = std::min<LONG>(FForm->MinClientWidth() + frame.right - frame.left, bound.cx);
+                info->ptMinTrackSize.y = std::min<LONG>(FForm->MinClientHeight() + frame.bottom - frame.top, bound.cy);
             }
             // Nor does a screen smaller than the window cut it down: it keeps its size, its top-left on
             // the screen.
@@ -235,11 +231,26 @@ private:
     HWND FLastFocus = nullptr;
 };
 
-// Windows places the frame itself; nothing is left to follow.
-struct TForm::TPlacement {};
+namespace {
 
-TForm::TForm(TComponent* Owner, const TFormDescription& Description)
-    : TWinControl(Owner, nullptr), FPlacement(std::make_unique<TPlacement>())
+// The outer frame in the middle of the work area of the screen the window is on.
+void CenterOnScreen(TForm* Form)
+{
+    HWND window = WindowOf(Form);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        return;
+    const RECT& area = monitor.rcWork;
+    const int width = Form->Width();
+    const int height = Form->Height();
+    MoveOuter(window, area.left + (area.right - area.left - width) / 2, area.top + (area.bottom - area.top - height) / 2,
+              width, height);
+}
+
+}
+
+TForm::TForm(TComponent* Owner, const TFormDescription& Description) : TWinControl(Owner, nullptr)
 {
     if (!Application || !Application->Initialized())
         throw Exception("The application has not been initialised");
@@ -250,13 +261,6 @@ TForm::TForm(TComponent* Owner, const TFormDescription& Description)
     SetWidget(ToNative(widget));
     widget->OnResized = [this] { AlignControls(); };
     BuildControls(Description);
-}
-
-TForm::~TForm()
-{
-    DestroyComponents();
-    if (Application)
-        Application->FormDestroyed(this);
 }
 
 // Where the description puts the window, by its outer or its client size, whichever it gives.
@@ -363,33 +367,12 @@ void TForm::SetColor(TColor Value)
     ToWin32(Widget())->Repaint();
 }
 
-// The outer frame in the middle of the work area of the screen the window is on.
-void TForm::CenterOnScreen()
-{
-    HWND window = WindowOf(this);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof(monitor);
-    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor))
-        return;
-    const RECT& area = monitor.rcWork;
-    const int width = Width();
-    const int height = Height();
-    MoveOuter(window, area.left + (area.right - area.left - width) / 2, area.top + (area.bottom - area.top - height) / 2,
-              width, height);
-}
-
-void TForm::ShowWindow()
-{
-    if (FPosition == poScreenCenter)
-        CenterOnScreen();
-    HWND window = WindowOf(this);
-    ::ShowWindow(window, SW_SHOW);
-    SetForegroundWindow(window);
-}
-
 void TForm::Show()
 {
-    ShowWindow();
+    if (FPosition == poScreenCenter)
+        CenterOnScreen(this);
+    ::ShowWindow(WindowOf(this), SW_SHOW);
+    SetForegroundWindow(WindowOf(this));
     // Painting waits for the message loop, so OnActivate comes before the first paint; what it
     // changes is painted with the rest.
     THoldPlacement hold(WindowOf(this));
@@ -403,17 +386,11 @@ void TForm::Hide()
     Application->FormHidden(this);
 }
 
-int TForm::ShowModal()
+void TForm::RunModal()
 {
-    if (FModal || Visible())
-        throw Exception("Cannot make a visible window modal");
     auto* loop = win32::TEventLoop::Current();
     if (!loop)
         throw Exception("The application has not been initialised");
-    TForm* previous = Application->ActiveForm();
-    FModalResult = mrNone;
-    FModal = true;
-    Application->FModalForms.push_back(this);
     // The other windows take no input while the modal one is up.
     std::vector<HWND> disabled;
     for (TWidget* widget : TWidget::All()) {
@@ -446,16 +423,19 @@ int TForm::ShowModal()
         if (IsWindow(window))
             EnableWindow(window, TRUE);
     Hide();
-    std::erase(Application->FModalForms, this);
-    FModal = false;
-    int result = FModalResult;
-    // The form that had the activation before gets it back, as when the user returns to it.
-    if (previous && previous != this && previous->Visible()) {
-        SetActiveWindow(WindowOf(previous));
-        THoldPlacement hold(WindowOf(previous));
-        Application->ActivateForm(previous);
-    }
-    return result;
+}
+
+// The modal loop may be waiting for a message to look at the result again.
+void TForm::EndModalLoop()
+{
+    ToWin32(FModalLoop)->Post([] {});
+}
+
+void TForm::TakeBackActivation()
+{
+    SetActiveWindow(WindowOf(this));
+    THoldPlacement hold(WindowOf(this));
+    Application->ActivateForm(this);
 }
 
 void TForm::Close()
@@ -464,12 +444,4 @@ void TForm::Close()
         SetModalResult(mrCancel);
     else
         SendMessageW(WindowOf(this), WM_CLOSE, 0, 0);
-}
-
-void TForm::SetModalResult(int Value)
-{
-    FModalResult = Value;
-    // The modal loop may be waiting for a message to look at the result again.
-    if (FModal && Value != mrNone && FModalLoop)
-        ToWin32(FModalLoop)->Post([] {});
 }

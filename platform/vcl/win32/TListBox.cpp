@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/TListBoxClicks.h"
 #include "platform/vcl/win32/Win32Handles.h"
 #include "platform/vcl/win32/Win32Widget.h"
 
@@ -10,20 +11,9 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-// What a user's action can change: the current item and the selected ones.
-struct TSelectionState {
-    int Current = -1;
-    std::vector<int> Selected;
-    bool operator==(const TSelectionState&) const = default;
-};
-
-}
-
 class TListBoxWidget : public win32::TWidget {
 public:
-    TListBoxWidget(TListBox* ListBox, TWidget* Parent) : TWidget(ListBox, Parent), FListBox(ListBox)
+    TListBoxWidget(TListBox* ListBox, TWidget* Parent) : TWidget(ListBox, Parent), FListBox(ListBox), FClicks(ListBox)
     {
         Create();
         ApplyFont();
@@ -135,28 +125,26 @@ public:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
             const POINT point{static_cast<short>(LOWORD(LParam)), static_cast<short>(HIWORD(LParam))};
-            FPressed = true;
-            FPressedOnItem = ItemAt(point) >= 0;
-            FBeforePress = State();
+            const bool onItem = ItemAt(point) >= 0;
+            FClicks.Pressed(onItem, State());
             Result = CallDefault(Message, WParam, LParam);
-            if (FPressedOnItem)
+            if (onItem)
                 FHasCurrent = true;
             // The system list waits on the press itself to tell a click from a drag, and takes the
             // release out of the queue when it comes first: then the press is over already.
-            if (FPressed && GetCapture() != Window())
+            if (FClicks.Pressing() && GetCapture() != Window())
                 FinishPress();
             return true;
         }
         case WM_LBUTTONUP:
             Result = CallDefault(Message, WParam, LParam);
-            if (FPressed)
+            if (FClicks.Pressing())
                 FinishPress();
             return true;
         case WM_KEYDOWN: {
-            const TSelectionState before = State();
+            const TListSelection before = State();
             Result = CallDefault(Message, WParam, LParam);
-            if (State() != before)
-                KeyChangedSelection();
+            KeyHandled(before);
             return true;
         }
         case WM_CHAR:
@@ -220,40 +208,34 @@ private:
         if (unit >= 0xDC00 && unit < 0xE000 && FHighSurrogate)
             key = 0x10000 + ((static_cast<char32_t>(FHighSurrogate) - 0xD800) << 10) + (unit - 0xDC00);
         FHighSurrogate = 0;
-        CallHandler(FListBox, [this, &key] {
-            if (FListBox->OnKeyPress)
-                FListBox->OnKeyPress(FListBox, key);
-        });
         Result = 0;
-        if (key == 0 || key > 0xFFFF)
+        if (!FClicks.KeyTyped(key) || key > 0xFFFF)
             return true;
-        const TSelectionState before = State();
+        const TListSelection before = State();
         Result = CallDefault(WM_CHAR, static_cast<WPARAM>(key), LParam);
-        if (State() != before)
-            KeyChangedSelection();
+        KeyHandled(before);
         return true;
     }
 
-    // The click is reported once the list has finished with the mouse, so a handler may open a
-    // modal window without leaving the list in the middle of a press.
     void FinishPress()
     {
-        const bool clicked = FPressedOnItem || State() != FBeforePress;
-        FPressed = FPressedOnItem = false;
-        if (clicked)
-            RaiseClick();
+        if (FClicks.Released(State()))
+            FClicks.RaiseClick();
     }
 
-    void KeyChangedSelection()
+    // A key that changed the selection made a current item.
+    void KeyHandled(const TListSelection& Before)
     {
-        FHasCurrent = true;
-        RaiseClick();
+        const TListSelection after = State();
+        if (after != Before)
+            FHasCurrent = true;
+        FClicks.KeyHandled(Before, after);
     }
 
     // The list's own caret, also where it rests before anyone chose a row.
-    TSelectionState State() const
+    TListSelection State() const
     {
-        TSelectionState state;
+        TListSelection state;
         state.Current = FItems.empty() ? -1 : static_cast<int>(SendMessageW(Window(), LB_GETCARETINDEX, 0, 0));
         for (int i = 0; i < static_cast<int>(FItems.size()); ++i)
             if (Selected(i))
@@ -261,22 +243,12 @@ private:
         return state;
     }
 
-    void RaiseClick()
-    {
-        CallHandler(FListBox, [this] {
-            if (FListBox->OnClick)
-                FListBox->OnClick(FListBox);
-        });
-    }
-
     TListBox* FListBox;
+    TListBoxClicks FClicks;
     std::vector<std::string> FItems;
     bool FMultiSelect = false;
     // The list's caret rests on the first row before anyone chose one; that is no current item.
     bool FHasCurrent = false;
-    bool FPressed = false;
-    bool FPressedOnItem = false;
-    TSelectionState FBeforePress;
     int FHintItem = -1;
     wchar_t FHighSurrogate = 0;
 };
@@ -348,20 +320,10 @@ bool TListBox::Selected(int Index) const
     return ListOf(this)->Selected(Index);
 }
 
-int TListBox::ItemHeight() const
-{
-    return FItemHeight;
-}
-
 void TListBox::SetItemHeight(int Value)
 {
     FItemHeight = Value;
     ListOf(this)->ApplyFont();
-}
-
-bool TListBox::MultiSelect() const
-{
-    return FMultiSelect;
 }
 
 void TListBox::SetMultiSelect(bool Value)

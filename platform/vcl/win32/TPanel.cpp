@@ -6,24 +6,6 @@
 
 namespace {
 
-// Lowered: shadow along the top and left, highlight along the bottom and right; raised the other way.
-void DrawBevel(HDC Dc, RECT& Area, TBevelCut Cut)
-{
-    if (Cut == bvNone)
-        return;
-    HBRUSH topLeft = win32::SolidBrush(Cut == bvLowered ? clBtnShadow : clBtnHighlight);
-    HBRUSH bottomRight = win32::SolidBrush(Cut == bvLowered ? clBtnHighlight : clBtnShadow);
-    RECT top{Area.left, Area.top, Area.right, Area.top + 1};
-    RECT left{Area.left, Area.top, Area.left + 1, Area.bottom};
-    RECT bottom{Area.left, Area.bottom - 1, Area.right, Area.bottom};
-    RECT right{Area.right - 1, Area.top, Area.right, Area.bottom};
-    FillRect(Dc, &top, topLeft);
-    FillRect(Dc, &left, topLeft);
-    FillRect(Dc, &bottom, bottomRight);
-    FillRect(Dc, &right, bottomRight);
-    InflateRect(&Area, -1, -1);
-}
-
 class TPanelWidget : public win32::TWidget {
 public:
     TPanelWidget(TPanel* Panel, TWidget* Parent) : TWidget(Panel, Parent), FPanel(Panel)
@@ -35,9 +17,9 @@ public:
     void PaintBackground(HDC Dc, const RECT& Client) override
     {
         TWidget::PaintBackground(Dc, Client);
-        RECT area = Client;
-        DrawBevel(Dc, area, FPanel->BevelOuter());
-        DrawBevel(Dc, area, FPanel->BevelInner());
+        TBounds inside{Client.left, Client.top, Client.right - Client.left, Client.bottom - Client.top};
+        win32::FillLines(Dc, PanelBevelLines(FPanel->BevelOuter(), FPanel->BevelInner(), inside));
+        RECT area{inside.Left, inside.Top, inside.Left + inside.Width, inside.Top + inside.Height};
         if (!FPanel->Caption().empty()) {
             HGDIOBJ previous = SelectObject(Dc, win32::FontHandle(*FPanel->Font()));
             SetBkMode(Dc, TRANSPARENT);

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/win32/Win32Fonts.h"
+#include "platform/vcl/win32/Win32Widget.h"
 #include "platform/windows/Utf16.h"
 #include "platform/windows/WindowsApi.h"
 
@@ -9,13 +10,6 @@
 #include <optional>
 
 namespace {
-
-COLORREF ToColorRef(TColor Color)
-{
-    if ((Color & 0xFF000000) == 0xFF000000)
-        return GetSysColor(static_cast<int>(Color & 0xFF));
-    return static_cast<COLORREF>(Color & 0xFFFFFF);
-}
 
 // One GDI object made from the canvas's tool, made again only when the tool has changed since: a
 // paint draws hundreds of shapes with a handful of pens and brushes.
@@ -56,14 +50,14 @@ HPEN MakePen(const TPen& Pen)
 {
     if (Pen.Style == psClear)
         return nullptr;
-    return CreatePen(PS_SOLID, std::max(1, Pen.Width), ToColorRef(Pen.Color));
+    return CreatePen(PS_SOLID, std::max(1, Pen.Width), win32::ToColorRef(Pen.Color));
 }
 
 HBRUSH MakeBrush(const TBrush& Brush)
 {
     if (Brush.Style == bsClear)
         return nullptr;
-    return CreateSolidBrush(ToColorRef(Brush.Color));
+    return CreateSolidBrush(win32::ToColorRef(Brush.Color));
 }
 
 // The face the form asks for at its height in pixels. Without anti-aliasing, so text is as sharp as
@@ -132,11 +126,11 @@ void TWin32CanvasDevice::TextOut(const TCanvas& Canvas, int X, int Y, const std:
 {
     SelectObject(F->Dc, GetStockObject(SYSTEM_FONT));
     SelectObject(F->Dc, F->Font.Get(*Canvas.Font, MakeFont));
-    SetTextColor(F->Dc, ToColorRef(Canvas.Font->Color));
+    SetTextColor(F->Dc, win32::ToColorRef(Canvas.Font->Color));
     // A solid brush fills the character cells behind the glyphs, as the background of the text.
     if (Canvas.Brush->Style == bsSolid) {
         SetBkMode(F->Dc, OPAQUE);
-        SetBkColor(F->Dc, ToColorRef(Canvas.Brush->Color));
+        SetBkColor(F->Dc, win32::ToColorRef(Canvas.Brush->Color));
     } else {
         SetBkMode(F->Dc, TRANSPARENT);
     }

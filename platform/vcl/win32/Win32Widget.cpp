@@ -156,6 +156,14 @@ HBRUSH SolidBrush(TColor Color)
     return brush;
 }
 
+void FillLines(HDC Dc, const std::vector<TBevelLine>& Lines)
+{
+    for (const TBevelLine& line : Lines) {
+        const RECT box{line.Box.Left, line.Box.Top, line.Box.Left + line.Box.Width, line.Box.Top + line.Box.Height};
+        FillRect(Dc, &box, SolidBrush(line.Color));
+    }
+}
+
 TWidget::TWidget(TControl* Control, TWidget* Parent) : FControl(Control), FParent(Parent)
 {
     if (FParent)

@@ -4,6 +4,7 @@
 // paint box) its place on the parent that paints it. Only the backend's .cpp files include this
 // header; it is the one backend header that brings <windows.h> along.
 
+#include "platform/vcl/BevelLines.h"
 #include "platform/vcl/TColor.h"
 #include "platform/vcl/TFont.h"
 #include "platform/windows/WindowsApi.h"
@@ -28,6 +29,7 @@ void RegisterWindowClasses();
 COLORREF ToColorRef(TColor Color);
 // One brush per colour for the life of the program: panels and lists ask on every paint.
 HBRUSH SolidBrush(TColor Color);
+void FillLines(HDC Dc, const std::vector<TBevelLine>& Lines);
 
 class TWidget {
 public:

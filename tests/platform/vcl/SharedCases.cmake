@@ -19,6 +19,7 @@ add_library(driveusage_vcl_shared_cases INTERFACE)
 target_sources(driveusage_vcl_shared_cases INTERFACE
   ${CMAKE_CURRENT_LIST_DIR}/AlignLayoutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ApplicationTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BevelLinesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CanvasTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EventOrderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormTest.cpp
