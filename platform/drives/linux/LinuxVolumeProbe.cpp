@@ -243,11 +243,16 @@ bool AnswersSettle(std::string_view fileSystemType)
     return !fileSystemType.starts_with("fuse") && fileSystemType != "overlay";
 }
 
+bool IsExt4Family(std::string_view fileSystemType)
+{
+    return fileSystemType == "ext4" || fileSystemType == "ext3" || fileSystemType == "ext2";
+}
+
 // ext4 takes a new UUID while mounted (tune2fs -U), which the kernel's generic answer, read at
 // mount, does not show; ext4's own request reads the superblock as it is now.
 std::optional<std::uint32_t> Ext4Serial(int directoryFd, std::string_view fileSystemType)
 {
-    if (fileSystemType != "ext4" && fileSystemType != "ext3" && fileSystemType != "ext2")
+    if (!IsExt4Family(fileSystemType))
         return std::nullopt;
     struct {
         Ext4UuidHeader Header;
@@ -258,12 +263,13 @@ std::optional<std::uint32_t> Ext4Serial(int directoryFd, std::string_view fileSy
     return SerialFromUuidBytes(request.Uuid, sizeof request.Uuid);
 }
 
-// What the file system itself tells through its ioctls.
-LabelAndSerial FromKernel(int directoryFd, const MountEntry& mount, std::optional<std::uint64_t> uniqueId)
+// What the file system itself tells through its ioctls, past what is already settled for the mount
+// (its unique ID given where its answers may be kept).
+LabelAndSerial FromKernel(int directoryFd, const MountEntry& mount, std::optional<std::uint64_t> uniqueId,
+                          SettledAnswers::Answers settled)
 {
     const std::string_view type = mount.FileSystemType;
     const bool settles = uniqueId && AnswersSettle(type);
-    SettledAnswers::Answers settled = settles ? Settled().Find(*uniqueId) : SettledAnswers::Answers{};
     const SettledAnswers::Answers before = settled;
 
     LabelAndSerial found;
@@ -378,10 +384,18 @@ std::optional<VolumeFacts> LinuxVolumeProbe::Probe(const MountEntry& mount, cons
     // One descriptor for every question, so all answers come from the mount that was checked. The
     // label ioctls need it open for reading, which a directory without read permission refuses; such
     // a mount is still asked through a path descriptor, its label then coming from udev or blkid.
+    // Where the file system has no label ioctl and its serial is settled, no ioctl is left to ask,
+    // and the path descriptor, cheaper to open, serves.
+    const std::string_view type = mount.FileSystemType;
+    // The kernel gives no mount the unique ID 0.
+    const std::uint64_t knownId = expected ? expected->UniqueId.value_or(0) : 0;
+    const SettledAnswers::Answers settled =
+        knownId != 0 && AnswersSettle(type) ? Settled().Find(knownId) : SettledAnswers::Answers{};
+    const bool nothingToAsk = settled.NoLabelIoctl && settled.Serial && !IsExt4Family(type);
     constexpr int Flags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     bool readable = false;
     int fd = -1;
-    if (depth == ProbeDepth::Volume) {
+    if (depth == ProbeDepth::Volume && !nothingToAsk) {
         fd = ::open(mount.Target.c_str(), O_RDONLY | Flags);
         readable = fd >= 0;
     }
@@ -410,8 +424,11 @@ std::optional<VolumeFacts> LinuxVolumeProbe::Probe(const MountEntry& mount, cons
         return facts;
 
     LabelAndSerial found;
-    if (readable)
-        found = FromKernel(mountPoint.Get(), mount, identity->UniqueId);
+    // The identity check has proven the mount the settled answers were kept for, where there are any.
+    const bool settledHere = knownId != 0 && identity->UniqueId.value_or(0) == knownId;
+    if (readable || nothingToAsk)
+        found = FromKernel(mountPoint.Get(), mount, identity->UniqueId,
+                           settledHere ? settled : SettledAnswers::Answers{});
     if (!found.Label || !found.Serial) {
         if (const auto device = BlockDeviceOf(mount)) {
             LabelAndSerial recorded = FromUdev(*device, mount);
