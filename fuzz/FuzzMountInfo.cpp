@@ -8,12 +8,59 @@
 #include <cstdint>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <string_view>
+
+namespace {
+
+// A name as the kernel writes it into mountinfo.
+std::string Escaped(std::string_view name)
+{
+    std::string text;
+    for (char c : name) {
+        if (c == ' ')
+            text += "\\040";
+        else if (c == '\t')
+            text += "\\011";
+        else if (c == '\n')
+            text += "\\012";
+        else if (c == '\\')
+            text += "\\134";
+        else
+            text += c;
+    }
+    return text;
+}
+
+// Every mount read from the text, written back as the kernel would write it, reads back the same:
+// no escape is decoded twice or lost, and no field runs into the next.
+void ReadsBackTheSame(const drives::MountEntry& mount)
+{
+    const std::string line = std::to_string(mount.Id) + " " + std::to_string(mount.ParentId) + " " +
+                             std::to_string(mount.Major) + ":" + std::to_string(mount.Minor) + " " +
+                             Escaped(mount.Root) + " " + Escaped(mount.Target) + " rw shared:1 - " +
+                             Escaped(mount.FileSystemType) + " " + Escaped(mount.Source) + " rw";
+    const auto again = drives::ParseMountInfo(line);
+    if (again.size() != 1)
+        std::abort();
+    const drives::MountEntry& read = again[0];
+    if (read.Id != mount.Id || read.ParentId != mount.ParentId || read.Major != mount.Major ||
+        read.Minor != mount.Minor || read.Root != mount.Root || read.Target != mount.Target ||
+        read.FileSystemType != mount.FileSystemType || read.Source != mount.Source || read.Pseudo != mount.Pseudo ||
+        read.Network != mount.Network)
+        std::abort();
+    if (mount.Id <= 0 || (mount.Pseudo && mount.Network) || mount.Target.empty())
+        std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::vector<drives::MountEntry> mounts = drives::ParseMountInfo(text);
+    for (const drives::MountEntry& mount : mounts)
+        ReadsBackTheSame(mount);
 
     // Which file systems count as empty comes from the input too, so both roads are taken.
     const auto isEmpty = [&](const drives::MountEntry& mount) { return (mount.Id + mount.Minor) % 5 == 0; };

@@ -4,10 +4,13 @@
 #include <libudev.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <dlfcn.h>
@@ -30,6 +33,15 @@ struct fsuuid2 {
     __u8 uuid[16];
 };
 #define FS_IOC_GETFSUUID _IOR(0x15, 0, struct fsuuid2)
+#endif
+
+// ext4's own UUID request: a header, then fsu_len bytes of UUID.
+struct Ext4UuidHeader {
+    __u32 fsu_len;
+    __u32 fsu_flags;
+};
+#ifndef EXT4_IOC_GETFSUUID
+#define EXT4_IOC_GETFSUUID _IOR('f', 44, struct Ext4UuidHeader)
 #endif
 
 namespace drives {
@@ -185,23 +197,104 @@ struct LabelAndSerial {
     std::optional<std::uint32_t> Serial;
 };
 
-// What the file system itself tells through its ioctls.
-LabelAndSerial FromKernel(int directoryFd, const MountEntry& mount)
+// What a mount's file system answers the same for as long as it is mounted: the FAT volume ID and
+// the kernel's generic UUID are read from the disk at mount time, and a file system either has the
+// label ioctl or has not. Each is asked once per mount. Kept by unique mount ID, which the kernel
+// never gives twice, so an entry cannot describe another mount; a FUSE daemon or an overlay may
+// answer differently from one call to the next, so theirs are not kept.
+class SettledAnswers {
+public:
+    struct Answers {
+        bool NoLabelIoctl = false;
+        std::optional<std::uint32_t> Serial;
+    };
+
+    Answers Find(std::uint64_t uniqueId)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = answers_.find(uniqueId);
+        return found == answers_.end() ? Answers{} : found->second;
+    }
+
+    void Keep(std::uint64_t uniqueId, const Answers& answers)
+    {
+        const std::lock_guard lock(mutex_);
+        // Mounts come and go for as long as the program runs; those of the drives shown are
+        // asked again at once.
+        if (answers_.size() >= MaxMounts && !answers_.contains(uniqueId))
+            answers_.clear();
+        answers_[uniqueId] = answers;
+    }
+
+private:
+    static constexpr std::size_t MaxMounts = 256;
+    std::mutex mutex_;
+    std::map<std::uint64_t, Answers> answers_;
+};
+
+SettledAnswers& Settled()
 {
+    static SettledAnswers answers;
+    return answers;
+}
+
+bool AnswersSettle(std::string_view fileSystemType)
+{
+    return !fileSystemType.starts_with("fuse") && fileSystemType != "overlay";
+}
+
+bool IsExt4Family(std::string_view fileSystemType)
+{
+    return fileSystemType == "ext4" || fileSystemType == "ext3" || fileSystemType == "ext2";
+}
+
+// ext4 takes a new UUID while mounted (tune2fs -U), which the kernel's generic answer, read at
+// mount, does not show; ext4's own request reads the superblock as it is now.
+std::optional<std::uint32_t> Ext4Serial(int directoryFd, std::string_view fileSystemType)
+{
+    if (!IsExt4Family(fileSystemType))
+        return std::nullopt;
+    struct {
+        Ext4UuidHeader Header;
+        __u8 Uuid[16];
+    } request{{sizeof request.Uuid, 0}, {}};
+    if (::ioctl(directoryFd, EXT4_IOC_GETFSUUID, &request) != 0 || request.Header.fsu_len != sizeof request.Uuid)
+        return std::nullopt;
+    return SerialFromUuidBytes(request.Uuid, sizeof request.Uuid);
+}
+
+// What the file system itself tells through its ioctls, past what is already settled for the mount
+// (its unique ID given where its answers may be kept).
+LabelAndSerial FromKernel(int directoryFd, const MountEntry& mount, std::optional<std::uint64_t> uniqueId,
+                          SettledAnswers::Answers settled)
+{
+    const std::string_view type = mount.FileSystemType;
+    const bool settles = uniqueId && AnswersSettle(type);
+    const SettledAnswers::Answers before = settled;
+
     LabelAndSerial found;
-    std::array<char, FSLABEL_MAX + 1> label{};
-    if (::ioctl(directoryFd, FS_IOC_GETFSLABEL, label.data()) == 0)
-        found.Label = LabelText(std::string_view(label.data(), FSLABEL_MAX));
-    if (mount.FileSystemType == "vfat" || mount.FileSystemType == "msdos") {
+    if (!settled.NoLabelIoctl) {
+        std::array<char, FSLABEL_MAX + 1> label{};
+        if (::ioctl(directoryFd, FS_IOC_GETFSLABEL, label.data()) == 0)
+            found.Label = LabelText(std::string_view(label.data(), FSLABEL_MAX));
+        else if (errno == ENOTTY)
+            settled.NoLabelIoctl = true;
+    }
+    found.Serial = Ext4Serial(directoryFd, type);
+    if (!found.Serial && settled.Serial)
+        found.Serial = settled.Serial;
+    if (!found.Serial && (type == "vfat" || type == "msdos")) {
         __u32 volumeId = 0;
         if (::ioctl(directoryFd, FAT_IOCTL_GET_VOLUME_ID, &volumeId) == 0)
-            found.Serial = volumeId;
+            found.Serial = settled.Serial = volumeId;
     }
     if (!found.Serial) {
         fsuuid2 uuid{};
         if (::ioctl(directoryFd, FS_IOC_GETFSUUID, &uuid) == 0 && uuid.len <= sizeof uuid.uuid)
-            found.Serial = SerialFromUuidBytes(uuid.uuid, uuid.len);
+            found.Serial = settled.Serial = SerialFromUuidBytes(uuid.uuid, uuid.len);
     }
+    if (settles && (settled.NoLabelIoctl != before.NoLabelIoctl || settled.Serial != before.Serial))
+        Settled().Keep(*uniqueId, settled);
     return found;
 }
 
@@ -291,10 +384,18 @@ std::optional<VolumeFacts> LinuxVolumeProbe::Probe(const MountEntry& mount, cons
     // One descriptor for every question, so all answers come from the mount that was checked. The
     // label ioctls need it open for reading, which a directory without read permission refuses; such
     // a mount is still asked through a path descriptor, its label then coming from udev or blkid.
+    // Where the file system has no label ioctl and its serial is settled, no ioctl is left to ask,
+    // and the path descriptor, cheaper to open, serves.
+    const std::string_view type = mount.FileSystemType;
+    // The kernel gives no mount the unique ID 0.
+    const std::uint64_t knownId = expected ? expected->UniqueId.value_or(0) : 0;
+    const SettledAnswers::Answers settled =
+        knownId != 0 && AnswersSettle(type) ? Settled().Find(knownId) : SettledAnswers::Answers{};
+    const bool nothingToAsk = settled.NoLabelIoctl && settled.Serial && !IsExt4Family(type);
     constexpr int Flags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     bool readable = false;
     int fd = -1;
-    if (depth == ProbeDepth::Volume) {
+    if (depth == ProbeDepth::Volume && !nothingToAsk) {
         fd = ::open(mount.Target.c_str(), O_RDONLY | Flags);
         readable = fd >= 0;
     }
@@ -323,8 +424,11 @@ std::optional<VolumeFacts> LinuxVolumeProbe::Probe(const MountEntry& mount, cons
         return facts;
 
     LabelAndSerial found;
-    if (readable)
-        found = FromKernel(mountPoint.Get(), mount);
+    // The identity check has proven the mount the settled answers were kept for, where there are any.
+    const bool settledHere = knownId != 0 && identity->UniqueId.value_or(0) == knownId;
+    if (readable || nothingToAsk)
+        found = FromKernel(mountPoint.Get(), mount, identity->UniqueId,
+                           settledHere ? settled : SettledAnswers::Answers{});
     if (!found.Label || !found.Serial) {
         if (const auto device = BlockDeviceOf(mount)) {
             LabelAndSerial recorded = FromUdev(*device, mount);

@@ -2,17 +2,13 @@
 
 #include "platform/drives/DriveServices.h"
 
-#include <libmount.h>
-
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <limits>
 #include <map>
-#include <memory>
+#include <optional>
 #include <tuple>
-
-#include <sys/sysmacros.h>
 
 namespace drives {
 
@@ -45,14 +41,105 @@ bool IsNetworkSource(std::string_view source)
     return colon != std::string_view::npos && colon > 0 && source.substr(0, colon).find('/') == std::string_view::npos;
 }
 
-std::string Text(const char* text)
+// File systems that hold no data of their own: virtual, kernel-internal, or standing in for
+// something else (a daemon that reports no source, an overlay of other mounts). The names libmount
+// lists, so that a mount is judged as findmnt and the other tools on the machine judge it; sorted,
+// for the binary search.
+constexpr std::array<std::string_view, 55> PseudoFileSystems{
+    "anon_inodefs", "apparmorfs", "autofs", "bdev", "binder", "binfmt_misc", "bpf", "cgroup", "cgroup2",
+    "configfs", "cpuset", "debugfs", "devfs", "devpts", "devtmpfs", "dlmfs", "dmabuf", "drm", "efivarfs",
+    "fuse", "fuse.archivemount", "fuse.avfsd", "fuse.dumpfs", "fuse.encfs", "fuse.gvfs-fuse-daemon",
+    "fuse.gvfsd-fuse", "fuse.lxcfs", "fuse.rofiles-fuse", "fuse.vmware-vmblock", "fuse.xwmfs", "fusectl",
+    "hugetlbfs", "ipathfs", "mqueue", "nfsd", "none", "nsfs", "overlay", "pipefs", "proc", "pstore", "ramfs",
+    "resctrl", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "smackfs", "sockfs", "spufs", "sysfs",
+    "tmpfs", "tracefs", "vboxsf", "virtiofs"};
+static_assert(std::is_sorted(PseudoFileSystems.begin(), PseudoFileSystems.end()));
+
+bool OnPseudoList(std::string_view type)
 {
-    return text ? std::string(text) : std::string();
+    return std::binary_search(PseudoFileSystems.begin(), PseudoFileSystems.end(), type);
 }
 
-int SkipBadLine(libmnt_table*, const char*, int)
+// File systems whose data lives on a server. A type on the pseudo list is not on this one (nfsd is
+// the server's own control file system).
+bool OnNetworkList(std::string_view type)
 {
-    return 1;
+    constexpr std::array<std::string_view, 8> Types{"cifs",  "smb3",      "smbfs",      "afs",
+                                                    "ncpfs", "glusterfs", "fuse.sshfs", "fuse.curlftpfs"};
+    if (OnPseudoList(type))
+        return false;
+    return type.starts_with("nfs") || type.starts_with("9p") ||
+           std::find(Types.begin(), Types.end(), type) != Types.end();
+}
+
+// The kernel writes a space, tab, newline or backslash in a name as a three-digit octal escape;
+// no other sequence is one of its escapes, so any other backslash stays as it is.
+std::string Unescaped(std::string_view field)
+{
+    std::string text;
+    text.reserve(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const std::string_view code = field.substr(i + 1, 3);
+            const char decoded = code == "040"   ? ' '
+                                 : code == "011" ? '\t'
+                                 : code == "012" ? '\n'
+                                 : code == "134" ? '\\'
+                                                 : '\0';
+            if (decoded) {
+                text.push_back(decoded);
+                i += 3;
+                continue;
+            }
+        }
+        text.push_back(field[i]);
+    }
+    return text;
+}
+
+template <class Number>
+bool ParseNumber(std::string_view text, Number& number)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty() && text.front() != '-';
+}
+
+// One line of mountinfo: "id parent major:minor root target options [optional fields...] - type
+// source super-options". Fields are separated by one space each; only the source may be empty.
+std::optional<MountEntry> ParseMountInfoLine(std::string_view line)
+{
+    if (line.find('\0') != std::string_view::npos)
+        return std::nullopt; // a name cannot hold a NUL, and the kernel writes none
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t space = line.find(' ', start);
+        fields.push_back(line.substr(start, space - start));
+        if (space == std::string_view::npos)
+            break;
+        start = space + 1;
+    }
+    // The optional fields end at the first lone "-"; the fields before them cannot be one, since
+    // the first three are numbers and the kernel never writes a path or an option list as "-".
+    const auto separator = std::find(fields.begin() + std::min<std::size_t>(fields.size(), 6), fields.end(), "-");
+    if (fields.size() < 6 || fields.end() - separator < 4)
+        return std::nullopt;
+    const std::string_view device = fields[2];
+    const std::size_t colon = device.find(':');
+    MountEntry mount;
+    if (!ParseNumber(fields[0], mount.Id) || mount.Id <= 0 || !ParseNumber(fields[1], mount.ParentId) ||
+        colon == std::string_view::npos || !ParseNumber(device.substr(0, colon), mount.Major) ||
+        !ParseNumber(device.substr(colon + 1), mount.Minor))
+        return std::nullopt;
+    const std::string_view type = separator[1];
+    if (fields[3].empty() || fields[4].empty() || fields[5].empty() || type.empty() || separator[3].empty())
+        return std::nullopt;
+    mount.Root = Unescaped(fields[3]);
+    mount.Target = Unescaped(fields[4]);
+    mount.FileSystemType = Unescaped(type);
+    mount.Source = Unescaped(separator[2]);
+    mount.Pseudo = OnPseudoList(mount.FileSystemType);
+    mount.Network = OnNetworkList(mount.FileSystemType);
+    return mount;
 }
 
 std::uint64_t SaturatingProduct(std::uint64_t a, std::uint64_t b)
@@ -84,40 +171,11 @@ int HexValue(char c)
 std::vector<MountEntry> ParseMountInfo(std::string_view text)
 {
     std::vector<MountEntry> mounts;
-    if (text.empty())
-        return mounts;
-
-    // libmount reads streams only; fmemopen lends it the text without a copy.
-    std::unique_ptr<FILE, decltype(&std::fclose)> stream(
-        fmemopen(const_cast<char*>(text.data()), text.size(), "r"), &std::fclose);
-    std::unique_ptr<libmnt_table, decltype(&mnt_unref_table)> table(mnt_new_table(), &mnt_unref_table);
-    if (!stream || !table)
-        return mounts;
-    mnt_table_set_parser_errcb(table.get(), SkipBadLine);
-    if (mnt_table_parse_stream(table.get(), stream.get(), "mountinfo") != 0)
-        return mounts;
-
-    std::unique_ptr<libmnt_iter, decltype(&mnt_free_iter)> iter(mnt_new_iter(MNT_ITER_FORWARD), &mnt_free_iter);
-    if (!iter)
-        return mounts;
-    libmnt_fs* fs = nullptr;
-    while (mnt_table_next_fs(table.get(), iter.get(), &fs) == 0) {
-        // Only mountinfo lines carry an ID; a line in another table format is not a mount.
-        if (mnt_fs_get_id(fs) <= 0 || !mnt_fs_get_target(fs))
-            continue;
-        MountEntry mount;
-        mount.Id = mnt_fs_get_id(fs);
-        mount.ParentId = mnt_fs_get_parent_id(fs);
-        const dev_t device = mnt_fs_get_devno(fs);
-        mount.Major = major(device);
-        mount.Minor = minor(device);
-        mount.Root = Text(mnt_fs_get_root(fs));
-        mount.Target = Text(mnt_fs_get_target(fs));
-        mount.FileSystemType = Text(mnt_fs_get_fstype(fs));
-        mount.Source = Text(mnt_fs_get_source(fs));
-        mount.Pseudo = mnt_fs_is_pseudofs(fs) != 0;
-        mount.Network = mnt_fs_is_netfs(fs) != 0;
-        mounts.push_back(std::move(mount));
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (auto mount = ParseMountInfoLine(text.substr(0, end)))
+            mounts.push_back(std::move(*mount));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return mounts;
 }

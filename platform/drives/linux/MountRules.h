@@ -52,9 +52,7 @@ struct LinuxDrive {
     ProbeRoad Road = ProbeRoad::Bounded;
 };
 
-// Parses mountinfo text through libmount, which tells the table's format from its first line:
-// text that does not start with a mountinfo line gives no mounts; later lines it cannot read are
-// skipped.
+// Parses mountinfo text as the kernel writes it; a line that is not a mount is skipped.
 std::vector<MountEntry> ParseMountInfo(std::string_view text);
 
 // Whether a mount may hold the user's data, judged on the entry alone (zero-size file systems are

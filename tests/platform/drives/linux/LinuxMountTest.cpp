@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,34 @@ constexpr const char* FatImage = "/mnt/fat.img";
 constexpr const char* Fat = "/mnt/fat";
 constexpr const char* Label = "データ01";
 constexpr const char* Uuid = "1234abcd-5678-4def-9abc-0123456789ab";
+
+// ext4's own UUID requests: a header, then fsu_len bytes of UUID.
+struct Ext4UuidRequest {
+    struct Header {
+        __u32 Length;
+        __u32 Flags;
+    } Head;
+    __u8 Uuid[16];
+};
+constexpr unsigned long Ext4SetUuid = _IOW('f', 44, Ext4UuidRequest::Header);
+
+// The serial the kernel's generic UUID request gives for a mount point, as the drive services
+// derive it: the first 32 bits. Empty where the file system has none.
+std::optional<std::uint32_t> GenericSerial(const char* target)
+{
+    struct {
+        __u8 Length;
+        __u8 Uuid[16];
+    } uuid{};
+    const int fd = ::open(target, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int got = fd >= 0 ? ::ioctl(fd, _IOR(0x15, 0, decltype(uuid)), &uuid) : -1;
+    if (fd >= 0)
+        ::close(fd);
+    if (got != 0 || uuid.Length < 4)
+        return std::nullopt;
+    return (std::uint32_t{uuid.Uuid[0]} << 24) | (std::uint32_t{uuid.Uuid[1]} << 16) |
+           (std::uint32_t{uuid.Uuid[2]} << 8) | std::uint32_t{uuid.Uuid[3]};
+}
 
 int RunProgram(std::vector<std::string> arguments)
 {
@@ -95,7 +124,7 @@ protected:
         scratchMounted_ = true;
         std::ofstream(Image).close();
         ASSERT_EQ(::truncate(Image, 16 << 20), 0) << std::strerror(errno);
-        ASSERT_EQ(RunProgram({"mkfs.ext4", "-q", "-F", "-L", Label, "-U", Uuid, Image}), 0) << "mkfs.ext4 failed";
+        ASSERT_EQ(RunProgram({"mkfs.ext4", "-q", "-F", "-O", "metadata_csum_seed", "-L", Label, "-U", Uuid, Image}), 0) << "mkfs.ext4 failed";
         ASSERT_EQ(::mkdir(Ext4, 0755), 0);
         if (RunProgram({"mount", "-o", "loop", Image, Ext4}) != 0)
             GTEST_SKIP() << "skipped: cannot mount a loop device here";
@@ -239,6 +268,57 @@ TEST_F(LinuxMountTest, ALabelChangedSinceTheLastQueryShowsAtTheNext)
     QueryDrive(drive, output);
     ASSERT_TRUE(DriveReport.VolumeValid);
     EXPECT_EQ(DriveReport.VolumeLabelText, "BACKUP");
+}
+
+// tune2fs -U gives a mounted ext4 a new UUID through ext4's own request, which the kernel's
+// generic answer, read at mount, does not show.
+TEST_F(LinuxMountTest, AnExt4UuidChangedWhileMountedShowsAtTheNextQuery)
+{
+    const std::string drive = std::string(1, letters_.at(Ext4)) + ":";
+    DiscardOutput output;
+    QueryDrive(drive, output);
+    ASSERT_EQ(DriveReport.SerialText, "305441741"); // 0x1234ABCD
+
+    Ext4UuidRequest request{{sizeof request.Uuid, 0}, {0x24, 0x68, 0xac, 0xe0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+    const int fd = ::open(Ext4, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const int set = ::ioctl(fd, Ext4SetUuid, &request);
+    const int error = errno;
+    ::close(fd);
+    if (set != 0)
+        GTEST_SKIP() << "skipped: EXT4_IOC_SETFSUUID: " << std::strerror(error);
+
+    for (int query = 0; query < 2; ++query) {
+        QueryDrive(drive, output);
+        ASSERT_TRUE(DriveReport.VolumeValid);
+        EXPECT_EQ(DriveReport.SerialText, "610839776") << "query " << query; // 0x2468ACE0
+    }
+}
+
+// What a mount answers for good is asked once, and kept with that mount alone: a new RAM disk at
+// the place of one already asked has a serial of its own.
+TEST_F(LinuxMountTest, AnswersKeptForAMountAreNotAnotherMounts)
+{
+    const std::optional<std::uint32_t> first = GenericSerial(Ram);
+    if (!first)
+        GTEST_SKIP() << "skipped: this kernel gives tmpfs no UUID";
+    std::array<char, 256> label{};
+    std::array<char, 256> fileSystem{};
+    std::uint32_t serial = 0, maxLength = 0, flags = 0;
+    for (int query = 0; query < 2; ++query) {
+        ASSERT_TRUE(drives::GetVolumeInformationA(Root(Ram), label, serial, maxLength, flags, fileSystem));
+        EXPECT_EQ(serial, *first) << "query " << query;
+        EXPECT_STREQ(label.data(), "");
+    }
+
+    ASSERT_EQ(::umount2(Ram, 0), 0) << std::strerror(errno);
+    Require(MountTmpfs(Ram, "size=4m"));
+    const std::optional<std::uint32_t> second = GenericSerial(Ram);
+    ASSERT_TRUE(second);
+    ASSERT_NE(*second, *first) << "two RAM disks drew the same UUID";
+    Scan();
+    ASSERT_TRUE(drives::GetVolumeInformationA(Root(Ram), label, serial, maxLength, flags, fileSystem));
+    EXPECT_EQ(serial, *second);
 }
 
 // The same file system bound again at the same place: device, root inode and birth time all match

@@ -95,13 +95,102 @@ TEST(ParseMountInfo, SkipsWhatIsNotAMountLine)
     EXPECT_TRUE(ParseMountInfo("").empty());
     EXPECT_TRUE(ParseMountInfo("not a mount table\n\x01\x02\n").empty());
 
-    const auto mounts = ParseMountInfo("27 1 254:0 / / rw - ext4 /dev/vda rw\n"
-                                       "garbage line\n"
-                                       "28 27 0:5 / /tmp rw - tmpfs tmpfs rw\n"
-                                       "29 x\n");
-    ASSERT_EQ(mounts.size(), 2u);
-    EXPECT_EQ(mounts[0].Target, "/");
-    EXPECT_EQ(mounts[1].Target, "/tmp");
+    const std::vector<std::pair<const char*, std::string>> bad{
+        {"no separator", "30 27 0:5 / /a rw tmpfs tmpfs rw"},
+        {"nothing after the separator but the type", "30 27 0:5 / /a rw - tmpfs"},
+        {"no super options", "30 27 0:5 / /a rw - tmpfs tmpfs "},
+        {"too few fields before the separator", "30 27 0:5 / rw - tmpfs tmpfs rw"},
+        {"a separator where the options are", "30 27 0:5 / /a - tmpfs tmpfs rw"},
+        {"ID zero", "0 27 0:5 / /a rw - tmpfs tmpfs rw"},
+        {"negative ID", "-30 27 0:5 / /a rw - tmpfs tmpfs rw"},
+        {"negative parent", "30 -1 0:5 / /a rw - tmpfs tmpfs rw"},
+        {"ID with a sign", "+30 27 0:5 / /a rw - tmpfs tmpfs rw"},
+        {"ID past int", "2147483648 27 0:5 / /a rw - tmpfs tmpfs rw"},
+        {"device without minor", "30 27 0: / /a rw - tmpfs tmpfs rw"},
+        {"device without colon", "30 27 5 / /a rw - tmpfs tmpfs rw"},
+        {"device with trailing text", "30 27 0:5x / /a rw - tmpfs tmpfs rw"},
+        {"minor past 32 bits", "30 27 0:4294967296 / /a rw - tmpfs tmpfs rw"},
+        {"two spaces between fields", "30  27 0:5 / /a rw - tmpfs tmpfs rw"},
+        {"empty type", "30 27 0:5 / /a rw -  tmpfs rw"},
+        {"a NUL byte", std::string("30 27 0:5 / /a\0b rw - tmpfs tmpfs rw", 36)},
+    };
+    for (const auto& [what, line] : bad) {
+        SCOPED_TRACE(what);
+        // The good lines around it are still read, whichever comes first.
+        const auto mounts = ParseMountInfo(line + "\n27 1 254:0 / / rw - ext4 /dev/vda rw\n" + line + "\n" +
+                                           "28 27 0:5 / /tmp rw - tmpfs tmpfs rw");
+        ASSERT_EQ(mounts.size(), 2u);
+        EXPECT_EQ(mounts[0].Target, "/");
+        EXPECT_EQ(mounts[1].Target, "/tmp");
+    }
+}
+
+TEST(ParseMountInfo, ReadsEveryShapeOfLineTheKernelWrites)
+{
+    struct Case {
+        const char* What;
+        std::string Line;
+        std::string Root, Target, Type, Source;
+    };
+    const std::vector<Case> cases{
+        {"no optional fields", "30 27 8:1 / /a rw - ext4 /dev/sda1 rw", "/", "/a", "ext4", "/dev/sda1"},
+        {"several optional fields", "30 27 8:1 / /a rw shared:1 master:2 propagate_from:3 unbindable - ext4 x rw",
+         "/", "/a", "ext4", "x"},
+        {"empty source", "30 27 0:5 / /a rw - tmpfs  rw", "/", "/a", "tmpfs", ""},
+        {"a dash inside a field", "30 27 0:5 /- /a-b rw - fuse.x-y s-t rw,a-b", "/-", "/a-b", "fuse.x-y", "s-t"},
+        {"a second separator later", "30 27 0:5 / /a rw - tmpfs - rw - x", "/", "/a", "tmpfs", "-"},
+        {"a carriage return belongs to the options", "30 27 0:5 / /a rw - tmpfs t rw\r", "/", "/a", "tmpfs", "t"},
+        {"escapes", R"(30 27 0:5 /a\040b /c\011d\012e\134f rw - fuse.a\040b s\134\040 rw)", "/a b", "/c\td\ne\\f",
+         "fuse.a b", "s\\ "},
+        {"an escaped backslash before digits stays a backslash and digits", R"(30 27 0:5 / /a\134040 rw - t s rw)",
+         "/", "/a\\040", "t", "s"},
+        {"other octal sequences are no escapes", R"(30 27 0:5 / /a\101\000\777 rw - t s rw)", "/",
+         R"(/a\101\000\777)", "t", "s"},
+        {"an escape cut short", R"(30 27 0:5 / /a\04 rw - t s\1 rw)", "/", R"(/a\04)", "t", R"(s\1)"},
+        {"bytes that are no UTF-8", "30 27 0:5 / /a\xff\xfe rw - t s\x80 rw", "/", "/a\xff\xfe", "t", "s\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto mounts = ParseMountInfo(c.Line);
+        ASSERT_EQ(mounts.size(), 1u);
+        EXPECT_EQ(mounts[0].Id, 30);
+        EXPECT_EQ(mounts[0].ParentId, 27);
+        EXPECT_EQ(mounts[0].Root, c.Root);
+        EXPECT_EQ(mounts[0].Target, c.Target);
+        EXPECT_EQ(mounts[0].FileSystemType, c.Type);
+        EXPECT_EQ(mounts[0].Source, c.Source);
+    }
+}
+
+TEST(ParseMountInfo, PseudoAndNetworkFileSystemsAreTheNamesLibmountJudgesBy)
+{
+    // Pseudo file systems are left out of the drives; network ones take the bounded wait.
+    const std::vector<const char*> pseudo{
+        "anon_inodefs", "apparmorfs", "autofs", "bdev", "binder", "binfmt_misc", "bpf", "cgroup", "cgroup2",
+        "configfs", "cpuset", "debugfs", "devfs", "devpts", "devtmpfs", "dlmfs", "dmabuf", "drm", "efivarfs",
+        "fuse", "fuse.archivemount", "fuse.avfsd", "fuse.dumpfs", "fuse.encfs", "fuse.gvfs-fuse-daemon",
+        "fuse.gvfsd-fuse", "fuse.lxcfs", "fuse.rofiles-fuse", "fuse.vmware-vmblock", "fuse.xwmfs", "fusectl",
+        "hugetlbfs", "ipathfs", "mqueue", "nfsd", "none", "nsfs", "overlay", "pipefs", "proc", "pstore", "ramfs",
+        "resctrl", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "smackfs", "sockfs", "spufs", "sysfs",
+        "tmpfs", "tracefs", "vboxsf", "virtiofs"};
+    const std::vector<const char*> network{"cifs",   "smb3",       "smbfs",          "afs",   "ncpfs",
+                                           "glusterfs", "fuse.sshfs", "fuse.curlftpfs", "nfs",  "nfs4",
+                                           "nfs-anything", "9p",   "9p2000.L"};
+    // Near misses: a name on neither list, or one that only looks like a listed one.
+    const std::vector<const char*> neither{"ext4",   "btrfs",  "vfat",  "sshfs",      "ceph",     "fuse.portal",
+                                           "fuse.", "fusex",  "proc2", "Tmpfs",      "overlayfs", "cgroup3",
+                                           "smb",   "smb31",  "nf",    "9",          "fuse.gvfsd", "virtio"};
+    const auto judged = [](const char* type) {
+        const auto mounts = ParseMountInfo(std::string("30 27 0:5 / /a rw - ") + type + " src rw");
+        EXPECT_EQ(mounts.size(), 1u) << type;
+        return mounts.empty() ? std::pair{false, false} : std::pair{mounts[0].Pseudo, mounts[0].Network};
+    };
+    for (const char* type : pseudo)
+        EXPECT_EQ(judged(type), std::pair(true, false)) << type; // nfsd: the server's control file system
+    for (const char* type : network)
+        EXPECT_EQ(judged(type), std::pair(false, true)) << type;
+    for (const char* type : neither)
+        EXPECT_EQ(judged(type), std::pair(false, false)) << type;
 }
 
 TEST(SelectDrives, LettersFollowMountOrderAfterRootAsC)
