@@ -24,8 +24,8 @@ struct MountEntry {
     std::string Target;         // where it is mounted
     std::string FileSystemType; // as the kernel names it ("ext4", "fuse.sshfs")
     std::string Source;
-    bool Pseudo = false;  // on libmount's list of pseudo file systems
-    bool Network = false; // on libmount's list of network file systems
+    bool Pseudo = false;  // a pseudo file system, by the list util-linux keeps (MountRules.cpp)
+    bool Network = false; // a network file system, by util-linux's list of those
 };
 
 // What sysfs tells about the block device under a mount.
