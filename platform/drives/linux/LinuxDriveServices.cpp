@@ -217,26 +217,26 @@ std::optional<DriveVolume> LinuxDriveServices::Volume(std::string_view rootPathN
     };
 }
 
-std::optional<DriveGeometry> LinuxDriveServices::Geometry(std::string_view rootPathName)
+std::optional<DiskGeometry> LinuxDriveServices::DiskAnswer(std::string_view rootPathName,
+                                                           bool RecentAnswer::*question)
 {
     const LinuxDrive* drive = DriveAt(rootPathName);
     if (!drive)
         return std::nullopt;
-    const auto facts = Answer(*drive, &RecentAnswer::ServedFreeSpace);
+    const auto facts = Answer(*drive, question);
     if (!facts)
         return std::nullopt;
     return GeometryFor(facts->Space, drive->Device.LogicalBlockSize);
 }
 
+std::optional<DriveGeometry> LinuxDriveServices::Geometry(std::string_view rootPathName)
+{
+    return DiskAnswer(rootPathName, &RecentAnswer::ServedFreeSpace);
+}
+
 std::optional<DriveSpace> LinuxDriveServices::Space(std::string_view rootPathName)
 {
-    const LinuxDrive* drive = DriveAt(rootPathName);
-    if (!drive)
-        return std::nullopt;
-    const auto facts = Answer(*drive, &RecentAnswer::ServedFreeSpaceEx);
-    if (!facts)
-        return std::nullopt;
-    return GeometryFor(facts->Space, drive->Device.LogicalBlockSize);
+    return DiskAnswer(rootPathName, &RecentAnswer::ServedFreeSpaceEx);
 }
 
 std::vector<std::string> LinuxDriveServices::GetFileSystemsLeftOut()

@@ -69,6 +69,8 @@ private:
 
     std::optional<VolumeFacts> Ask(const LinuxDrive& drive, ProbeDepth depth);
     std::optional<VolumeFacts> Answer(const LinuxDrive& drive, bool RecentAnswer::*question);
+    // Both free-space questions are answered from one statvfs, as a geometry and a byte count.
+    std::optional<DiskGeometry> DiskAnswer(std::string_view rootPathName, bool RecentAnswer::*question);
 
     LinuxDriveOptions options_;
     std::unique_ptr<BoundedProbe> probe_;
