@@ -22,7 +22,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import windows as w  # noqa: E402
 from windows import Window  # noqa: E402
 from xsession import (Failure, Program, Skip, XServer, check, die_with_test, ere_escape, passed,  # noqa: E402
-                      run_test, wait_until)
+                      run_test, wait_until, watched)
 
 
 # Where the test moves the main window before it opens a dialog.
@@ -234,15 +234,8 @@ def run_host(program_path):
         except subprocess.CalledProcessError as error:
             raise Skip(f"cannot make the test mounts ({' '.join(error.cmd)} failed)")
         with XServer() as server:
-            program = Program(server, [program_path])
-            try:
+            with watched(server, Program(server, [program_path]), "e2e-host-failure.png") as program:
                 host_checks(server, program, points)
-            except Exception:
-                print(f"--- output of {program_path}:\n{program.output()}", file=sys.stderr)
-                keep_screen(server, "e2e-host-failure.png")
-                raise
-            finally:
-                program.stop()
     finally:
         subprocess.run(["umount", "-R", base], capture_output=True)
         shutil.rmtree(base, ignore_errors=True)
@@ -301,25 +294,9 @@ def run_demo(program_path, table):
     return 0
 
 
-def keep_screen(server, name):
-    """Leaves the screen of a failure beside the test's other output."""
-    try:
-        Path(name).write_bytes(server.screenshot().png())
-        print(f"the screen at the failure: {os.path.abspath(name)}", file=sys.stderr)
-    except Exception as error:  # the failure itself matters more than its picture
-        print(f"no picture of the screen: {error}", file=sys.stderr)
-
-
 def started(server, argv, checks):
-    program = Program(server, argv)
-    try:
+    with watched(server, Program(server, argv), "e2e-demo-failure.png") as program:
         checks(program)
-    except Exception:
-        print(f"--- output of {' '.join(argv)}:\n{program.output()}", file=sys.stderr)
-        keep_screen(server, "e2e-demo-failure.png")
-        raise
-    finally:
-        program.stop()
 
 
 def demo_known_shares(server, program_path, table):

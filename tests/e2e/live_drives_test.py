@@ -27,7 +27,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import windows as w  # noqa: E402
 from xsession import (Failure, Program, Skip, WindowManager, XServer, check, die_with_test, passed,  # noqa: E402
-                      run_test, wait_until)
+                      run_test, wait_until, watched)
 
 MEBIBYTE = 1 << 20
 STORM_CYCLES = 200
@@ -250,15 +250,8 @@ def main(argv):
                 options = server.env.get("ASAN_OPTIONS", "")
                 server.env["ASAN_OPTIONS"] = f"{options}:{ASAN_QUARANTINE}" if options else ASAN_QUARANTINE
                 slack_kib = ASAN_RSS_SLACK_KIB
-            program = Program(server, [program_path])
-            try:
+            with watched(server, Program(server, [program_path]), "live-drives-failure.png") as program:
                 live_checks(server, program, base, slack_kib)
-            except Exception:
-                print(f"--- output of {program_path}:\n{program.output()}", file=sys.stderr)
-                Path("live-drives-failure.png").write_bytes(server.screenshot().png())
-                raise
-            finally:
-                program.stop()
     finally:
         for entry in sorted(Path(base).iterdir(), reverse=True) if os.path.isdir(base) else []:
             libc.umount2(str(entry).encode(), MNT_DETACH)

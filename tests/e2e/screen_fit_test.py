@@ -21,7 +21,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import windows as w  # noqa: E402
 from xsession import (Failure, Program, WindowManager, XServer, check, ere_escape, passed,  # noqa: E402
-                      run_test, wait_until)
+                      run_test, wait_until, watched)
 
 # The sample machine fills both columns; C: is the first drive that opens the dialog.
 FIRST_READABLE = 2
@@ -126,8 +126,7 @@ def run_case(server, program_path, case, pictures):
     server.env.pop("QT_SCALE_FACTOR", None)
     if scale:
         server.env["QT_SCALE_FACTOR"] = scale
-    program = Program(server, [program_path])
-    try:
+    with watched(server, Program(server, [program_path]), f"e2e-screen-fit-{name}-failure.png") as program:
         main = server.find_window(w.MAIN_CAPTION)
         area = work_area(server)
         try:
@@ -164,12 +163,6 @@ def run_case(server, program_path, case, pictures):
         server.request_close(main)
         status = program.exit_status()
         check(status == 0, f"{program_path} ended with status {status}, not 0")
-    except Exception:
-        print(f"--- output of {program_path}:\n{program.output()}", file=sys.stderr)
-        Path(f"e2e-screen-fit-{name}-failure.png").write_bytes(server.screenshot().png())
-        raise
-    finally:
-        program.stop()
 
 
 def main(argv):

@@ -21,7 +21,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import windows as w  # noqa: E402
 from xsession import (Failure, Program, WindowManager, XServer, check, ere_escape, passed,  # noqa: E402
-                      run_test, wait_until)
+                      run_test, wait_until, watched)
 
 
 def drive_table(count):
@@ -112,8 +112,7 @@ class Session:
 
 
 def run_case(server, program_path, argv, drives, first_readable, pictures, frames_in_advance=True):
-    program = Program(server, argv)
-    try:
+    with watched(server, Program(server, argv), f"e2e-window-manager-{drives}-failure.png") as program:
         session = Session(server, program, drives, first_readable)
         if frames_in_advance:
             check(session.first_seen[:2] == session.wanted[:2],
@@ -133,12 +132,6 @@ def run_case(server, program_path, argv, drives, first_readable, pictures, frame
         server.request_close(session.main)
         status = program.exit_status()
         check(status == 0, f"{program_path} ended with status {status}, not 0")
-    except Exception:
-        print(f"--- output of {' '.join(argv)}:\n{program.output()}", file=sys.stderr)
-        Path(f"e2e-window-manager-{drives}-failure.png").write_bytes(server.screenshot().png())
-        raise
-    finally:
-        program.stop()
 
 
 def main(argv):

@@ -3,6 +3,7 @@ take screenshots and read their pixels, ask a window to close. Standard library 
 windows and input, ImageMagick's import for screenshots, libX11 through ctypes for the close request.
 """
 
+import contextlib
 import ctypes
 import ctypes.util
 import os
@@ -460,3 +461,26 @@ class Program:
             self.process.kill()
             self.process.wait()
         self._output.close()
+
+
+def keep_screen(server, name):
+    """Leaves the screen of a failure beside the test's other output."""
+    try:
+        Path(name).write_bytes(server.screenshot().png())
+        print(f"the screen at the failure: {os.path.abspath(name)}", file=sys.stderr)
+    except Exception as error:  # the failure itself matters more than its picture
+        print(f"no picture of the screen: {error}", file=sys.stderr)
+
+
+@contextlib.contextmanager
+def watched(server, program, failure_picture):
+    """The program for the length of a block, stopped at its end. When the block fails, the program's
+    output goes with the failure and the screen is left as failure_picture."""
+    try:
+        yield program
+    except Exception:
+        print(f"--- output of {' '.join(map(str, program.argv))}:\n{program.output()}", file=sys.stderr)
+        keep_screen(server, failure_picture)
+        raise
+    finally:
+        program.stop()

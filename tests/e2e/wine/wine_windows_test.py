@@ -37,7 +37,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 import windows as w  # noqa: E402
 from windows import Window  # noqa: E402
 from xsession import (PATIENCE_SECONDS, Failure, Program, Skip, XServer, check, ere_escape, passed,  # noqa: E402
-                      run_test, wait_until)
+                      run_test, wait_until, watched)
 
 # The sample machine's C:, the first drive there that opens a dialog.
 SAMPLE_C = 2
@@ -245,15 +245,9 @@ class Session:
 
 
 def run_program(server, wine, exe, scenario, arguments=()):
-    program = Program(server, [wine, exe, *arguments])
-    try:
+    picture = f"e2e-wine-{Path(exe).stem}-failure.png"
+    with watched(server, Program(server, [wine, exe, *arguments]), picture) as program:
         scenario(program)
-    except Exception:
-        print(f"--- output of {exe}:\n{program.output()}", file=sys.stderr)
-        Path(f"e2e-wine-{Path(exe).stem}-failure.png").write_bytes(server.screenshot().png())
-        raise
-    finally:
-        program.stop()
 
 
 def demo(server, probe, wine, exe):
@@ -348,7 +342,7 @@ def small_screens(server, probe_exe, wine, exe):
         probe = Probe(wine, probe_exe, server.env, f"{desktop},{width}x{height}")
         program, frame = open_desktop(server, [wine, "explorer", f"/desktop={desktop},{width}x{height}",
                                                windows_path(exe)], f"{desktop} - Wine desktop")
-        try:
+        with watched(server, program, f"e2e-wine-small-{width}x{height}-failure.png"):
             wanted = [*left_top, w.WIDE_WIDTH, w.MAIN_HEIGHT]
             try:
                 wait_until(lambda: probe.frame(w.MAIN_CAPTION)["outer"] == wanted, f"the main window at {wanted}",
@@ -366,12 +360,6 @@ def small_screens(server, probe_exe, wine, exe):
             status = program.exit_status()
             check(status == 0, f"the Wine desktop's process ended with status {status}")
             server.wait_gone(f"{desktop} - Wine desktop")
-        except Exception:
-            print(f"--- output of {exe}:\n{program.output()}", file=sys.stderr)
-            Path(f"e2e-wine-small-{width}x{height}-failure.png").write_bytes(server.screenshot().png())
-            raise
-        finally:
-            program.stop()
 
 
 def restore_screen_size(server, probe_exe, wine):
