@@ -38,14 +38,22 @@ def main_window_at(server, program_path, dpi, factor):
         check(seen == wanted, f"at {dpi} dpi the main window is at {seen}, not {wanted} (device pixels)")
         passed(f"at {dpi} dpi the main window is {seen[2]} x {seen[3]} device pixels at ({seen[0]}, {seen[1]})")
 
+        # The last bar drawn is not yet the whole window on a slow machine (the list may still be on its
+        # way): the picture counts once two looks in a row agree.
+        earlier = []
+
         def painted():
             shot = server.screenshot().crop(*wanted)
             view = w.Window(Scaled(shot, factor), 0, 0)
             try:
-                return shot if w.read_bar(view, SLOTS_WITH_BARS[-1]) is not None else None
+                if w.read_bar(view, SLOTS_WITH_BARS[-1]) is None:
+                    return None
             except AssertionError:
                 return None
-        shot = wait_until(painted, f"the last bar at {dpi} dpi")
+            settled = bool(earlier) and earlier[-1].rgb == shot.rgb
+            earlier[:] = [shot]
+            return shot if settled else None
+        shot = wait_until(painted, f"the whole window at {dpi} dpi")
         server.request_close(window)
         status = program.exit_status()
         check(status == 0, f"driveusage-demo ended with status {status}")
