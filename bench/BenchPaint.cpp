@@ -7,6 +7,7 @@
 #include "BenchDrives.h"
 
 #include "platform/drives/linux/LinuxDriveServices.h"
+#include "platform/drives/linux/LinuxVolumeProbe.h"
 #include "platform/vcl/TApplication.h"
 #include "report/QueryDrive.h"
 #include "ui/Unit1.h"
@@ -23,7 +24,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +48,29 @@ std::size_t OperationsOfOneRender(TPaintBox* paintBox)
     return paintBox->Canvas()->TakeRecording().size();
 }
 
+// What the kernel alone costs one paint of the host's chart: every drive's identity-checked probe,
+// as deep as the chart's queries go and with what is settled per mount already kept, and nothing
+// else. No provider that checks each answer's mount can paint faster than the copy's paint plus this.
+void RegisterKernelFloor(drives::LinuxDriveServices& services)
+{
+    struct Proof {
+        drives::MountEntry Mount;
+        std::optional<drives::MountIdentity> Identity; // none where the mount cannot be reached
+    };
+    auto proofs = std::make_shared<std::vector<Proof>>();
+    auto probe = std::make_shared<drives::LinuxVolumeProbe>();
+    for (const drives::LinuxDrive& drive : services.Drives()) {
+        const auto first = probe->Probe(drive.Mount, std::nullopt, drives::ProbeDepth::Volume);
+        proofs->push_back({drive.Mount, first ? std::optional(first->Identity) : std::nullopt});
+    }
+    const std::string name = "KernelFloor/host/drives:" + std::to_string(proofs->size());
+    benchmark::RegisterBenchmark(name.c_str(), [proofs, probe](benchmark::State& state) {
+        for (auto _ : state)
+            for (const Proof& proof : *proofs)
+                benchmark::DoNotOptimize(probe->Probe(proof.Mount, proof.Identity, drives::ProbeDepth::Volume));
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -54,7 +80,9 @@ int main(int argc, char** argv)
     const std::string provider = providerName ? providerName : "fixed";
     const bool host = provider == "host" || provider == "host-copy";
     if (provider == "host") {
-        drives::UseDriveServices(std::make_unique<drives::LinuxDriveServices>());
+        auto services = std::make_unique<drives::LinuxDriveServices>();
+        RegisterKernelFloor(*services);
+        drives::UseDriveServices(std::move(services));
     } else if (provider == "host-copy") {
         drives::LinuxDriveServices services;
         drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(bench::CopyOfDrives(services)));
