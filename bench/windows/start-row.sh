@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # driveusage.exe's start to first complete paint under Wine: the Windows row of bench/run, which
 # sources this file after scripts/lib/prologue.sh and scripts/lib/windows.sh and sets summary (the
 # file the row is added to).
