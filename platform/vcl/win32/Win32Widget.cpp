@@ -285,8 +285,6 @@ void TWidget::CreateWindowed(const wchar_t* Class, DWORD Style, DWORD ExStyle, H
         FSystemProcedure = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProcedure)));
     }
-    if (FHintShown)
-        SetHintShown(true);
 }
 
 void TWidget::DestroyWindowed()
@@ -471,6 +469,9 @@ bool TWidget::Handle(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result
         if (OnResized)
             OnResized();
         return false;
+    case WM_MOUSEMOVE:
+        ShowHintAt(Message, WParam, LParam);
+        return false;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(LParam);
         if (FTooltip && header->hwndFrom == FTooltip && header->code == TTN_GETDISPINFOW) {
@@ -515,33 +516,36 @@ std::string TWidget::HintText()
 
 void TWidget::SetHintShown(bool Value)
 {
-    // A window made later takes its tooltip then.
+    // The tooltip itself is made when the mouse first comes over the window (ShowHintAt): it is a
+    // window of its own, which most runs never need.
     FHintShown = Value;
-    if (!FWindow)
+    if (FTooltip)
+        SendMessageW(FTooltip, TTM_ACTIVATE, Value, 0);
+}
+
+void TWidget::ShowHintAt(UINT Message, WPARAM WParam, LPARAM LParam)
+{
+    if (!FHintShown || FTooltip || !FWindow)
         return;
-    if (!Value) {
-        if (FTooltip)
-            SendMessageW(FTooltip, TTM_ACTIVATE, FALSE, 0);
-        return;
-    }
-    if (!FTooltip) {
-        FTooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+    FTooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FWindow, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
-        if (!FTooltip)
-            return;
-        TTTOOLINFOW tool{};
-        tool.cbSize = TTTOOLINFOW_V2_SIZE;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = FWindow;
-        tool.uId = reinterpret_cast<UINT_PTR>(FWindow);
-        tool.lpszText = LPSTR_TEXTCALLBACKW;
-        SendMessageW(FTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        // Only a tooltip with a width to wrap at breaks its text at the line feeds a hint may hold
-        // (the list's names a drive's place on a line of its own).
-        SendMessageW(FTooltip, TTM_SETMAXTIPWIDTH, 0, 600);
-    }
+    if (!FTooltip)
+        return;
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = FWindow;
+    tool.uId = reinterpret_cast<UINT_PTR>(FWindow);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(FTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    // Only a tooltip with a width to wrap at breaks its text at the line feeds a hint may hold
+    // (the list's names a drive's place on a line of its own).
+    SendMessageW(FTooltip, TTM_SETMAXTIPWIDTH, 0, 600);
     SendMessageW(FTooltip, TTM_ACTIVATE, TRUE, 0);
+    // From the next message on the tooltip watches the window itself; this one it is handed.
+    MSG current{FWindow, Message, WParam, LParam, static_cast<DWORD>(GetMessageTime()), {}};
+    SendMessageW(FTooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&current));
 }
 
 TForm* FormOfWindow(HWND Window)

@@ -96,7 +96,8 @@ public:
     virtual bool Reflect(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result);
     LRESULT CallDefault(UINT Message, WPARAM WParam, LPARAM LParam);
 
-    // The tooltip of the window, made on the first hint that shows.
+    // Whether the window shows a hint under the mouse; its tooltip is made when the mouse first
+    // comes over the window.
     void SetHintShown(bool Value);
     // The text of the hint now, where the mouse is.
     virtual std::string HintText();
@@ -123,6 +124,7 @@ private:
     void Attach(HWND Window);
     void Detached();
     TWidget* Root();
+    void ShowHintAt(UINT Message, WPARAM WParam, LPARAM LParam);
 
     TControl* FControl;
     TWidget* FParent;

@@ -736,8 +736,37 @@ TEST_F(Win32Windows, AHiddenFormMakesItsWindowsWhenShownWithEverythingSetBefore)
     wchar_t first[8] = {};
     SendMessageW(listWindow, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
     EXPECT_EQ(std::wstring(first), L"B:");
-    const auto tooltips = std::count_if(made.begin(), made.end(), [](const auto& w) { return w.first == TOOLTIPS_CLASSW; });
-    EXPECT_EQ(tooltips, 1) << "the list's hint";
+    const auto tooltips = [](const auto& windows) {
+        return std::count_if(windows.begin(), windows.end(), [](const auto& w) { return w.first == TOOLTIPS_CLASSW; });
+    };
+    EXPECT_EQ(tooltips(made), 0) << "the list's hint waits for the mouse";
+    // The first move over the list makes its tooltip, which then tells the list's hint; later moves
+    // make no other.
+    HWND tip = nullptr;
+    const auto hover = [&] {
+        SendMessageW(listWindow, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM found) {
+                wchar_t name[64] = {};
+                GetClassNameW(window, name, 64);
+                if (std::wstring(name) == TOOLTIPS_CLASSW)
+                    *reinterpret_cast<HWND*>(found) = window;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&tip));
+    };
+    EXPECT_EQ(tooltips(WindowsMadeBy(hover)), 1);
+    EXPECT_EQ(tooltips(WindowsMadeBy(hover)), 0);
+    ASSERT_NE(tip, nullptr);
+    wchar_t hint[64] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = listWindow;
+    tool.uId = reinterpret_cast<UINT_PTR>(listWindow);
+    tool.lpszText = hint;
+    SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(std::wstring(hint), L"ヒント");
     Dialog->Hide();
 }
 
