@@ -3,8 +3,11 @@
 #include "platform/drives/DriveServices.h"
 #include "platform/drives/windows/WindowsKernel.h"
 
+#include <bitset>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace drives {
 
@@ -35,12 +38,22 @@ protected:
     std::optional<DriveSpace> Space(std::string_view rootPathName) override;
 
 private:
+    // The questions of one drive's report that each need the drive's type.
+    enum TypeUse { ForVolume, ForDriveType, ForGeometry, ForSpace, TypeUses };
+
     template <class Answer>
-    std::optional<Answer> Ask(std::string_view rootPathName,
+    std::optional<Answer> Ask(std::string_view rootPathName, TypeUse use,
                               std::optional<Answer> (WindowsKernel::*question)(std::string_view));
+    std::uint32_t TypeOf(std::string_view rootPathName, TypeUse use);
 
     std::shared_ptr<WindowsKernel> kernel_;
     std::unique_ptr<BoundedProbe> bounded_;
+    struct RecentType {
+        std::string Root;
+        std::uint32_t Type = 0;
+        std::bitset<TypeUses> Served;
+    };
+    std::optional<RecentType> recentType_;
 };
 
 } // namespace drives

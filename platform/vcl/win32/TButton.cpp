@@ -8,10 +8,12 @@ namespace {
 
 class TButtonWidget : public win32::TWidget {
 public:
-    TButtonWidget(TButton* Button, TWidget* Parent) : TWidget(Button, Parent), FButton(Button)
+    TButtonWidget(TButton* Button, TWidget* Parent) : TWidget(Button, Parent), FButton(Button) { RequestWindow(); }
+
+    void MakeWindow() override
     {
         // Neither the default nor the cancel button: Escape does nothing special.
-        CreateWindowed(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, ParentWindowForChild());
+        CreateWindowed(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, ParentWindowForChild(), win32::Wide(FButton->Caption()));
         ApplyFont();
     }
 
@@ -65,5 +67,7 @@ TButton::TButton(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Pa
 void TButton::SetCaption(const std::string& Value)
 {
     FCaption = Value;
-    SetWindowTextW(WindowOf(this), win32::Wide(Value).c_str());
+    // A window made later takes the caption then.
+    if (HWND window = ToWin32(Widget())->Window())
+        SetWindowTextW(window, win32::Wide(Value).c_str());
 }

@@ -11,7 +11,11 @@ using win32::TWidget;
 HWND WindowOf(const TControl* Control)
 {
     TWidget* widget = ToWin32(Control->Widget());
-    return widget ? (widget->Window() ? widget->Window() : widget->HostWindow()) : nullptr;
+    if (!widget)
+        return nullptr;
+    // Whoever asks for the window needs it: a form that put its windows off makes them now.
+    widget->MakeWindows();
+    return widget->Window() ? widget->Window() : widget->HostWindow();
 }
 
 TControl::~TControl()

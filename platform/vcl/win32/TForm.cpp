@@ -152,10 +152,64 @@ SIZE ClientSizeOf(HWND Window)
 // focus on one of its controls while it is away.
 class TFormWidget : public TWidget {
 public:
-    TFormWidget(TForm* Form, const TFormDescription& Description, HWND Owner) : TWidget(Form, nullptr), FForm(Form)
+    TFormWidget(TForm* Form, const TFormDescription& Description)
+        : TWidget(Form, nullptr), FForm(Form), FStyles(StylesFor(Description.BorderStyle, Description.BorderIcons))
     {
-        const TWindowStyles styles = StylesFor(Description.BorderStyle, Description.BorderIcons);
-        CreateWindowed(win32::ContainerClass, styles.Style, styles.ExStyle, Owner, win32::Wide(Description.Caption));
+        PutOffWindows();
+        RequestWindow();
+    }
+
+    // The window with the caption and the place the form was given before.
+    void MakeWindow() override
+    {
+        // A later form stays above the main form and shares its place on the taskbar.
+        TForm* mainForm = Application ? Application->MainForm() : nullptr;
+        HWND owner = mainForm && mainForm != FForm ? WindowOf(mainForm) : nullptr;
+        CreateWindowed(win32::ContainerClass, FStyles.Style, FStyles.ExStyle, owner, win32::Wide(FForm->Caption()));
+        MoveOuter(Window(), FOuter.left, FOuter.top, FOuter.right - FOuter.left, FOuter.bottom - FOuter.top);
+    }
+
+    // What the frame adds to the client area on each side.
+    RECT Frame() const
+    {
+        if (Window())
+            return FrameOf(Window());
+        RECT frame{0, 0, 0, 0};
+        AdjustWindowRectEx(&frame, FStyles.Style, FALSE, FStyles.ExStyle);
+        return frame;
+    }
+
+    // The outer frame on the screen, or where it will be once the window is made.
+    RECT Outer() const { return Window() ? OuterOf(Window()) : FOuter; }
+
+    void MoveTo(int Left, int Top, int Width, int Height)
+    {
+        if (Window()) {
+            MoveOuter(Window(), Left, Top, Width, Height);
+            return;
+        }
+        const TBounds kept = KeptOnMonitor({Left, Top, std::max(0, Width), std::max(0, Height)});
+        FOuter = RECT{kept.Left, kept.Top, kept.Left + kept.Width, kept.Top + kept.Height};
+        // As the window's WM_SIZE would: the controls follow the client area.
+        if (OnResized)
+            OnResized();
+    }
+
+    SIZE ClientSize() const
+    {
+        if (Window())
+            return ClientSizeOf(Window());
+        const RECT frame = Frame();
+        return SIZE{std::max(0L, FOuter.right - FOuter.left - (frame.right - frame.left)),
+                    std::max(0L, FOuter.bottom - FOuter.top - (frame.bottom - frame.top))};
+    }
+
+    RECT ContentsRect() const override
+    {
+        if (Window())
+            return TWidget::ContentsRect();
+        const SIZE client = ClientSize();
+        return RECT{0, 0, client.cx, client.cy};
     }
 
     bool Handle(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override
@@ -228,10 +282,23 @@ private:
     }
 
     TForm* FForm;
+    TWindowStyles FStyles;
+    RECT FOuter{0, 0, 0, 0};
     HWND FLastFocus = nullptr;
 };
 
 namespace {
+
+TFormWidget* FormWidget(const TForm* Form)
+{
+    return static_cast<TFormWidget*>(ToWin32(Form->Widget()));
+}
+
+// The form's window if it is made; nothing to show, move or hide before then.
+HWND MadeWindow(const TForm* Form)
+{
+    return FormWidget(Form)->Window();
+}
 
 // The outer frame in the middle of the work area of the screen the window is on.
 void CenterOnScreen(TForm* Form)
@@ -254,10 +321,7 @@ TForm::TForm(TComponent* Owner, const TFormDescription& Description) : TWinContr
 {
     if (!Application || !Application->Initialized())
         throw Exception("The application has not been initialised");
-    // A later form stays above the main form and shares its place on the taskbar.
-    TForm* mainForm = Application->MainForm();
-    HWND owner = mainForm && mainForm != this ? WindowOf(mainForm) : nullptr;
-    auto* widget = new TFormWidget(this, Description, owner);
+    auto* widget = new TFormWidget(this, Description);
     SetWidget(ToNative(widget));
     widget->OnResized = [this] { AlignControls(); };
     BuildControls(Description);
@@ -266,13 +330,13 @@ TForm::TForm(TComponent* Owner, const TFormDescription& Description) : TWinContr
 // Where the description puts the window, by its outer or its client size, whichever it gives.
 void TForm::PlaceAsDescribed(const TFormDescription& Description)
 {
-    HWND window = WindowOf(this);
+    TFormWidget* widget = FormWidget(this);
     if (Description.ClientWidth > 0 || Description.ClientHeight > 0) {
-        const RECT frame = FrameOf(window);
-        MoveOuter(window, Description.Left, Description.Top, Description.ClientWidth + frame.right - frame.left,
-                  Description.ClientHeight + frame.bottom - frame.top);
+        const RECT frame = widget->Frame();
+        widget->MoveTo(Description.Left, Description.Top, Description.ClientWidth + frame.right - frame.left,
+                       Description.ClientHeight + frame.bottom - frame.top);
     } else {
-        MoveOuter(window, Description.Left, Description.Top, Description.Width, Description.Height);
+        widget->MoveTo(Description.Left, Description.Top, Description.Width, Description.Height);
     }
 }
 
@@ -281,69 +345,69 @@ void TForm::ChainTabOrder(TWinControl&) {}
 
 int TForm::Left() const
 {
-    return OuterOf(WindowOf(this)).left;
+    return FormWidget(this)->Outer().left;
 }
 
 void TForm::SetLeft(int Value)
 {
-    const RECT outer = OuterOf(WindowOf(this));
-    MoveOuter(WindowOf(this), Value, outer.top, outer.right - outer.left, outer.bottom - outer.top);
+    const RECT outer = FormWidget(this)->Outer();
+    FormWidget(this)->MoveTo(Value, outer.top, outer.right - outer.left, outer.bottom - outer.top);
 }
 
 int TForm::Top() const
 {
-    return OuterOf(WindowOf(this)).top;
+    return FormWidget(this)->Outer().top;
 }
 
 void TForm::SetTop(int Value)
 {
-    const RECT outer = OuterOf(WindowOf(this));
-    MoveOuter(WindowOf(this), outer.left, Value, outer.right - outer.left, outer.bottom - outer.top);
+    const RECT outer = FormWidget(this)->Outer();
+    FormWidget(this)->MoveTo(outer.left, Value, outer.right - outer.left, outer.bottom - outer.top);
 }
 
 int TForm::Width() const
 {
-    const RECT outer = OuterOf(WindowOf(this));
+    const RECT outer = FormWidget(this)->Outer();
     return outer.right - outer.left;
 }
 
 void TForm::SetWidth(int Value)
 {
-    const RECT outer = OuterOf(WindowOf(this));
-    MoveOuter(WindowOf(this), outer.left, outer.top, Value, outer.bottom - outer.top);
+    const RECT outer = FormWidget(this)->Outer();
+    FormWidget(this)->MoveTo(outer.left, outer.top, Value, outer.bottom - outer.top);
 }
 
 int TForm::Height() const
 {
-    const RECT outer = OuterOf(WindowOf(this));
+    const RECT outer = FormWidget(this)->Outer();
     return outer.bottom - outer.top;
 }
 
 void TForm::SetHeight(int Value)
 {
-    const RECT outer = OuterOf(WindowOf(this));
-    MoveOuter(WindowOf(this), outer.left, outer.top, outer.right - outer.left, Value);
+    const RECT outer = FormWidget(this)->Outer();
+    FormWidget(this)->MoveTo(outer.left, outer.top, outer.right - outer.left, Value);
 }
 
 int TForm::ClientWidth() const
 {
-    return ClientSizeOf(WindowOf(this)).cx;
+    return FormWidget(this)->ClientSize().cx;
 }
 
 void TForm::SetClientWidth(int Value)
 {
-    const RECT frame = FrameOf(WindowOf(this));
+    const RECT frame = FormWidget(this)->Frame();
     SetWidth(Value + frame.right - frame.left);
 }
 
 int TForm::ClientHeight() const
 {
-    return ClientSizeOf(WindowOf(this)).cy;
+    return FormWidget(this)->ClientSize().cy;
 }
 
 void TForm::SetClientHeight(int Value)
 {
-    const RECT frame = FrameOf(WindowOf(this));
+    const RECT frame = FormWidget(this)->Frame();
     SetHeight(Value + frame.bottom - frame.top);
 }
 
@@ -352,13 +416,16 @@ void TForm::ApplyMinClientSize() {}
 
 bool TForm::Visible() const
 {
-    return IsWindowVisible(WindowOf(this)) != FALSE;
+    HWND window = MadeWindow(this);
+    return window && IsWindowVisible(window) != FALSE;
 }
 
 void TForm::SetCaption(const std::string& Value)
 {
     FCaption = Value;
-    SetWindowTextW(WindowOf(this), win32::Wide(Value).c_str());
+    // A window made later takes the caption then.
+    if (HWND window = MadeWindow(this))
+        SetWindowTextW(window, win32::Wide(Value).c_str());
 }
 
 void TForm::SetColor(TColor Value)
@@ -369,6 +436,7 @@ void TForm::SetColor(TColor Value)
 
 void TForm::Show()
 {
+    ToWin32(Widget())->MakeWindows();
     if (FPosition == poScreenCenter)
         CenterOnScreen(this);
     ::ShowWindow(WindowOf(this), SW_SHOW);
@@ -382,7 +450,8 @@ void TForm::Show()
 
 void TForm::Hide()
 {
-    ::ShowWindow(WindowOf(this), SW_HIDE);
+    if (HWND window = MadeWindow(this))
+        ::ShowWindow(window, SW_HIDE);
     Application->FormHidden(this);
 }
 
@@ -433,6 +502,8 @@ void TForm::EndModalLoop()
 
 void TForm::TakeBackActivation()
 {
+    if (!MadeWindow(this))
+        return;
     SetActiveWindow(WindowOf(this));
     THoldPlacement hold(WindowOf(this));
     Application->ActivateForm(this);

@@ -15,24 +15,38 @@ class TListBoxWidget : public win32::TWidget {
 public:
     TListBoxWidget(TListBox* ListBox, TWidget* Parent) : TWidget(ListBox, Parent), FListBox(ListBox), FClicks(ListBox)
     {
-        Create();
-        ApplyFont();
+        RequestWindow();
     }
 
-    // Multiple selection is a style the system list takes only when it is made: the window is made
-    // again with the items it had.
-    void SetMultiSelect(bool Value)
+    // The list with its final style, its items and the current one, as they were set before.
+    void MakeWindow() override
     {
-        if (Value == FMultiSelect && Window())
-            return;
-        FMultiSelect = Value;
-        DestroyWindowed();
-        Create();
+        DWORD style = WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+        if (FMultiSelect)
+            style |= LBS_EXTENDEDSEL;
+        CreateWindowed(L"LISTBOX", style, WS_EX_CLIENTEDGE, ParentWindowForChild());
         for (const std::string& item : FItems)
             SendMessageW(Window(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Wide(item).c_str()));
         ApplyFont();
-        if (FListBox->ShowHint())
-            SetHintShown(true);
+        if (FHasCurrent)
+            SetCurrent(FPendingCurrent);
+    }
+
+    // Multiple selection is a style the system list takes only when it is made: a list already made
+    // is made again with the items it had (a form's lists are made with their final style, when the
+    // form makes its windows).
+    void SetMultiSelect(bool Value)
+    {
+        if (Value == FMultiSelect)
+            return;
+        FMultiSelect = Value;
+        if (!Window())
+            return;
+        const int current = Current();
+        FHasCurrent = current >= 0;
+        FPendingCurrent = current;
+        DestroyWindowed();
+        MakeWindow();
     }
 
     void ApplyFont() override
@@ -43,31 +57,43 @@ public:
             SendMessageW(Window(), LB_SETITEMHEIGHT, 0, MAKELPARAM(FListBox->ItemHeight(), 0));
     }
 
+    // A list not made yet keeps the items for when it is.
     void Add(const std::string& Text)
     {
         FItems.push_back(Text);
-        SendMessageW(Window(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Wide(Text).c_str()));
+        if (Window())
+            SendMessageW(Window(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Wide(Text).c_str()));
     }
 
-    // The system list moves the selection and the caret of the other items along.
+    // The system list moves the selection and the caret of the other items along; a list not made
+    // yet moves its current item so.
     void Insert(int Index, const std::string& Text)
     {
         FItems.insert(FItems.begin() + Index, Text);
-        SendMessageW(Window(), LB_INSERTSTRING, static_cast<WPARAM>(Index),
-                     reinterpret_cast<LPARAM>(win32::Wide(Text).c_str()));
+        if (Window())
+            SendMessageW(Window(), LB_INSERTSTRING, static_cast<WPARAM>(Index),
+                         reinterpret_cast<LPARAM>(win32::Wide(Text).c_str()));
+        else if (FHasCurrent && Index <= FPendingCurrent)
+            ++FPendingCurrent;
     }
 
     void Delete(int Index)
     {
         FItems.erase(FItems.begin() + Index);
-        SendMessageW(Window(), LB_DELETESTRING, static_cast<WPARAM>(Index), 0);
+        if (Window())
+            SendMessageW(Window(), LB_DELETESTRING, static_cast<WPARAM>(Index), 0);
+        else if (FHasCurrent && Index < FPendingCurrent)
+            --FPendingCurrent;
+        else if (FHasCurrent && Index == FPendingCurrent)
+            FHasCurrent = false;
     }
 
     void Clear()
     {
         FItems.clear();
         FHasCurrent = false;
-        SendMessageW(Window(), LB_RESETCONTENT, 0, 0);
+        if (Window())
+            SendMessageW(Window(), LB_RESETCONTENT, 0, 0);
     }
 
     const std::vector<std::string>& Items() const { return FItems; }
@@ -76,6 +102,8 @@ public:
     {
         if (!FHasCurrent || FItems.empty())
             return -1;
+        if (!Window())
+            return FPendingCurrent;
         const LRESULT caret = SendMessageW(Window(), LB_GETCARETINDEX, 0, 0);
         return caret >= 0 && caret < static_cast<LRESULT>(FItems.size()) ? static_cast<int>(caret) : -1;
     }
@@ -83,6 +111,11 @@ public:
     void SetCurrent(int Index)
     {
         HWND list = Window();
+        if (!list) {
+            FHasCurrent = Index >= 0 && Index < static_cast<int>(FItems.size());
+            FPendingCurrent = Index;
+            return;
+        }
         if (Index < 0 || Index >= static_cast<int>(FItems.size())) {
             FHasCurrent = false;
             if (FMultiSelect)
@@ -106,6 +139,8 @@ public:
     {
         if (Index < 0 || Index >= static_cast<int>(FItems.size()))
             return false;
+        if (!Window())
+            return FHasCurrent && Index == FPendingCurrent;
         return SendMessageW(Window(), LB_GETSEL, static_cast<WPARAM>(Index), 0) > 0;
     }
 
@@ -187,14 +222,6 @@ public:
     }
 
 private:
-    void Create()
-    {
-        DWORD style = WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
-        if (FMultiSelect)
-            style |= LBS_EXTENDEDSEL;
-        CreateWindowed(L"LISTBOX", style, WS_EX_CLIENTEDGE, ParentWindowForChild());
-    }
-
     // Each typed character goes to OnKeyPress before the list searches for the item it starts.
     bool TypedCharacter(WPARAM WParam, LPARAM LParam, LRESULT& Result)
     {
@@ -249,6 +276,8 @@ private:
     bool FMultiSelect = false;
     // The list's caret rests on the first row before anyone chose one; that is no current item.
     bool FHasCurrent = false;
+    // The current item of a list not made yet.
+    int FPendingCurrent = -1;
     int FHintItem = -1;
     wchar_t FHighSurrogate = 0;
 };

@@ -13,11 +13,35 @@ class TPageControlWidget : public win32::TWidget {
 public:
     TPageControlWidget(TPageControl* PageControl, TWidget* Parent) : TWidget(PageControl, Parent), FPageControl(PageControl)
     {
+        OnResized = [this] { PlacePages(); };
+        RequestWindow();
+    }
+
+    // The tabs of the pages made so far, with their captions, and the page chosen meanwhile.
+    void MakeWindow() override
+    {
         CreateWindowed(WC_TABCONTROLW, WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT,
                        ParentWindowForChild());
+        for (int i = 0; i < FPageControl->PageCount(); ++i)
+            InsertTab(i, FPageControl->Pages(i)->Caption());
+        if (FChosen >= 0)
+            TabCtrl_SetCurSel(Window(), FChosen);
+        FChosen = -1;
         ApplyFont();
-        OnResized = [this] { PlacePages(); };
     }
+
+    void InsertTab(int Index, const std::string& Caption)
+    {
+        std::wstring text = win32::Wide(Caption);
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text.data();
+        // The wide message by name: the macros pick the ANSI one in a program built without UNICODE.
+        SendMessageW(Window(), TCM_INSERTITEMW, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&item));
+    }
+
+    // The page to choose once the tabs are made; -1 leaves it to the tab control.
+    int FChosen = -1;
 
     void ApplyFont() override
     {
@@ -77,6 +101,11 @@ HWND TabsOf(const TPageControl* PageControl)
     return ToWin32(PageControl->Widget())->Window();
 }
 
+TPageControlWidget* WidgetOf(const TPageControl* PageControl)
+{
+    return static_cast<TPageControlWidget*>(ToWin32(PageControl->Widget()));
+}
+
 }
 
 TPageControl::TPageControl(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Parent)
@@ -88,31 +117,36 @@ void TPageControl::SetActivePage(TTabSheet* Page)
 {
     if (!Page || Page->PageControl() != this)
         return;
-    TabCtrl_SetCurSel(TabsOf(this), Page->PageIndex());
-    static_cast<TPageControlWidget*>(ToWin32(Widget()))->PlacePages();
+    if (HWND tabs = TabsOf(this))
+        TabCtrl_SetCurSel(tabs, Page->PageIndex());
+    else
+        WidgetOf(this)->FChosen = Page->PageIndex();
+    WidgetOf(this)->PlacePages();
 }
 
 int TPageControl::TabIndex() const
 {
-    return TabCtrl_GetCurSel(TabsOf(this));
+    if (!TabsOf(this) && WidgetOf(this)->FChosen >= 0)
+        return WidgetOf(this)->FChosen;
+    // Which tab a tab control chooses by itself is its own: it is asked.
+    return TabCtrl_GetCurSel(WindowOf(this));
 }
 
 void TPageControl::AddPage(TTabSheet* Page)
 {
     FPages.push_back(Page);
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    wchar_t empty[] = L"";
-    item.pszText = empty;
-    // The wide message by name: the macros pick the ANSI one in a program built without UNICODE.
-    SendMessageW(TabsOf(this), TCM_INSERTITEMW, static_cast<WPARAM>(PageCount() - 1), reinterpret_cast<LPARAM>(&item));
-    static_cast<TPageControlWidget*>(ToWin32(Widget()))->PlacePages();
+    if (TabsOf(this))
+        WidgetOf(this)->InsertTab(PageCount() - 1, {});
+    WidgetOf(this)->PlacePages();
 }
 
 void TPageControl::RemovePage(TTabSheet* Page)
 {
     const int index = Page->PageIndex();
     std::erase(FPages, Page);
+    TPageControlWidget* widget = WidgetOf(this);
     if (index >= 0 && TabsOf(this))
         TabCtrl_DeleteItem(TabsOf(this), index);
+    else if (index >= 0 && widget->FChosen >= index)
+        widget->FChosen = widget->FChosen == index ? -1 : widget->FChosen - 1;
 }

@@ -8,7 +8,9 @@ namespace {
 
 class TPanelWidget : public win32::TWidget {
 public:
-    TPanelWidget(TPanel* Panel, TWidget* Parent) : TWidget(Panel, Parent), FPanel(Panel)
+    TPanelWidget(TPanel* Panel, TWidget* Parent) : TWidget(Panel, Parent), FPanel(Panel) { RequestWindow(); }
+
+    void MakeWindow() override
     {
         CreateWindowed(win32::ContainerClass, WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT,
                        ParentWindowForChild());

@@ -14,6 +14,11 @@ public:
     TTabSheetWidget(TTabSheet* Sheet, TWidget* Parent) : TWidget(Sheet, Parent)
     {
         SetHidden(true);
+        RequestWindow();
+    }
+
+    void MakeWindow() override
+    {
         CreateWindowed(win32::ContainerClass, WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT,
                        ParentWindowForChild());
     }
@@ -39,12 +44,16 @@ void TTabSheet::SetColor(TColor Value)
 void TTabSheet::SetCaption(const std::string& Value)
 {
     FCaption = Value;
+    // A tab control made later takes the caption with the tab.
+    HWND tabs = ToWin32(FPageControl->Widget())->Window();
+    if (!tabs)
+        return;
     std::wstring text = win32::Wide(Value);
     TCITEMW item{};
     item.mask = TCIF_TEXT;
     item.pszText = text.data();
     // The wide message by name: the macro picks the ANSI one in a program built without UNICODE.
-    SendMessageW(WindowOf(FPageControl), TCM_SETITEMW, static_cast<WPARAM>(PageIndex()), reinterpret_cast<LPARAM>(&item));
+    SendMessageW(tabs, TCM_SETITEMW, static_cast<WPARAM>(PageIndex()), reinterpret_cast<LPARAM>(&item));
     // A caption can change the height of the row of tabs.
     static_cast<win32::TWidget*>(ToWin32(FPageControl->Widget()))->ApplyFont();
 }

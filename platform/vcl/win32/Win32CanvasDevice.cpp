@@ -18,6 +18,9 @@ class TCachedObject {
 public:
     ~TCachedObject() { Release(); }
 
+    // Whether Get with this tool would replace the object made last.
+    bool Replaces(const TTool& Tool) const { return FTool && !Same(*FTool, Tool); }
+
     template <typename TMake>
     THandle Get(const TTool& Tool, TMake Make)
     {
@@ -77,15 +80,32 @@ struct TWin32CanvasDevice::TState {
     TCachedObject<TFont, HFONT> Font;
 
     // A cleared pen or brush is the stock null object, which is never deleted. A GDI object cannot be
-    // deleted while it is selected, so the stock objects go in first: the cache may replace its own.
+    // deleted while it is selected, so a stock object goes in first where the cache replaces its own.
     void Select(const TCanvas& Canvas)
     {
-        SelectObject(Dc, GetStockObject(NULL_PEN));
-        SelectObject(Dc, GetStockObject(NULL_BRUSH));
+        if (Pen.Replaces(*Canvas.Pen))
+            SelectObject(Dc, GetStockObject(NULL_PEN));
+        if (Brush.Replaces(*Canvas.Brush))
+            SelectObject(Dc, GetStockObject(NULL_BRUSH));
         HPEN pen = Pen.Get(*Canvas.Pen, MakePen);
         HBRUSH brush = Brush.Get(*Canvas.Brush, MakeBrush);
-        SelectObject(Dc, pen ? static_cast<HGDIOBJ>(pen) : GetStockObject(NULL_PEN));
-        SelectObject(Dc, brush ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
+        SelectIfNew(OBJ_PEN, pen ? static_cast<HGDIOBJ>(pen) : GetStockObject(NULL_PEN));
+        SelectIfNew(OBJ_BRUSH, brush ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
+    }
+
+    void SelectFont(const TCanvas& Canvas)
+    {
+        if (Font.Replaces(*Canvas.Font))
+            SelectObject(Dc, GetStockObject(SYSTEM_FONT));
+        SelectIfNew(OBJ_FONT, Font.Get(*Canvas.Font, MakeFont));
+    }
+
+    // Selecting a font again is not free: the system realises it anew (under Wine, its X11 driver
+    // asks for the X server's font settings each time), and a paint writes text after text in one.
+    void SelectIfNew(UINT Kind, HGDIOBJ Object)
+    {
+        if (GetCurrentObject(Dc, Kind) != Object)
+            SelectObject(Dc, Object);
     }
 };
 
@@ -124,8 +144,7 @@ void TWin32CanvasDevice::Rectangle(const TCanvas& Canvas, int X1, int Y1, int X2
 
 void TWin32CanvasDevice::TextOut(const TCanvas& Canvas, int X, int Y, const std::string& Text)
 {
-    SelectObject(F->Dc, GetStockObject(SYSTEM_FONT));
-    SelectObject(F->Dc, F->Font.Get(*Canvas.Font, MakeFont));
+    F->SelectFont(Canvas);
     SetTextColor(F->Dc, win32::ToColorRef(Canvas.Font->Color));
     // A solid brush fills the character cells behind the glyphs, as the background of the text.
     if (Canvas.Brush->Style == bsSolid) {

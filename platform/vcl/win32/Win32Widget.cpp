@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace win32 {
 
@@ -21,11 +22,18 @@ const wchar_t* const ContainerClass = L"driveusage.Container";
 
 namespace {
 
-const wchar_t* const WidgetProperty = L"driveusage.widget";
-
 std::vector<TWidget*>& Widgets()
 {
     static std::vector<TWidget*> widgets;
+    return widgets;
+}
+
+// The widget behind each of the program's windows, kept in the process: the procedures look it up
+// at every message, and under Wine a window property is a request to the wineserver. A table of its
+// own, rather than the user data of the windows, never takes another window's data for a widget.
+std::unordered_map<HWND, TWidget*>& WindowWidgets()
+{
+    static std::unordered_map<HWND, TWidget*> widgets;
     return widgets;
 }
 
@@ -131,6 +139,10 @@ void RegisterWindowClasses()
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    // The title bar's icon from the image of its own size, not the large one scaled down.
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClass.lpszClassName = ContainerClass;
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw EDisplayUnavailable("no window can be made here: " + LastErrorText());
@@ -185,7 +197,44 @@ TWidget::~TWidget()
 
 TWidget* TWidget::FromWindow(HWND Window)
 {
-    return Window ? static_cast<TWidget*>(GetPropW(Window, WidgetProperty)) : nullptr;
+    if (!Window)
+        return nullptr;
+    auto found = WindowWidgets().find(Window);
+    return found == WindowWidgets().end() ? nullptr : found->second;
+}
+
+TWidget* TWidget::Root()
+{
+    TWidget* root = this;
+    while (root->FParent)
+        root = root->FParent;
+    return root;
+}
+
+void TWidget::RequestWindow()
+{
+    if (Root()->FPutOff) {
+        FWindowPending = true;
+        return;
+    }
+    MakeWindow();
+}
+
+void TWidget::MakeWindows()
+{
+    TWidget* root = Root();
+    if (!root->FPutOff)
+        return;
+    // From here on a widget made on the form makes its window at once.
+    root->FPutOff = false;
+    // Parents before their children, siblings in the order the system stacks them.
+    const std::vector<TWidget*> widgets = Widgets();
+    for (TWidget* widget : widgets) {
+        if (!widget->FWindowPending || widget->Root() != root)
+            continue;
+        widget->FWindowPending = false;
+        widget->MakeWindow();
+    }
 }
 
 const std::vector<TWidget*>& TWidget::All()
@@ -196,14 +245,14 @@ const std::vector<TWidget*>& TWidget::All()
 void TWidget::Attach(HWND Window)
 {
     FWindow = Window;
-    SetPropW(Window, WidgetProperty, this);
+    WindowWidgets()[Window] = this;
 }
 
 void TWidget::Detached()
 {
     if (FSystemProcedure)
         SetWindowLongPtrW(FWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FSystemProcedure));
-    RemovePropW(FWindow, WidgetProperty);
+    WindowWidgets().erase(FWindow);
     FWindow = nullptr;
     FSystemProcedure = nullptr;
     FTooltip = nullptr;
@@ -420,6 +469,9 @@ bool TWidget::Handle(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result
         if (OnResized)
             OnResized();
         return false;
+    case WM_MOUSEMOVE:
+        ShowHintAt(Message, WParam, LParam);
+        return false;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(LParam);
         if (FTooltip && header->hwndFrom == FTooltip && header->code == TTN_GETDISPINFOW) {
@@ -464,31 +516,36 @@ std::string TWidget::HintText()
 
 void TWidget::SetHintShown(bool Value)
 {
-    if (!FWindow)
+    // The tooltip itself is made when the mouse first comes over the window (ShowHintAt): it is a
+    // window of its own, which most runs never need.
+    FHintShown = Value;
+    if (FTooltip)
+        SendMessageW(FTooltip, TTM_ACTIVATE, Value, 0);
+}
+
+void TWidget::ShowHintAt(UINT Message, WPARAM WParam, LPARAM LParam)
+{
+    if (!FHintShown || FTooltip || !FWindow)
         return;
-    if (!Value) {
-        if (FTooltip)
-            SendMessageW(FTooltip, TTM_ACTIVATE, FALSE, 0);
-        return;
-    }
-    if (!FTooltip) {
-        FTooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+    FTooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FWindow, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
-        if (!FTooltip)
-            return;
-        TTTOOLINFOW tool{};
-        tool.cbSize = TTTOOLINFOW_V2_SIZE;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = FWindow;
-        tool.uId = reinterpret_cast<UINT_PTR>(FWindow);
-        tool.lpszText = LPSTR_TEXTCALLBACKW;
-        SendMessageW(FTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        // Only a tooltip with a width to wrap at breaks its text at the line feeds a hint may hold
-        // (the list's names a drive's place on a line of its own).
-        SendMessageW(FTooltip, TTM_SETMAXTIPWIDTH, 0, 600);
-    }
+    if (!FTooltip)
+        return;
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = FWindow;
+    tool.uId = reinterpret_cast<UINT_PTR>(FWindow);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(FTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    // Only a tooltip with a width to wrap at breaks its text at the line feeds a hint may hold
+    // (the list's names a drive's place on a line of its own).
+    SendMessageW(FTooltip, TTM_SETMAXTIPWIDTH, 0, 600);
     SendMessageW(FTooltip, TTM_ACTIVATE, TRUE, 0);
+    // From the next message on the tooltip watches the window itself; this one it is handed.
+    MSG current{FWindow, Message, WParam, LParam, static_cast<DWORD>(GetMessageTime()), {}};
+    SendMessageW(FTooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&current));
 }
 
 TForm* FormOfWindow(HWND Window)

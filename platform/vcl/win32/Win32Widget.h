@@ -40,9 +40,17 @@ public:
 
     TControl* Control() const { return FControl; }
     TWidget* Parent() const { return FParent; }
+    // The widget's window; none yet while its form puts its windows off (MakeWindows).
     HWND Window() const { return FWindow; }
     const std::vector<TWidget*>& Children() const { return FChildren; }
     static TWidget* FromWindow(HWND Window);
+    // A form makes its windows when it is first shown or something first needs one of them, not when
+    // it is made: under Wine each window costs requests to the wineserver, and a dialog that stays
+    // hidden through the start would delay the main window's first paint. This makes the windows of
+    // the widget's form now, in the order the widgets were made, if they are not made yet.
+    void MakeWindows();
+    // Whether the widget waits for its form to make its window.
+    bool WindowPending() const { return FWindowPending; }
     // Every widget there is, oldest first.
     static const std::vector<TWidget*>& All();
 
@@ -88,12 +96,20 @@ public:
     virtual bool Reflect(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result);
     LRESULT CallDefault(UINT Message, WPARAM WParam, LPARAM LParam);
 
-    // The tooltip of the window, made on the first hint that shows.
+    // Whether the window shows a hint under the mouse; its tooltip is made when the mouse first
+    // comes over the window.
     void SetHintShown(bool Value);
     // The text of the hint now, where the mouse is.
     virtual std::string HintText();
 
 protected:
+    // The widget's window now, or when its form makes its windows: MakeWindow then makes it with
+    // everything set on the control meanwhile. Called at the end of a widget's constructor.
+    void RequestWindow();
+    // Makes the window (CreateWindowed) and gives it what the widget keeps: its text, font, items...
+    virtual void MakeWindow() {}
+    // A form's own widget puts its windows and those of its controls off until MakeWindows.
+    void PutOffWindows() { FPutOff = true; }
     // Makes the widget's window: of the backend's own class when Class is ContainerClass, else a
     // system control whose messages go through Handle first.
     void CreateWindowed(const wchar_t* Class, DWORD Style, DWORD ExStyle, HWND ParentWindow, const std::wstring& Text = {});
@@ -107,6 +123,8 @@ private:
     friend LRESULT CALLBACK ControlProcedure(HWND, UINT, WPARAM, LPARAM);
     void Attach(HWND Window);
     void Detached();
+    TWidget* Root();
+    void ShowHintAt(UINT Message, WPARAM WParam, LPARAM LParam);
 
     TControl* FControl;
     TWidget* FParent;
@@ -118,6 +136,9 @@ private:
     int FWidth = 0;
     int FHeight = 0;
     bool FHidden = false;
+    bool FHintShown = false;
+    bool FPutOff = false;
+    bool FWindowPending = false;
     std::wstring FHintBuffer;
 };
 

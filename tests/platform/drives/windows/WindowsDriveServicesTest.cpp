@@ -47,6 +47,10 @@ public:
 
     std::uint32_t DriveType(std::string_view root) override
     {
+        {
+            std::lock_guard lock(mutex_);
+            ++typeCalls_[std::string(root)];
+        }
         const auto found = Drives.find(std::string(root));
         return found == Drives.end() ? DRIVE_NO_ROOT_DIR : found->second.Type;
     }
@@ -88,6 +92,12 @@ public:
         changed_.wait(lock, [&] { return calls_[root] >= count; });
     }
 
+    int TypeCalls(const std::string& root)
+    {
+        std::lock_guard lock(mutex_);
+        return typeCalls_[root];
+    }
+
     int Calls(const std::string& root)
     {
         std::lock_guard lock(mutex_);
@@ -122,6 +132,7 @@ private:
     std::condition_variable changed_;
     std::set<std::string> stuck_;
     std::map<std::string, int> calls_;
+    std::map<std::string, int> typeCalls_;
     std::map<std::string, std::set<std::thread::id>> threads_;
     const std::thread::id caller_ = std::this_thread::get_id();
 };
@@ -174,6 +185,39 @@ TEST_F(WindowsDriveServicesTest, HandsTheKernelsAnswersOverAsTheReportAsks)
 
     // Local drives are asked on the caller's own thread.
     EXPECT_TRUE(Kernel->AskedOnCallerOnly("C:\\"));
+}
+
+// A report asks the volume, the type and both space figures of one drive in a row; each needs the
+// type, which the system gets from its mount manager at a cost above the figures'.
+TEST_F(WindowsDriveServicesTest, OneReportAsksTheDriveTypeOnce)
+{
+    Kernel->Drives["C:\\"] = {DRIVE_FIXED, DataVolume, DataGeometry, DataSpace};
+    Kernel->Drives["N:\\"] = {DRIVE_REMOTE, DataVolume, DataGeometry, DataSpace};
+    WindowsDriveServices services({Kernel, std::chrono::minutes(5)});
+    const auto report = [&](const std::string& root) {
+        std::uint32_t sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
+        std::uint64_t available = 0, total = 0, totalFree = 0;
+        return AskVolume(services, root).Readable && services.GetDriveTypeA(root) == Kernel->Drives[root].Type &&
+               services.GetDiskFreeSpaceA(root, sectors, bytes, freeClusters, clusters) &&
+               services.GetDiskFreeSpaceExA(root, available, total, totalFree) && total == 16384000u;
+    };
+
+    EXPECT_TRUE(report("C:\\"));
+    EXPECT_EQ(Kernel->TypeCalls("C:\\"), 1);
+    // The next report asks again: a drive mapped to a network share since then takes the worker.
+    Kernel->Drives["C:\\"].Type = DRIVE_REMOTE;
+    EXPECT_TRUE(report("C:\\"));
+    EXPECT_EQ(Kernel->TypeCalls("C:\\"), 2);
+    EXPECT_FALSE(Kernel->AskedOnCallerOnly("C:\\"));
+    // A question asked twice in a row, or after another drive's, asks anew.
+    EXPECT_EQ(services.GetDriveTypeA("N:\\"), DRIVE_REMOTE);
+    EXPECT_EQ(services.GetDriveTypeA("N:\\"), DRIVE_REMOTE);
+    EXPECT_EQ(Kernel->TypeCalls("N:\\"), 2);
+    EXPECT_TRUE(AskVolume(services, "N:\\").Readable);
+    EXPECT_TRUE(AskVolume(services, "C:\\").Readable);
+    EXPECT_TRUE(AskVolume(services, "N:\\").Readable);
+    EXPECT_EQ(Kernel->TypeCalls("N:\\"), 3);
+    EXPECT_EQ(Kernel->TypeCalls("C:\\"), 3);
 }
 
 TEST_F(WindowsDriveServicesTest, LongLabelIsCutAtACharacterBoundary)

@@ -233,6 +233,7 @@ void Post(std::function<void()> Action)
 void ClickControl(TControl* Control)
 {
     win32::TWidget* widget = ToWin32(Control->Widget());
+    widget->MakeWindows();
     if (widget->Window()) {
         RECT client;
         GetClientRect(widget->Window(), &client);
@@ -368,7 +369,9 @@ int TextWidth(const TFont& Font, const std::string& Text)
 // GDI reports is rounded on its own, so the cell less the leading may be a pixel off.
 TShownFont ShownFont(TControl* Control)
 {
-    HWND window = ToWin32(Control->Widget())->Window();
+    win32::TWidget* widget = ToWin32(Control->Widget());
+    widget->MakeWindows();
+    HWND window = widget->Window();
     HFONT font = window ? reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)) : nullptr;
     if (!font)
         font = win32::FontHandle(*Control->Font());
@@ -398,6 +401,7 @@ std::uint32_t ShownRgb(TColor Colour)
 TPixels PaintBoxPixels(TPaintBox* PaintBox)
 {
     win32::TWidget* widget = ToWin32(PaintBox->Widget());
+    widget->MakeWindows();
     HWND host = widget->HostWindow();
     win32::TWidget* parent = win32::TWidget::FromWindow(host);
     const POINT origin = widget->OriginIn(host);

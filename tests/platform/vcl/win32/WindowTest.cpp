@@ -14,6 +14,7 @@
 #include "platform/vcl/TPaintBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TTabSheet.h"
+#include "platform/vcl/win32/Win32Fonts.h"
 #include "platform/vcl/win32/Win32Handles.h"
 #include "platform/vcl/win32/Win32Widget.h"
 
@@ -619,6 +620,186 @@ TEST_F(Win32Windows, TheListsHintSpeaksOfTheItemUnderTheMouse)
     EXPECT_EQ(widget->HintText(), "クリックすると詳細表示します C:");
     SetCursorPos(below.x, below.y);
     EXPECT_EQ(widget->HintText(), "クリックすると詳細表示します");
+}
+
+// The windows the thread makes while an action runs, by class, with the style each was made with.
+std::vector<std::pair<std::wstring, DWORD>> WindowsMadeBy(const std::function<void()>& Action)
+{
+    static std::vector<std::pair<std::wstring, DWORD>>* made = nullptr;
+    std::vector<std::pair<std::wstring, DWORD>> windows;
+    made = &windows;
+    HHOOK hook = SetWindowsHookExW(
+        WH_CBT,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (code == HCBT_CREATEWND && made) {
+                wchar_t name[64] = {};
+                GetClassNameW(reinterpret_cast<HWND>(wParam), name, 64);
+                made->emplace_back(name, static_cast<DWORD>(reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->style));
+            }
+            return CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, GetCurrentThreadId());
+    Action();
+    UnhookWindowsHookEx(hook);
+    made = nullptr;
+    return windows;
+}
+
+std::wstring TextOf(HWND Window)
+{
+    wchar_t text[256] = {};
+    GetWindowTextW(Window, text, 256);
+    return text;
+}
+
+// The hidden dialog has no window until it is shown; what was set on it and its controls meanwhile,
+// read back from the widgets without making a window, is what the windows carry once shown.
+TEST_F(Win32Windows, AHiddenFormMakesItsWindowsWhenShownWithEverythingSetBefore)
+{
+    std::vector<TControl*> controls{Dialog};
+    for (const char* name : {"Panel1", "Button1", "PageControl1", "TabSheet1", "TabSheet2", "TabSheet3", "Panel2"})
+        controls.push_back(Dialog->FindComponent<TControl>(name));
+    for (TControl* control : controls)
+        EXPECT_EQ(ToWin32(control->Widget())->Window(), nullptr) << control->Name();
+
+    auto* button = Dialog->FindComponent<TButton>("Button1");
+    auto* pages = Dialog->FindComponent<TPageControl>("PageControl1");
+    auto* frame = Dialog->FindComponent<TPanel>("Panel2");
+    auto* list = new TListBox(Dialog, Dialog->FindComponent<TTabSheet>("TabSheet2"));
+    Dialog->SetCaption("詳細");
+    Dialog->SetClientWidth(420);
+    button->SetCaption("閉じる");
+    button->SetBounds(300, 6, 80, 27);
+    frame->SetVisible(false);
+    Dialog->FindComponent<TTabSheet>("TabSheet1")->SetCaption("壱");
+    pages->SetActivePage(Dialog->FindComponent<TTabSheet>("TabSheet2"));
+    list->SetBounds(5, 5, 60, 90);
+    list->SetMultiSelect(true);
+    for (const char* drive : {"C:", "D:", "E:", "F:"})
+        list->Items()->Add(drive);
+    list->Items()->Delete(0);
+    list->SetItemIndex(2);
+    list->Items()->Insert(0, "B:");
+    list->SetHint("ヒント", true);
+
+    EXPECT_EQ(Dialog->ClientWidth(), 420);
+    EXPECT_EQ(pages->TabIndex(), 1);
+    EXPECT_EQ(list->ItemIndex(), 3);
+    EXPECT_TRUE(list->Selected(3));
+    EXPECT_FALSE(list->Selected(2));
+    EXPECT_FALSE(Dialog->Visible());
+    for (TControl* control : {static_cast<TControl*>(Dialog), static_cast<TControl*>(list)})
+        EXPECT_EQ(ToWin32(control->Widget())->Window(), nullptr) << control->Name() << ": asked, not shown";
+
+    const auto made = WindowsMadeBy([&] { Dialog->Show(); });
+    const auto lists = std::count_if(made.begin(), made.end(), [](const auto& w) { return _wcsicmp(w.first.c_str(), L"ListBox") == 0; });
+    EXPECT_EQ(lists, 1);
+    for (const auto& [name, style] : made) {
+        if (_wcsicmp(name.c_str(), L"ListBox") == 0) {
+            EXPECT_TRUE(style & LBS_EXTENDEDSEL) << "made with its final style";
+        }
+    }
+    for (TControl* control : controls)
+        EXPECT_NE(ToWin32(control->Widget())->Window(), nullptr) << control->Name();
+
+    EXPECT_EQ(TextOf(WindowOf(Dialog)), L"詳細");
+    RECT client{};
+    GetClientRect(WindowOf(Dialog), &client);
+    EXPECT_EQ(client.right, 420);
+    EXPECT_EQ(TextOf(WindowOf(button)), L"閉じる");
+    RECT box{};
+    GetWindowRect(WindowOf(button), &box);
+    MapWindowPoints(nullptr, GetParent(WindowOf(button)), reinterpret_cast<POINT*>(&box), 2);
+    EXPECT_EQ((std::vector<LONG>{box.left, box.top, box.right - box.left, box.bottom - box.top}),
+              (std::vector<LONG>{300, 6, 80, 27}));
+    EXPECT_FALSE(IsWindowVisible(WindowOf(frame)));
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(WindowOf(button), WM_GETFONT, 0, 0)), win32::FontHandle(*button->Font()));
+    EXPECT_EQ(TabCtrl_GetCurSel(WindowOf(pages)), 1);
+    EXPECT_EQ(TabCtrl_GetItemCount(WindowOf(pages)), 3);
+    wchar_t tab[16] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = tab;
+    item.cchTextMax = 16;
+    SendMessageW(WindowOf(pages), TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(std::wstring(tab), L"壱");
+    std::vector<bool> shown;
+    for (int i = 0; i < pages->PageCount(); ++i)
+        shown.push_back(IsWindowVisible(WindowOf(pages->Pages(i))) != FALSE);
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
+    HWND listWindow = WindowOf(list);
+    EXPECT_TRUE(GetWindowLongPtrW(listWindow, GWL_STYLE) & LBS_EXTENDEDSEL);
+    EXPECT_EQ(SendMessageW(listWindow, LB_GETCOUNT, 0, 0), 4);
+    EXPECT_EQ(SendMessageW(listWindow, LB_GETSEL, 3, 0), 1);
+    EXPECT_EQ(SendMessageW(listWindow, LB_GETSELCOUNT, 0, 0), 1);
+    EXPECT_EQ(list->ItemIndex(), 3);
+    wchar_t first[8] = {};
+    SendMessageW(listWindow, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+    EXPECT_EQ(std::wstring(first), L"B:");
+    const auto tooltips = [](const auto& windows) {
+        return std::count_if(windows.begin(), windows.end(), [](const auto& w) { return w.first == TOOLTIPS_CLASSW; });
+    };
+    EXPECT_EQ(tooltips(made), 0) << "the list's hint waits for the mouse";
+    // The first move over the list makes its tooltip, which then tells the list's hint; later moves
+    // make no other.
+    HWND tip = nullptr;
+    const auto hover = [&] {
+        SendMessageW(listWindow, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM found) {
+                wchar_t name[64] = {};
+                GetClassNameW(window, name, 64);
+                if (std::wstring(name) == TOOLTIPS_CLASSW)
+                    *reinterpret_cast<HWND*>(found) = window;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&tip));
+    };
+    EXPECT_EQ(tooltips(WindowsMadeBy(hover)), 1);
+    EXPECT_EQ(tooltips(WindowsMadeBy(hover)), 0);
+    ASSERT_NE(tip, nullptr);
+    wchar_t hint[64] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = listWindow;
+    tool.uId = reinterpret_cast<UINT_PTR>(listWindow);
+    tool.lpszText = hint;
+    SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(std::wstring(hint), L"ヒント");
+    Dialog->Hide();
+}
+
+// A shown form's widgets are found from their windows, the system controls' too (their procedure is
+// ours); a window that is not one of ours, or no longer, finds none.
+TEST_F(Win32Windows, EachWindowFindsItsWidgetAndADetachedOneNone)
+{
+    for (TControl* control : {static_cast<TControl*>(Main), static_cast<TControl*>(List)})
+        EXPECT_EQ(TWidget::FromWindow(WindowOf(control)), ToWin32(control->Widget())) << control->Name();
+    HWND foreign = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(foreign, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(List->Widget()));
+    EXPECT_EQ(TWidget::FromWindow(foreign), nullptr);
+    DestroyWindow(foreign);
+    EXPECT_EQ(TWidget::FromWindow(nullptr), nullptr);
+
+    // The list made again for another style: the old window is gone from the table, the new one found.
+    HWND before = WindowOf(List);
+    const auto made = WindowsMadeBy([this] { List->SetMultiSelect(false); });
+    HWND after = WindowOf(List);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(TWidget::FromWindow(before), nullptr);
+    EXPECT_EQ(TWidget::FromWindow(after), ToWin32(List->Widget()));
+    EXPECT_FALSE(GetWindowLongPtrW(after, GWL_STYLE) & LBS_EXTENDEDSEL);
+    EXPECT_EQ(SendMessageW(after, LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(std::count_if(made.begin(), made.end(), [](const auto& w) { return _wcsicmp(w.first.c_str(), L"ListBox") == 0; }), 1);
+    // Its own procedure is back on a control's window when the widget lets it go.
+    auto* button = new TButton(Main, Main);
+    HWND buttonWindow = WindowOf(button);
+    EXPECT_EQ(TWidget::FromWindow(buttonWindow), ToWin32(button->Widget()));
+    DestroyWindow(buttonWindow);
+    EXPECT_EQ(TWidget::FromWindow(buttonWindow), nullptr);
+    EXPECT_EQ(ToWin32(button->Widget())->Window(), nullptr);
+    delete button;
 }
 
 }
