@@ -49,8 +49,6 @@ public:
     // hidden through the start would delay the main window's first paint. This makes the windows of
     // the widget's form now, in the order the widgets were made, if they are not made yet.
     void MakeWindows();
-    // Whether the widget waits for its form to make its window.
-    bool WindowPending() const { return FWindowPending; }
     // Every widget there is, oldest first.
     static const std::vector<TWidget*>& All();
 
