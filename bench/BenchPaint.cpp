@@ -28,6 +28,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 namespace {
 
 void RenderRepeatedly(benchmark::State& state, QWidget* widget)
@@ -48,9 +52,11 @@ std::size_t OperationsOfOneRender(TPaintBox* paintBox)
     return paintBox->Canvas()->TakeRecording().size();
 }
 
-// What the kernel alone costs one paint of the host's chart: every drive's identity-checked probe,
-// as deep as the chart's queries go and with what is settled per mount already kept, and nothing
-// else. No provider that checks each answer's mount can paint faster than the copy's paint plus this.
+// What the kernel alone costs one paint of the host's chart, as the provider asks it in a round:
+// a look by path at each drive that allows one, a checked probe of the others (as deep as the
+// chart's queries go, with what is settled per mount already kept), and one look at the mount
+// table after them; nothing else. No provider that proves each answer's mount can paint faster than
+// the copy's paint plus this.
 void RegisterKernelFloor(drives::LinuxDriveServices& services)
 {
     struct Proof {
@@ -65,9 +71,19 @@ void RegisterKernelFloor(drives::LinuxDriveServices& services)
     }
     const std::string name = "KernelFloor/host/drives:" + std::to_string(proofs->size());
     benchmark::RegisterBenchmark(name.c_str(), [proofs, probe](benchmark::State& state) {
-        for (auto _ : state)
-            for (const Proof& proof : *proofs)
-                benchmark::DoNotOptimize(probe->Probe(proof.Mount, proof.Identity, drives::ProbeDepth::Volume));
+        const int table = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        for (auto _ : state) {
+            for (const Proof& proof : *proofs) {
+                auto answer = proof.Identity ? probe->ProbeByPath(proof.Mount, *proof.Identity, drives::ProbeDepth::Volume)
+                                             : std::nullopt;
+                if (!answer)
+                    answer = probe->Probe(proof.Mount, proof.Identity, drives::ProbeDepth::Volume);
+                benchmark::DoNotOptimize(answer);
+            }
+            pollfd mark{table, POLLPRI, 0};
+            benchmark::DoNotOptimize(::poll(&mark, 1, 0));
+        }
+        ::close(table);
     });
 }
 

@@ -245,6 +245,7 @@ void TForm1::PaintBox1Paint(TObject*)
     TChartOutput output(*this);
     FPaintedBars.clear();
     std::vector<TAccessibleItem> slots;
+    const drives::ReportRound round;
     for (std::int32_t i = 0; i < DriveCount; ++i) {
         DriveReport.DriveNameText = ListBox1->Items()->Strings(i);
         QueryDrive(std::string(DriveReport.DriveNameText), output);
@@ -334,6 +335,7 @@ std::vector<TBarPicture> TForm1::ChartPicture()
     // what it asks.
     DiscardedOutput quiet;
     std::vector<TBarPicture> bars;
+    const drives::ReportRound round;
     for (std::int32_t i = 0; i < DriveCount; ++i) {
         DriveReport.DriveNameText = ListBox1->Items()->Strings(i);
         QueryDrive(std::string(DriveReport.DriveNameText), quiet);

@@ -175,6 +175,20 @@ std::vector<std::string> GetFileSystemsLeftOut()
     return CurrentDriveServices().GetFileSystemsLeftOut();
 }
 
+void DriveServices::BeginRound() {}
+
+void DriveServices::EndRound() {}
+
+ReportRound::ReportRound() : services_(CurrentDriveServices())
+{
+    services_.BeginRound();
+}
+
+ReportRound::~ReportRound()
+{
+    services_.EndRound();
+}
+
 std::vector<std::string> DriveServices::GetFileSystemsLeftOut()
 {
     return {};

@@ -74,6 +74,14 @@ public:
     // more than letters; exact, like GetDriveMountPoint. None unless a provider has that many.
     virtual std::vector<std::string> GetFileSystemsLeftOut();
 
+    // The reports of many drives asked in a row (the chart's, once per paint) form a round. A
+    // provider may answer a round from one look at all its drives taken as it begins, where that
+    // costs less than asking each drive on its own; each question of a drive takes that look once,
+    // so a question asked again in the round is asked anew. Rounds do not nest. Nothing changes
+    // for a provider that does not care.
+    virtual void BeginRound();
+    virtual void EndRound();
+
 protected:
     // The questions a provider answers. Only root paths that name a drive letter reach them; empty
     // when the drive cannot be read. A provider without drives answers none.
@@ -104,6 +112,18 @@ bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytes
 std::string GetDriveMountPoint(std::string_view rootPathName);
 bool RescanDrives();
 std::vector<std::string> GetFileSystemsLeftOut();
+
+// A round of reports on the provider in force, for as long as it lives.
+class ReportRound {
+public:
+    ReportRound();
+    ~ReportRound();
+    ReportRound(const ReportRound&) = delete;
+    ReportRound& operator=(const ReportRound&) = delete;
+
+private:
+    DriveServices& services_;
+};
 
 // Copies text into a NUL-terminated buffer, cutting it at a UTF-8 character boundary when it does
 // not fit, so a long label never ends in half a character. An empty buffer receives nothing.

@@ -10,7 +10,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // Answers from a table that the case changes while the windows are open, and counts the volume
-// queries, so a case can tell whether the drives were asked at all.
+// queries, so a case can tell whether the drives were asked at all, and those asked outside a
+// round of reports.
 class LiveDriveServices final : public drives::FixedDriveServices {
 public:
     using FixedDriveServices::FixedDriveServices;
@@ -20,12 +21,25 @@ public:
                                std::uint32_t& fileSystemFlags, std::span<char> fileSystemNameBuffer) override
     {
         ++VolumeQueries;
+        if (!InRound)
+            ++QueriesOutsideARound;
         return FixedDriveServices::GetVolumeInformationA(rootPathName, volumeNameBuffer, volumeSerialNumber,
                                                          maximumComponentLength, fileSystemFlags,
                                                          fileSystemNameBuffer);
     }
 
+    void BeginRound() override
+    {
+        EXPECT_FALSE(InRound) << "rounds do not nest";
+        InRound = true;
+        ++Rounds;
+    }
+    void EndRound() override { InRound = false; }
+
     int VolumeQueries = 0;
+    int QueriesOutsideARound = 0;
+    int Rounds = 0;
+    bool InRound = false;
 };
 
 class LiveDrivesTest : public FormsTest {
@@ -137,9 +151,10 @@ TEST_F(LiveDrivesTest, TheRefreshRepaintsOnlyWhatChangedAndAsksNothingWhileHidde
 {
     Start(Letters("CD"));
     const TDriveReport before = DriveReport;
-    Drives->VolumeQueries = 0;
+    Drives->VolumeQueries = Drives->QueriesOutsideARound = Drives->Rounds = 0;
     TTimer::AdvanceClock(std::chrono::milliseconds(RefreshInterval));
     EXPECT_EQ(Drives->VolumeQueries, 2);
+    EXPECT_EQ(Drives->Rounds, 1); // the chart's drives, asked as one round
     formdriver::Settle();
     EXPECT_EQ(Paints, 0);
     EXPECT_EQ(DriveReport.DriveNameText, before.DriveNameText); // the refresh leaves no trace
@@ -151,6 +166,8 @@ TEST_F(LiveDrivesTest, TheRefreshRepaintsOnlyWhatChangedAndAsksNothingWhileHidde
     TTimer::AdvanceClock(std::chrono::milliseconds(RefreshInterval));
     formdriver::Settle();
     EXPECT_EQ(Paints, 1);
+    EXPECT_EQ(Drives->QueriesOutsideARound, 0);
+    EXPECT_FALSE(Drives->InRound);
 
     Form1->Hide();
     Drives->VolumeQueries = 0;

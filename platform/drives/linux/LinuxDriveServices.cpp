@@ -3,12 +3,16 @@
 #include "LinuxVolumeProbe.h"
 
 #include <algorithm>
-#include <fstream>
+#include <array>
+#include <cerrno>
 #include <iterator>
 #include <map>
 #include <set>
-#include <sstream>
 #include <tuple>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace drives {
 
@@ -38,15 +42,63 @@ BoundedProbe::Question<VolumeFacts> ProbeOnAWorker(std::shared_ptr<VolumeProbe> 
             }};
 }
 
-std::string ReadText(const std::filesystem::path& file)
-{
-    std::ifstream stream(file, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
 } // namespace
+
+// The mount table's file, kept open from the scan that read it: the kernel marks a descriptor of
+// it at the first change of the table after the descriptor was opened. Asked after an answer by
+// path, it proves the path led to a mount the scan saw. A table read from a plain file (a test's)
+// never changes; one that could not be opened always has.
+class LinuxDriveServices::TableMark {
+public:
+    explicit TableMark(const std::filesystem::path& file)
+        : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), changed_(fd_ < 0)
+    {
+    }
+    ~TableMark()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TableMark(const TableMark&) = delete;
+    TableMark& operator=(const TableMark&) = delete;
+
+    // The table as it is now, read through the marked descriptor; empty where it cannot be read.
+    std::string Read()
+    {
+        std::string text;
+        if (fd_ < 0)
+            return text;
+        std::array<char, 16384> chunk{};
+        for (;;) {
+            const ssize_t count = ::read(fd_, chunk.data(), chunk.size());
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                break;
+            text.append(chunk.data(), static_cast<std::size_t>(count));
+        }
+        return text;
+    }
+
+    // Whether the table has changed since the descriptor was opened. The kernel tells a change once
+    // per descriptor, so it is remembered here.
+    bool Changed()
+    {
+        if (!changed_) {
+            pollfd mark{fd_, POLLPRI, 0};
+            const int ready = ::poll(&mark, 1, 0);
+            changed_ = ready < 0 || (ready > 0 && (mark.revents & (POLLPRI | POLLERR | POLLNVAL)) != 0);
+        }
+        return changed_;
+    }
+
+    // Whether a change has been seen already, without asking the kernel.
+    bool ChangeSeen() const { return changed_; }
+
+private:
+    int fd_;
+    bool changed_;
+};
 
 LinuxDriveServices::LinuxDriveServices() : LinuxDriveServices(LinuxDriveOptions{}) {}
 
@@ -61,7 +113,9 @@ LinuxDriveServices::~LinuxDriveServices() = default;
 
 void LinuxDriveServices::Scan()
 {
-    const std::vector<MountEntry> mounts = ParseMountInfo(ReadText(options_.MountInfo));
+    // Opened before it is read, so that no change after the reading escapes the mark.
+    tableMark_ = std::make_unique<TableMark>(options_.MountInfo);
+    const std::vector<MountEntry> mounts = ParseMountInfo(tableMark_->Read());
 
     // Every mount that may become a drive is asked once here: the answers tell empty file systems
     // apart and record who each mount is, for the later check that it is still the same mount.
@@ -131,6 +185,7 @@ bool LinuxDriveServices::Rescan()
     const auto before = shown(*drives_);
     Scan();
     recent_.reset();
+    round_.clear();
     return shown(*drives_) != before;
 }
 
@@ -169,9 +224,14 @@ std::optional<VolumeFacts> LinuxDriveServices::Ask(const LinuxDrive& drive, Prob
 // A drive's report asks its volume and both space figures in a row, each its own kernel question;
 // one answer serves all three, in whatever order they come. Each question takes it once, so a
 // question asked again, or a question of another drive, asks the kernel anew: a figure is never
-// older than the report it appears in.
+// older than the report it appears in, or than the round that report belongs to, whose look at the
+// drive serves each question once in the same way.
 std::optional<VolumeFacts> LinuxDriveServices::Answer(const LinuxDrive& drive, bool RecentAnswer::*question)
 {
+    if (const auto found = round_.find(drive.Mount.Id); found != round_.end() && !(found->second.*question)) {
+        found->second.*question = true;
+        return found->second.Facts;
+    }
     if (recent_ && recent_->MountId == drive.Mount.Id && !((*recent_).*question)) {
         (*recent_).*question = true;
         return recent_->Facts;
@@ -183,6 +243,37 @@ std::optional<VolumeFacts> LinuxDriveServices::Answer(const LinuxDrive& drive, b
         (*recent_).*question = true;
     }
     return facts;
+}
+
+void LinuxDriveServices::BeginRound()
+{
+    round_.clear();
+    const std::vector<LinuxDrive>& drives = Drives();
+    // Until the next scan every look would be thrown away.
+    if (tableMark_->ChangeSeen())
+        return;
+    std::map<int, RecentAnswer> answers;
+    for (const LinuxDrive& drive : drives) {
+        const auto identity = identities_.find(drive.Mount.Id);
+        if (drive.Road != ProbeRoad::OnTheSpot || identity == identities_.end())
+            continue;
+        std::optional<VolumeFacts> facts;
+        try {
+            facts = options_.Probe->ProbeByPath(drive.Mount, identity->second, ProbeDepth::Volume);
+        } catch (...) {
+        }
+        if (facts)
+            answers.emplace(drive.Mount.Id, RecentAnswer{drive.Mount.Id, std::move(*facts)});
+    }
+    // Looked at after them all: a table unchanged since the scan proves that each path led to the
+    // mount the scan saw, whose file system the look then compared.
+    if (!tableMark_->Changed())
+        round_ = std::move(answers);
+}
+
+void LinuxDriveServices::EndRound()
+{
+    round_.clear();
 }
 
 std::uint32_t LinuxDriveServices::LogicalDrives()

@@ -47,6 +47,13 @@ public:
     std::string GetDriveMountPoint(std::string_view rootPathName) override;
     std::vector<std::string> GetFileSystemsLeftOut() override;
 
+    // A round looks at every drive that answers at once by its mount point's path alone, where its
+    // file system allows, and keeps those answers only if the mount table has not changed since
+    // the scan, checked once after them all: then each path led to the mount the scan saw. Any
+    // other drive, or one asked again, takes the checked probe of its own.
+    void BeginRound() override;
+    void EndRound() override;
+
 protected:
     std::uint32_t LogicalDrives() override;
     std::uint32_t DriveType(std::string_view rootPathName) override;
@@ -55,6 +62,8 @@ protected:
     std::optional<DriveSpace> Space(std::string_view rootPathName) override;
 
 private:
+    class TableMark;
+
     void Scan();
     const LinuxDrive* DriveAt(std::string_view rootPathName);
     // The last answer the kernel gave, and which of the three questions of a drive's report it has
@@ -78,6 +87,8 @@ private:
     std::vector<std::string> leftOut_; // mount points of the file systems beyond Z:
     std::map<int, MountIdentity> identities_; // by mount ID, as the last scan saw them
     std::optional<RecentAnswer> recent_;
+    std::unique_ptr<TableMark> tableMark_; // the table as the last scan read it
+    std::map<int, RecentAnswer> round_;    // by mount ID, the answers of the round in progress
 };
 
 } // namespace drives

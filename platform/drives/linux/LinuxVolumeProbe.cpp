@@ -19,6 +19,7 @@
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -378,57 +379,53 @@ DeviceFacts LinuxVolumeProbe::Device(const MountEntry& mount)
     return facts;
 }
 
-std::optional<VolumeFacts> LinuxVolumeProbe::Probe(const MountEntry& mount, const std::optional<MountIdentity>& expected,
-                                                  ProbeDepth depth)
+namespace {
+
+// What the settled answers leave to ask of a mount: nothing at all, where the file system has no
+// label ioctl and its serial is settled (ext4's own UUID request is asked every time).
+struct Questions {
+    SettledAnswers::Answers Settled;
+    bool NothingToAsk = false;
+};
+
+Questions QuestionsFor(const MountEntry& mount, const std::optional<MountIdentity>& expected)
 {
-    // One descriptor for every question, so all answers come from the mount that was checked. The
-    // label ioctls need it open for reading, which a directory without read permission refuses; such
-    // a mount is still asked through a path descriptor, its label then coming from udev or blkid.
-    // Where the file system has no label ioctl and its serial is settled, no ioctl is left to ask,
-    // and the path descriptor, cheaper to open, serves.
-    const std::string_view type = mount.FileSystemType;
     // The kernel gives no mount the unique ID 0.
     const std::uint64_t knownId = expected ? expected->UniqueId.value_or(0) : 0;
-    const SettledAnswers::Answers settled =
-        knownId != 0 && AnswersSettle(type) ? Settled().Find(knownId) : SettledAnswers::Answers{};
-    const bool nothingToAsk = settled.NoLabelIoctl && settled.Serial && !IsExt4Family(type);
-    constexpr int Flags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    bool readable = false;
-    int fd = -1;
-    if (depth == ProbeDepth::Volume && !nothingToAsk) {
-        fd = ::open(mount.Target.c_str(), O_RDONLY | Flags);
-        readable = fd >= 0;
-    }
-    if (fd < 0)
-        fd = ::open(mount.Target.c_str(), O_PATH | Flags);
-    const Descriptor mountPoint(fd);
-    if (!mountPoint)
-        return std::nullopt;
-    const auto identity = IdentityOf(mountPoint.Get(), expected);
-    if (!identity || identity->MountId != static_cast<std::uint64_t>(mount.Id) ||
-        (expected && !SameMount(*expected, *identity)))
-        return std::nullopt;
+    Questions questions;
+    if (knownId != 0 && AnswersSettle(mount.FileSystemType))
+        questions.Settled = Settled().Find(knownId);
+    questions.NothingToAsk = questions.Settled.NoLabelIoctl && questions.Settled.Serial &&
+                             !IsExt4Family(mount.FileSystemType);
+    return questions;
+}
 
-    struct statvfs space {};
-    if (::fstatvfs(mountPoint.Get(), &space) != 0)
-        return std::nullopt;
-    VolumeFacts facts;
-    facts.Identity = *identity;
-    facts.Space.FragmentSize = space.f_frsize;
-    facts.Space.Blocks = space.f_blocks;
-    facts.Space.BlocksFree = space.f_bfree;
-    facts.Space.BlocksAvailable = space.f_bavail;
-    facts.Space.NameMax = space.f_namemax;
-    facts.Space.ReadOnly = (space.f_flag & ST_RDONLY) != 0;
-    if (depth == ProbeDepth::Space)
-        return facts;
+FileSystemId FileSystemOf(const struct statfs& status)
+{
+    const auto word = [](int value) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)); };
+    return {static_cast<std::uint64_t>(status.f_type), word(status.f_fsid.__val[0]) | word(status.f_fsid.__val[1]) << 32};
+}
 
+SpaceFacts SpaceOf(const struct statfs& status)
+{
+    SpaceFacts space;
+    space.FragmentSize = status.f_frsize != 0 ? status.f_frsize : status.f_bsize;
+    space.Blocks = status.f_blocks;
+    space.BlocksFree = status.f_bfree;
+    space.BlocksAvailable = status.f_bavail;
+    space.NameMax = status.f_namelen;
+    space.ReadOnly = (status.f_flags & ST_RDONLY) != 0;
+    return space;
+}
+
+// The label and serial, from the file system's own ioctls where the descriptor can ask them (or
+// none is left to ask), else from what udev or the superblock tells.
+void FindLabelAndSerial(VolumeFacts& facts, int directoryFd, bool askKernel, const MountEntry& mount,
+                        SettledAnswers::Answers settled)
+{
     LabelAndSerial found;
-    // The identity check has proven the mount the settled answers were kept for, where there are any.
-    const bool settledHere = knownId != 0 && identity->UniqueId.value_or(0) == knownId;
-    if (readable || nothingToAsk)
-        found = FromKernel(mountPoint.Get(), mount, identity->UniqueId,
-                           settledHere ? settled : SettledAnswers::Answers{});
+    if (askKernel)
+        found = FromKernel(directoryFd, mount, facts.Identity.UniqueId, settled);
     if (!found.Label || !found.Serial) {
         if (const auto device = BlockDeviceOf(mount)) {
             LabelAndSerial recorded = FromUdev(*device, mount);
@@ -442,6 +439,83 @@ std::optional<VolumeFacts> LinuxVolumeProbe::Probe(const MountEntry& mount, cons
     }
     facts.Label = found.Label.value_or(std::string());
     facts.Serial = found.Serial.value_or(0);
+}
+
+} // namespace
+
+std::optional<VolumeFacts> LinuxVolumeProbe::Probe(const MountEntry& mount, const std::optional<MountIdentity>& expected,
+                                                  ProbeDepth depth)
+{
+    // One descriptor for every question, so all answers come from the mount that was checked. The
+    // label ioctls need it open for reading, which a directory without read permission refuses; such
+    // a mount is still asked through a path descriptor, its label then coming from udev or blkid.
+    // Where nothing is left to ask of the file system, the path descriptor, cheaper to open, serves.
+    const Questions questions = QuestionsFor(mount, expected);
+    constexpr int Flags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    bool readable = false;
+    int fd = -1;
+    if (depth == ProbeDepth::Volume && !questions.NothingToAsk) {
+        fd = ::open(mount.Target.c_str(), O_RDONLY | Flags);
+        readable = fd >= 0;
+        // Only a refusal to read is worth a second try: a mount point that is gone is gone for
+        // a path descriptor too.
+        if (fd < 0 && errno != EACCES && errno != EPERM)
+            return std::nullopt;
+    }
+    if (fd < 0)
+        fd = ::open(mount.Target.c_str(), O_PATH | Flags);
+    const Descriptor mountPoint(fd);
+    if (!mountPoint)
+        return std::nullopt;
+    const auto identity = IdentityOf(mountPoint.Get(), expected);
+    if (!identity || identity->MountId != static_cast<std::uint64_t>(mount.Id) ||
+        (expected && !SameMount(*expected, *identity)))
+        return std::nullopt;
+
+    struct statfs status {};
+    if (::fstatfs(mountPoint.Get(), &status) != 0)
+        return std::nullopt;
+    VolumeFacts facts;
+    facts.Identity = *identity;
+    facts.Identity.FileSystem = FileSystemOf(status);
+    facts.Space = SpaceOf(status);
+    if (depth == ProbeDepth::Space)
+        return facts;
+
+    // The identity check has proven the mount the settled answers were kept for, where there are any.
+    const std::uint64_t knownId = expected ? expected->UniqueId.value_or(0) : 0;
+    const bool settledHere = knownId != 0 && identity->UniqueId.value_or(0) == knownId;
+    FindLabelAndSerial(facts, mountPoint.Get(), readable || questions.NothingToAsk, mount,
+                       settledHere ? questions.Settled : SettledAnswers::Answers{});
+    return facts;
+}
+
+std::optional<VolumeFacts> LinuxVolumeProbe::ProbeByPath(const MountEntry& mount, const MountIdentity& expected,
+                                                        ProbeDepth depth)
+{
+    // Without an ID of its own, any file system of the type would pass for the one the scan saw.
+    if (!expected.FileSystem || expected.FileSystem->Id == 0)
+        return std::nullopt;
+    const Questions questions = QuestionsFor(mount, expected);
+    VolumeFacts facts;
+    facts.Identity = expected;
+    if (depth == ProbeDepth::Space || questions.NothingToAsk) {
+        struct statfs status {};
+        if (::statfs(mount.Target.c_str(), &status) != 0 || FileSystemOf(status) != *expected.FileSystem)
+            return std::nullopt;
+        facts.Space = SpaceOf(status);
+        if (depth == ProbeDepth::Volume)
+            FindLabelAndSerial(facts, -1, true, mount, questions.Settled);
+        return facts;
+    }
+    // The label ioctls need a descriptor open for reading; where the directory refuses one, the
+    // checked probe knows the other ways.
+    const Descriptor mountPoint(::open(mount.Target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct statfs status {};
+    if (!mountPoint || ::fstatfs(mountPoint.Get(), &status) != 0 || FileSystemOf(status) != *expected.FileSystem)
+        return std::nullopt;
+    facts.Space = SpaceOf(status);
+    FindLabelAndSerial(facts, mountPoint.Get(), true, mount, questions.Settled);
     return facts;
 }
 

@@ -13,4 +13,9 @@ bool SameMount(const MountIdentity& expected, const MountIdentity& seen)
     return true;
 }
 
+std::optional<VolumeFacts> VolumeProbe::ProbeByPath(const MountEntry&, const MountIdentity&, ProbeDepth)
+{
+    return std::nullopt;
+}
+
 } // namespace drives

@@ -8,6 +8,15 @@
 
 namespace drives {
 
+// The file system as statfs names it: its magic number and the ID the kernel gives it (zero where
+// the file system gives none).
+struct FileSystemId {
+    std::uint64_t Type = 0;
+    std::uint64_t Id = 0;
+
+    bool operator==(const FileSystemId&) const = default;
+};
+
 // Who a mount is, as seen through a descriptor of its mount point. The unique ID (kernels from
 // 6.8) is never reused; the others can be, after an unmount, so they are compared together.
 struct MountIdentity {
@@ -16,6 +25,9 @@ struct MountIdentity {
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
     std::optional<std::pair<std::int64_t, std::uint32_t>> BirthTime;
+    // Not part of who the mount is: ext4 takes a new ID with a new UUID while mounted. It tells an
+    // answer by path from one of another file system at the same place.
+    std::optional<FileSystemId> FileSystem;
 
     bool operator==(const MountIdentity&) const = default;
 };
@@ -45,6 +57,15 @@ public:
     // gone or cannot be read. May block for as long as the file system does.
     virtual std::optional<VolumeFacts> Probe(const MountEntry& mount, const std::optional<MountIdentity>& expected,
                                              ProbeDepth depth) = 0;
+
+    // The cheaper answer by the mount point's path, without the check of the mount's identity;
+    // empty where the probe has none (the file system has no ID to compare with the one the scan
+    // saw). Its figures are of the file system the scan saw at that place, but the path may
+    // meanwhile lead to another mount of it: the caller proves that the mount table has not
+    // changed since the scan before it trusts the answer. Only asked of mounts that answer at
+    // once, never of one that may wait for a network.
+    virtual std::optional<VolumeFacts> ProbeByPath(const MountEntry& mount, const MountIdentity& expected,
+                                                   ProbeDepth depth);
 };
 
 } // namespace drives

@@ -59,6 +59,32 @@ public:
         return found->second;
     }
 
+    // Answers a look by path, as the volume of the target, where the target is in LooksByPath.
+    std::optional<VolumeFacts> ProbeByPath(const MountEntry& mount, const MountIdentity& expected, ProbeDepth) override
+    {
+        std::lock_guard lock(mutex_);
+        ++looks_[mount.Target];
+        lookExpected_[mount.Target] = expected;
+        const auto found = Volumes.find(mount.Target);
+        if (!LooksByPath.contains(mount.Target) || found == Volumes.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    std::set<std::string> LooksByPath;
+
+    int Looks(const std::string& target)
+    {
+        std::lock_guard lock(mutex_);
+        return looks_[target];
+    }
+
+    std::optional<MountIdentity> LookExpected(const std::string& target)
+    {
+        std::lock_guard lock(mutex_);
+        return lookExpected_[target];
+    }
+
     void Hang(const std::string& target)
     {
         std::lock_guard lock(mutex_);
@@ -120,6 +146,8 @@ private:
     int mostOnOneThread_ = 0;
     int hanging_ = 0;
     std::map<std::string, std::optional<MountIdentity>> expected_;
+    std::map<std::string, int> looks_;
+    std::map<std::string, std::optional<MountIdentity>> lookExpected_;
     int running_ = 0;
 };
 
@@ -350,6 +378,76 @@ TEST_F(LinuxDriveServicesTest, OneProbeServesTheVolumeAndSpaceQueriesOfOneDriveR
         }
         EXPECT_EQ(probe_->Calls("/") - scanProbes, c.ProbesOfC) << ::testing::PrintToString(c.Steps);
     }
+}
+
+// Steps as above; a round is begun before them and ended after. The stick is on the worker road,
+// so it is never looked at by path.
+TEST_F(LinuxDriveServicesTest, ARoundServesEachQuestionOnceFromOneLookByPathAtEachDrive)
+{
+    const struct {
+        std::vector<std::string> Steps;
+        int ProbesOfC;
+        int ProbesOfF;
+    } cases[] = {
+        {{"C:V", "C:S", "C:X", "F:V", "F:S", "F:X"}, 0, 0},
+        {{"F:X", "C:S", "C:V", "F:V", "C:X"}, 0, 0},
+        {{"C:V", "C:S", "C:X", "C:V"}, 1, 0}, // asked again within the round: the probe
+        {{"C:V", "C:V", "C:V"}, 2, 0},
+        {{"F:S", "F:S"}, 0, 1},
+    };
+    probe_->LooksByPath = {"/", "/mnt/gone"};
+    for (const auto& c : cases) {
+        auto services = Services();
+        services.GetLogicalDrives();
+        const int scanProbesOfC = probe_->Calls("/");
+        const int scanProbesOfF = probe_->Calls("/mnt/gone");
+        const int looksOfStick = probe_->Looks("/media/stick");
+        services.BeginRound();
+        for (const std::string& step : c.Steps) {
+            const std::string root = step.substr(0, 2) + "\\";
+            std::uint32_t sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
+            std::uint64_t available = 0, total = 0, totalFree = 0;
+            if (step[2] == 'V')
+                EXPECT_TRUE(ReadVolume(services, root).Read);
+            else if (step[2] == 'S')
+                EXPECT_TRUE(services.GetDiskFreeSpaceA(root, sectors, bytes, freeClusters, clusters));
+            else
+                EXPECT_TRUE(services.GetDiskFreeSpaceExA(root, available, total, totalFree));
+        }
+        services.EndRound();
+        EXPECT_EQ(probe_->Calls("/") - scanProbesOfC, c.ProbesOfC) << ::testing::PrintToString(c.Steps);
+        EXPECT_EQ(probe_->Calls("/mnt/gone") - scanProbesOfF, c.ProbesOfF) << ::testing::PrintToString(c.Steps);
+        EXPECT_EQ(probe_->Looks("/media/stick"), looksOfStick);
+
+        // The round's looks are gone with it: the next report of F: is the probe's.
+        std::uint32_t sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
+        std::uint64_t available = 0, total = 0, totalFree = 0;
+        EXPECT_TRUE(ReadVolume(services, "F:\\").Read);
+        EXPECT_TRUE(services.GetDiskFreeSpaceA("F:\\", sectors, bytes, freeClusters, clusters));
+        EXPECT_TRUE(services.GetDiskFreeSpaceExA("F:\\", available, total, totalFree));
+        EXPECT_EQ(probe_->Calls("/mnt/gone") - scanProbesOfF, c.ProbesOfF + 1) << ::testing::PrintToString(c.Steps);
+    }
+}
+
+TEST_F(LinuxDriveServicesTest, ARoundLooksWithTheScansIdentityAndLeavesDrivesWithoutALookToTheProbe)
+{
+    probe_->LooksByPath = {"/"};
+    auto services = Services();
+    services.GetLogicalDrives();
+    services.BeginRound();
+    const auto expected = probe_->LookExpected("/");
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(expected->MountId, 27u);
+    EXPECT_EQ(probe_->Looks("/net/projects"), 0); // may hang: never looked at by path
+    EXPECT_EQ(probe_->Looks("/mnt/sshfs"), 0);
+
+    const int probesOfF = probe_->Calls("/mnt/gone");
+    const Volume gone = ReadVolume(services, "F:\\");
+    EXPECT_TRUE(gone.Read);
+    EXPECT_EQ(probe_->Calls("/mnt/gone"), probesOfF + 1); // its look gave nothing
+    probe_->Volumes.erase("/mnt/gone");
+    EXPECT_FALSE(ReadVolume(services, "F:\\").Read);
+    services.EndRound();
 }
 
 TEST_F(LinuxDriveServicesTest, LocalDisksAreAskedOnTheSpotAndMountsThatMayHangOnAWorker)

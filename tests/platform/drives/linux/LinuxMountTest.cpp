@@ -1,4 +1,5 @@
 #include "platform/drives/linux/LinuxDriveServices.h"
+#include "platform/drives/linux/LinuxVolumeProbe.h"
 #include "report/DriveReport.h"
 #include "report/QueryDrive.h"
 #include "report/ReportOutput.h"
@@ -7,14 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -42,6 +46,8 @@ constexpr const char* Ram = "/mnt/ram";
 constexpr const char* Spaced = "/mnt/my drive";
 constexpr const char* FatImage = "/mnt/fat.img";
 constexpr const char* Fat = "/mnt/fat";
+constexpr const char* Nest = "/mnt/nest";
+constexpr const char* Nested = "/mnt/nest/disk";
 constexpr const char* Label = "データ01";
 constexpr const char* Uuid = "1234abcd-5678-4def-9abc-0123456789ab";
 
@@ -97,6 +103,38 @@ std::string MountTmpfs(const char* target, const char* options)
     return {};
 }
 
+// The kernel's own probe, with a step of the test's run after each look by path: there a test
+// changes the mounts between a round's looks and its check of the mount table.
+class InterruptedProbe final : public drives::VolumeProbe {
+public:
+    drives::DeviceFacts Device(const drives::MountEntry& mount) override { return kernel_.Device(mount); }
+
+    std::optional<drives::VolumeFacts> Probe(const drives::MountEntry& mount,
+                                             const std::optional<drives::MountIdentity>& expected,
+                                             drives::ProbeDepth depth) override
+    {
+        return kernel_.Probe(mount, expected, depth);
+    }
+
+    std::optional<drives::VolumeFacts> ProbeByPath(const drives::MountEntry& mount,
+                                                   const drives::MountIdentity& expected,
+                                                   drives::ProbeDepth depth) override
+    {
+        auto answer = kernel_.ProbeByPath(mount, expected, depth);
+        if (answer)
+            Answered.push_back(mount.Target);
+        if (AfterLook)
+            std::exchange(AfterLook, nullptr)(mount.Target);
+        return answer;
+    }
+
+    std::function<void(const std::string&)> AfterLook; // run once
+    std::vector<std::string> Answered;                 // the targets whose looks answered
+
+private:
+    drives::LinuxVolumeProbe kernel_;
+};
+
 class DiscardOutput final : public ReportOutput {
 public:
     void ShowDriveType(const std::string& text) override { DriveType = text; }
@@ -135,11 +173,13 @@ protected:
         Scan();
     }
 
-    // Takes the drives afresh, as a program start does.
-    void Scan()
+    // Takes the drives afresh, as a program start does; through the given probe where there is one.
+    void Scan(std::shared_ptr<drives::VolumeProbe> probe = nullptr)
     {
         letters_.clear();
-        auto services = std::make_unique<drives::LinuxDriveServices>();
+        drives::LinuxDriveOptions options;
+        options.Probe = std::move(probe);
+        auto services = std::make_unique<drives::LinuxDriveServices>(std::move(options));
         services_ = services.get();
         drives::UseDriveServices(std::move(services));
         for (const drives::LinuxDrive& drive : services_->Drives())
@@ -150,7 +190,7 @@ protected:
     {
         drives::UseDriveServices(nullptr);
         // Lazy detaches, deepest first; the namespace would drop them at exit anyway.
-        for (const char* target : {Spaced, Ram, Bind, Fat, Ext4})
+        for (const char* target : {Nested, Spaced, Ram, Bind, Fat, Ext4})
             ::umount2(target, MNT_DETACH);
         if (scratchMounted_)
             ::umount2(Scratch, MNT_DETACH);
@@ -268,6 +308,17 @@ TEST_F(LinuxMountTest, ALabelChangedSinceTheLastQueryShowsAtTheNext)
     QueryDrive(drive, output);
     ASSERT_TRUE(DriveReport.VolumeValid);
     EXPECT_EQ(DriveReport.VolumeLabelText, "BACKUP");
+
+    // The chart's round asks the label at its look as well.
+    std::strcpy(relabel.data(), "ARCHIVE");
+    const int again = ::open(Ext4, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(again, 0) << std::strerror(errno);
+    ASSERT_EQ(::ioctl(again, FS_IOC_SETFSLABEL, relabel.data()), 0) << std::strerror(errno);
+    ::close(again);
+    const drives::ReportRound round;
+    QueryDrive(drive, output);
+    ASSERT_TRUE(DriveReport.VolumeValid);
+    EXPECT_EQ(DriveReport.VolumeLabelText, "ARCHIVE");
 }
 
 // tune2fs -U gives a mounted ext4 a new UUID through ext4's own request, which the kernel's
@@ -336,6 +387,68 @@ TEST_F(LinuxMountTest, TheSameFileSystemMountedAgainAtThePlaceIsAnotherMount)
     std::array<char, 256> fileSystem{};
     std::uint32_t serial = 0, maxLength = 0, flags = 0;
     EXPECT_FALSE(drives::GetVolumeInformationA(root, label, serial, maxLength, flags, fileSystem));
+}
+
+// The round's looks by path, and why each answer they give still comes from the mount the scan saw:
+// taken again and again, a RAM disk answers by path with its own figures; the same RAM disk
+// mounted again at its place between the looks and the round's check of the mount table (the
+// look then cannot tell it, the file system being the same) sends the report to the checked
+// probe, which finds another mount; and a path that leads to another file system without any
+// change of the table (a directory above the mount renamed, the path made again) is not taken.
+TEST_F(LinuxMountTest, ARoundAnswersByPathOnlyWhileThePathLeadsToTheMountTheScanSaw)
+{
+    if (!GenericSerial(Ram))
+        GTEST_SKIP() << "skipped: this kernel gives tmpfs no UUID, so its questions never settle";
+    ASSERT_EQ(::mkdir(Nest, 0755), 0) << std::strerror(errno);
+    ASSERT_EQ(::mkdir(Nested, 0755), 0) << std::strerror(errno);
+    ASSERT_EQ(::mount("tmpfs", Nested, "tmpfs", 0, "size=2m"), 0) << std::strerror(errno);
+    auto probe = std::make_shared<InterruptedProbe>();
+    Scan(probe);
+    ASSERT_GT(letters_.at(Ram), 'C');
+    std::uint64_t available = 0, total = 0, totalFree = 0;
+    const auto space = [&](const char* target) {
+        return drives::GetDiskFreeSpaceExA(Root(target), available, total, totalFree);
+    };
+    // The first report of each settles what its file system answers for good.
+    for (const char* target : {Ram, Spaced, Nested})
+        ASSERT_TRUE(space(target)) << target;
+
+    {
+        const drives::ReportRound round;
+        for (const char* target : {Ext4, Ram, Spaced, Nested})
+            EXPECT_EQ(std::count(probe->Answered.begin(), probe->Answered.end(), target), 1) << target;
+        for (const auto& [target, size] : {std::pair{Ram, 16ull << 20}, std::pair{Spaced, 8ull << 20}}) {
+            ASSERT_TRUE(space(target)) << target;
+            EXPECT_EQ(total, size) << target;
+        }
+    }
+
+    constexpr const char* Keep = "/mnt/keep";
+    ASSERT_EQ(::mkdir(Keep, 0755), 0) << std::strerror(errno);
+    probe->AfterLook = [&](const std::string&) {
+        ASSERT_EQ(::mount(Ram, Keep, nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+        ASSERT_EQ(::umount2(Ram, 0), 0) << std::strerror(errno);
+        ASSERT_EQ(::mount(Keep, Ram, nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+    };
+    {
+        const drives::ReportRound round;
+        EXPECT_FALSE(space(Ram));
+        EXPECT_TRUE(space(Spaced));
+        EXPECT_EQ(total, 8ull << 20);
+    }
+    ::umount2(Ram, MNT_DETACH);
+    ::umount2(Keep, MNT_DETACH);
+
+    Scan(probe);
+    ASSERT_TRUE(space(Nested));
+    ASSERT_EQ(::rename(Nest, "/mnt/nest-moved"), 0) << std::strerror(errno);
+    ASSERT_EQ(::mkdir(Nest, 0755), 0);
+    ASSERT_EQ(::mkdir(Nested, 0755), 0);
+    probe->Answered.clear();
+    const drives::ReportRound round;
+    EXPECT_EQ(std::count(probe->Answered.begin(), probe->Answered.end(), Nested), 0);
+    EXPECT_FALSE(space(Nested));
+    ::umount2("/mnt/nest-moved/disk", MNT_DETACH);
 }
 
 } // namespace
