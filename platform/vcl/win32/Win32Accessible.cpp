@@ -7,6 +7,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,45 @@ namespace {
 
 // Declared here: the one MinGW's import library provides reads as garbage.
 const IID AccessibleIid = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+// The screen reader's libraries, loaded when one first asks a window for its object: most runs
+// have no screen reader, and the two libraries, with the COM libraries they bring, cost every start
+// ~9 ms under Wine. Only from the system folder: a DLL of the same name beside the program is not
+// taken. Null where they cannot be loaded, and then the windows answer as the system's own do.
+struct AccessibilityLibraries {
+    decltype(&CreateStdAccessibleObject) CreateStdObject;
+    decltype(&LresultFromObject) ResultFromObject;
+    decltype(&SysAllocStringLen) AllocString;
+};
+
+template <class Function>
+bool Bind(HMODULE Library, Function& Bound, const char* Name)
+{
+    // Through void*: a function of the library has its own type, not GetProcAddress's FARPROC.
+    Bound = Library ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(Library, Name))) : nullptr;
+    return Bound != nullptr;
+}
+
+const AccessibilityLibraries* Libraries()
+{
+    static const std::optional<AccessibilityLibraries> libraries = []() -> std::optional<AccessibilityLibraries> {
+        const HMODULE oleacc = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        const HMODULE oleaut = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        AccessibilityLibraries found{};
+        if (!Bind(oleacc, found.CreateStdObject, "CreateStdAccessibleObject") ||
+            !Bind(oleacc, found.ResultFromObject, "LresultFromObject") ||
+            !Bind(oleaut, found.AllocString, "SysAllocStringLen"))
+            return std::nullopt;
+        return found;
+    }();
+    return libraries ? &*libraries : nullptr;
+}
+
+// What VariantInit does, without its library: a variant that holds nothing yet.
+void MakeEmpty(VARIANT* Variant)
+{
+    Variant->vt = VT_EMPTY;
+}
 
 bool Alive(const TWidget* Widget)
 {
@@ -53,7 +93,8 @@ const TPaintBox* ListOf(const TWidget* Widget)
 BSTR Bstr(const std::string& Text)
 {
     const std::wstring wide = Wide(Text);
-    return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    // Only a client object asks, and there is none before the libraries are loaded.
+    return Libraries()->AllocString(wide.data(), static_cast<UINT>(wide.size()));
 }
 
 RECT ScreenRectOf(const TWidget* Widget, int Left, int Top, int Width, int Height)
@@ -189,7 +230,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT Child, VARIANT* Role) override
     {
-        VariantInit(Role);
+        MakeEmpty(Role);
         Role->vt = VT_I4;
         if (Child.vt == VT_I4 && Child.lVal == CHILDID_SELF)
             Role->lVal = ROLE_SYSTEM_LIST;
@@ -201,19 +242,19 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT Child, VARIANT* State) override
     {
-        VariantInit(State);
+        MakeEmpty(State);
         State->vt = VT_I4;
         State->lVal = STATE_SYSTEM_READONLY | (Alive(FWidget) && FWidget->Showing() ? 0 : STATE_SYSTEM_INVISIBLE);
         return Child.vt == VT_I4 && (Child.lVal == CHILDID_SELF || Entry(Child)) ? S_OK : E_INVALIDARG;
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* Focus) override
     {
-        VariantInit(Focus);
+        MakeEmpty(Focus);
         return S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* Selection) override
     {
-        VariantInit(Selection);
+        MakeEmpty(Selection);
         return S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE accLocation(long* Left, long* Top, long* Width, long* Height, VARIANT Child) override
@@ -230,12 +271,12 @@ public:
     }
     HRESULT STDMETHODCALLTYPE accNavigate(long, VARIANT, VARIANT* End) override
     {
-        VariantInit(End);
+        MakeEmpty(End);
         return S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE accHitTest(long, long, VARIANT* Child) override
     {
-        VariantInit(Child);
+        MakeEmpty(Child);
         return S_FALSE;
     }
 
@@ -297,7 +338,7 @@ public:
         const TWidget* drawn = Drawn(Child);
         if (!drawn)
             return FSystem->get_accRole(Child, Role);
-        VariantInit(Role);
+        MakeEmpty(Role);
         Role->vt = VT_I4;
         if (dynamic_cast<const TLabel*>(drawn->Control()))
             Role->lVal = ROLE_SYSTEM_STATICTEXT;
@@ -309,7 +350,7 @@ public:
     {
         if (!Drawn(Child))
             return FSystem->get_accState(Child, State);
-        VariantInit(State);
+        MakeEmpty(State);
         State->vt = VT_I4;
         State->lVal = STATE_SYSTEM_READONLY;
         return S_OK;
@@ -333,7 +374,7 @@ public:
     HRESULT STDMETHODCALLTYPE accNavigate(long Direction, VARIANT Start, VARIANT* End) override
     {
         if (Drawn(Start)) {
-            VariantInit(End);
+            MakeEmpty(End);
             return S_FALSE;
         }
         return FSystem->accNavigate(Direction, Start, End);
@@ -376,11 +417,14 @@ LRESULT AnswerClientObject(const TWidget& Host, WPARAM WParam)
 {
     if (!Host.Window() || DrawnChildrenOf(Host.Window()).empty())
         return 0;
+    const AccessibilityLibraries* libraries = Libraries();
+    if (!libraries)
+        return 0;
     IAccessible* system = nullptr;
-    if (FAILED(CreateStdAccessibleObject(Host.Window(), OBJID_CLIENT, AccessibleIid, reinterpret_cast<void**>(&system))))
+    if (FAILED(libraries->CreateStdObject(Host.Window(), OBJID_CLIENT, AccessibleIid, reinterpret_cast<void**>(&system))))
         return 0;
     auto* client = new TClientObject(Host.Window(), system);
-    const LRESULT result = LresultFromObject(AccessibleIid, WParam, client);
+    const LRESULT result = libraries->ResultFromObject(AccessibleIid, WParam, client);
     client->Release();
     return result;
 }

@@ -19,6 +19,7 @@
 #include "platform/vcl/win32/Win32Widget.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -802,4 +803,42 @@ TEST_F(Win32Windows, EachWindowFindsItsWidgetAndADetachedOneNone)
     delete button;
 }
 
+}
+
+// A start without a screen reader never loads the screen reader's libraries; the first question of
+// one loads them, and the answer is the window's object with the label it draws among its children.
+TEST_F(Win32Windows, TheScreenReadersLibrariesComeWithTheFirstQuestion)
+{
+    HWND window = WindowOf(Main);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetModuleHandleW(L"oleacc.dll"), nullptr);
+    EXPECT_EQ(GetModuleHandleW(L"oleaut32.dll"), nullptr);
+
+    const LRESULT answer = SendMessageW(window, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    ASSERT_GT(answer, 0);
+    const HMODULE oleacc = GetModuleHandleW(L"oleacc.dll");
+    ASSERT_NE(oleacc, nullptr);
+    EXPECT_NE(GetModuleHandleW(L"oleaut32.dll"), nullptr);
+
+    using ObjectFromResult = HRESULT(WINAPI*)(LRESULT, REFIID, WPARAM, void**);
+    const auto objectFrom =
+        reinterpret_cast<ObjectFromResult>(reinterpret_cast<void*>(GetProcAddress(oleacc, "ObjectFromLresult")));
+    ASSERT_NE(objectFrom, nullptr);
+    const IID accessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+    IAccessible* object = nullptr;
+    ASSERT_EQ(objectFrom(answer, accessible, 0, reinterpret_cast<void**>(&object)), S_OK);
+    long children = 0;
+    EXPECT_EQ(object->get_accChildCount(&children), S_OK);
+    VARIANT last{};
+    last.vt = VT_I4;
+    last.lVal = children;
+    BSTR name = nullptr;
+    EXPECT_EQ(object->get_accName(last, &name), S_OK);
+    EXPECT_EQ(name ? std::wstring(name) : std::wstring(), L"使用領域");
+    using FreeString = void(WINAPI*)(BSTR);
+    const auto freeString = reinterpret_cast<FreeString>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"oleaut32.dll"), "SysFreeString")));
+    if (name && freeString)
+        freeString(name);
+    object->Release();
 }
