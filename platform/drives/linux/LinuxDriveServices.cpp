@@ -167,6 +167,9 @@ void LinuxDriveServices::Scan()
         drive.Road = ProbeRoadFor(drive.Mount, drive.Device);
     }
     drives_ = std::move(drives);
+    driveOfLetter_.fill(-1);
+    for (std::size_t i = 0; i < drives_->size(); ++i)
+        driveOfLetter_[static_cast<std::size_t>((*drives_)[i].Letter - 'A')] = static_cast<int>(i);
 }
 
 bool LinuxDriveServices::Rescan()
@@ -185,7 +188,7 @@ bool LinuxDriveServices::Rescan()
     const auto before = shown(*drives_);
     Scan();
     recent_.reset();
-    round_.clear();
+    round_.fill(std::nullopt);
     return shown(*drives_) != before;
 }
 
@@ -202,9 +205,8 @@ const LinuxDrive* LinuxDriveServices::DriveAt(std::string_view rootPathName)
     if (index < 0)
         return nullptr;
     const auto& drives = Drives();
-    const auto found = std::find_if(drives.begin(), drives.end(),
-                                    [&](const LinuxDrive& drive) { return drive.Letter == 'A' + index; });
-    return found == drives.end() ? nullptr : &*found;
+    const int drive = driveOfLetter_[static_cast<std::size_t>(index)];
+    return drive < 0 ? nullptr : &drives[static_cast<std::size_t>(drive)];
 }
 
 BoundedProbe::Counts LinuxDriveServices::ProbeWorkers() const
@@ -228,9 +230,9 @@ std::optional<VolumeFacts> LinuxDriveServices::Ask(const LinuxDrive& drive, Prob
 // drive serves each question once in the same way.
 std::optional<VolumeFacts> LinuxDriveServices::Answer(const LinuxDrive& drive, bool RecentAnswer::*question)
 {
-    if (const auto found = round_.find(drive.Mount.Id); found != round_.end() && !(found->second.*question)) {
-        found->second.*question = true;
-        return found->second.Facts;
+    if (auto& looked = round_[static_cast<std::size_t>(drive.Letter - 'A')]; looked && !((*looked).*question)) {
+        (*looked).*question = true;
+        return looked->Facts;
     }
     if (recent_ && recent_->MountId == drive.Mount.Id && !((*recent_).*question)) {
         (*recent_).*question = true;
@@ -247,12 +249,11 @@ std::optional<VolumeFacts> LinuxDriveServices::Answer(const LinuxDrive& drive, b
 
 void LinuxDriveServices::BeginRound()
 {
-    round_.clear();
+    round_.fill(std::nullopt);
     const std::vector<LinuxDrive>& drives = Drives();
     // Until the next scan every look would be thrown away.
     if (tableMark_->ChangeSeen())
         return;
-    std::map<int, RecentAnswer> answers;
     for (const LinuxDrive& drive : drives) {
         const auto identity = identities_.find(drive.Mount.Id);
         if (drive.Road != ProbeRoad::OnTheSpot || identity == identities_.end())
@@ -263,17 +264,17 @@ void LinuxDriveServices::BeginRound()
         } catch (...) {
         }
         if (facts)
-            answers.emplace(drive.Mount.Id, RecentAnswer{drive.Mount.Id, std::move(*facts)});
+            round_[static_cast<std::size_t>(drive.Letter - 'A')] = RecentAnswer{drive.Mount.Id, std::move(*facts)};
     }
     // Looked at after them all: a table unchanged since the scan proves that each path led to the
     // mount the scan saw, whose file system the look then compared.
-    if (!tableMark_->Changed())
-        round_ = std::move(answers);
+    if (tableMark_->Changed())
+        round_.fill(std::nullopt);
 }
 
 void LinuxDriveServices::EndRound()
 {
-    round_.clear();
+    round_.fill(std::nullopt);
 }
 
 std::uint32_t LinuxDriveServices::LogicalDrives()

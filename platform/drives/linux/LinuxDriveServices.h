@@ -6,6 +6,7 @@
 #include "platform/drives/ProbeClock.h"
 #include "platform/drives/linux/VolumeProbe.h"
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -88,7 +89,8 @@ private:
     std::map<int, MountIdentity> identities_; // by mount ID, as the last scan saw them
     std::optional<RecentAnswer> recent_;
     std::unique_ptr<TableMark> tableMark_; // the table as the last scan read it
-    std::map<int, RecentAnswer> round_;    // by mount ID, the answers of the round in progress
+    std::array<std::optional<RecentAnswer>, 26> round_{}; // by letter, the answers of the round in progress
+    std::array<int, 26> driveOfLetter_{};                 // index into drives_, -1 for none
 };
 
 } // namespace drives
