@@ -79,7 +79,7 @@ private:
 
     std::optional<VolumeFacts> Ask(const LinuxDrive& drive, ProbeDepth depth);
     std::optional<VolumeFacts> Answer(const LinuxDrive& drive, bool RecentAnswer::*question);
-    // Both free-space questions are answered from one statvfs, as a geometry and a byte count.
+    // Both free-space questions are answered from one statfs, as a geometry and a byte count.
     std::optional<DiskGeometry> DiskAnswer(std::string_view rootPathName, bool RecentAnswer::*question);
 
     LinuxDriveOptions options_;

@@ -255,6 +255,21 @@ Volume ReadVolume(DriveServices& services, std::string_view root)
     return volume;
 }
 
+// One question of a drive's report, named by a step: "C:V" its volume, "C:S" its free space, "C:X"
+// its free bytes; each must be answered.
+void Ask(DriveServices& services, const std::string& step)
+{
+    const std::string root = step.substr(0, 2) + "\\";
+    std::uint32_t sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
+    std::uint64_t available = 0, total = 0, totalFree = 0;
+    if (step[2] == 'V')
+        EXPECT_TRUE(ReadVolume(services, root).Read) << step;
+    else if (step[2] == 'S')
+        EXPECT_TRUE(services.GetDiskFreeSpaceA(root, sectors, bytes, freeClusters, clusters)) << step;
+    else
+        EXPECT_TRUE(services.GetDiskFreeSpaceExA(root, available, total, totalFree)) << step;
+}
+
 TEST_F(LinuxDriveServicesTest, ScanGivesLettersTypesAndDropsEmptyFileSystems)
 {
     auto services = Services();
@@ -346,7 +361,6 @@ TEST_F(LinuxDriveServicesTest, AVanishedMountIsUnreadable)
 
 TEST_F(LinuxDriveServicesTest, OneProbeServesTheVolumeAndSpaceQueriesOfOneDriveReport)
 {
-    // V: volume, S: free space, X: free space in bytes; each step names its drive.
     const struct {
         std::vector<std::string> Steps;
         int ProbesOfC;
@@ -366,15 +380,7 @@ TEST_F(LinuxDriveServicesTest, OneProbeServesTheVolumeAndSpaceQueriesOfOneDriveR
         services.GetLogicalDrives();
         const int scanProbes = probe_->Calls("/");
         for (const std::string& step : c.Steps) {
-            const std::string root = step.substr(0, 2) + "\\";
-            std::uint32_t sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
-            std::uint64_t available = 0, total = 0, totalFree = 0;
-            if (step[2] == 'V')
-                EXPECT_TRUE(ReadVolume(services, root).Read);
-            else if (step[2] == 'S')
-                EXPECT_TRUE(services.GetDiskFreeSpaceA(root, sectors, bytes, freeClusters, clusters));
-            else
-                EXPECT_TRUE(services.GetDiskFreeSpaceExA(root, available, total, totalFree));
+            Ask(services, step);
         }
         EXPECT_EQ(probe_->Calls("/") - scanProbes, c.ProbesOfC) << ::testing::PrintToString(c.Steps);
     }
@@ -404,15 +410,7 @@ TEST_F(LinuxDriveServicesTest, ARoundServesEachQuestionOnceFromOneLookByPathAtEa
         const int looksOfStick = probe_->Looks("/media/stick");
         services.BeginRound();
         for (const std::string& step : c.Steps) {
-            const std::string root = step.substr(0, 2) + "\\";
-            std::uint32_t sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
-            std::uint64_t available = 0, total = 0, totalFree = 0;
-            if (step[2] == 'V')
-                EXPECT_TRUE(ReadVolume(services, root).Read);
-            else if (step[2] == 'S')
-                EXPECT_TRUE(services.GetDiskFreeSpaceA(root, sectors, bytes, freeClusters, clusters));
-            else
-                EXPECT_TRUE(services.GetDiskFreeSpaceExA(root, available, total, totalFree));
+            Ask(services, step);
         }
         services.EndRound();
         EXPECT_EQ(probe_->Calls("/") - scanProbesOfC, c.ProbesOfC) << ::testing::PrintToString(c.Steps);
@@ -420,11 +418,8 @@ TEST_F(LinuxDriveServicesTest, ARoundServesEachQuestionOnceFromOneLookByPathAtEa
         EXPECT_EQ(probe_->Looks("/media/stick"), looksOfStick);
 
         // The round's looks are gone with it: the next report of F: is the probe's.
-        std::uint32_t sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
-        std::uint64_t available = 0, total = 0, totalFree = 0;
-        EXPECT_TRUE(ReadVolume(services, "F:\\").Read);
-        EXPECT_TRUE(services.GetDiskFreeSpaceA("F:\\", sectors, bytes, freeClusters, clusters));
-        EXPECT_TRUE(services.GetDiskFreeSpaceExA("F:\\", available, total, totalFree));
+        for (const char* step : {"F:V", "F:S", "F:X"})
+            Ask(services, step);
         EXPECT_EQ(probe_->Calls("/mnt/gone") - scanProbesOfF, c.ProbesOfF + 1) << ::testing::PrintToString(c.Steps);
     }
 }
