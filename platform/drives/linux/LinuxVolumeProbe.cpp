@@ -497,25 +497,22 @@ std::optional<VolumeFacts> LinuxVolumeProbe::ProbeByPath(const MountEntry& mount
     if (!expected.FileSystem || expected.FileSystem->Id == 0)
         return std::nullopt;
     const Questions questions = QuestionsFor(mount, expected);
+    // The label ioctls need a descriptor open for reading; where the directory refuses one, the
+    // checked probe knows the other ways. Without them the path alone serves.
+    const bool needsDescriptor = depth == ProbeDepth::Volume && !questions.NothingToAsk;
+    const Descriptor mountPoint(needsDescriptor ? ::open(mount.Target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                                : -1);
+    if (needsDescriptor && !mountPoint)
+        return std::nullopt;
+    struct statfs status {};
+    const int asked = needsDescriptor ? ::fstatfs(mountPoint.Get(), &status) : ::statfs(mount.Target.c_str(), &status);
+    if (asked != 0 || FileSystemOf(status) != *expected.FileSystem)
+        return std::nullopt;
     VolumeFacts facts;
     facts.Identity = expected;
-    if (depth == ProbeDepth::Space || questions.NothingToAsk) {
-        struct statfs status {};
-        if (::statfs(mount.Target.c_str(), &status) != 0 || FileSystemOf(status) != *expected.FileSystem)
-            return std::nullopt;
-        facts.Space = SpaceOf(status);
-        if (depth == ProbeDepth::Volume)
-            FindLabelAndSerial(facts, -1, true, mount, questions.Settled);
-        return facts;
-    }
-    // The label ioctls need a descriptor open for reading; where the directory refuses one, the
-    // checked probe knows the other ways.
-    const Descriptor mountPoint(::open(mount.Target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct statfs status {};
-    if (!mountPoint || ::fstatfs(mountPoint.Get(), &status) != 0 || FileSystemOf(status) != *expected.FileSystem)
-        return std::nullopt;
     facts.Space = SpaceOf(status);
-    FindLabelAndSerial(facts, mountPoint.Get(), true, mount, questions.Settled);
+    if (depth == ProbeDepth::Volume)
+        FindLabelAndSerial(facts, mountPoint.Get(), true, mount, questions.Settled);
     return facts;
 }
 

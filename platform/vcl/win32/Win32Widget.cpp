@@ -528,8 +528,8 @@ void TWidget::ShowHintAt(UINT Message, WPARAM WParam, LPARAM LParam)
     if (!FHintShown || FTooltip || !FWindow)
         return;
     FTooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FWindow, nullptr,
-                                   GetModuleHandleW(nullptr), nullptr);
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FWindow, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
     if (!FTooltip)
         return;
     TTTOOLINFOW tool{};
