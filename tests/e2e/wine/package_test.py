@@ -7,7 +7,7 @@
       somewhere in the unpacked folder) and the licence texts; the windowed programs are GUI
       programs, the report a console one;
       every DLL a program imports is one the system has (none of the MinGW runtime beside it), no
-      debugging information; driveusage-report.exe runs from the unpacked folder; driveusage's
+      debugging information, sections on page boundaries of the file (so Wine maps them); driveusage-report.exe runs from the unpacked folder; driveusage's
       licence text is the project's LICENSE
   package_test.py installer SETUP ZIP VERSION WINE
       a silent install puts the zip's files and an uninstaller into the folder asked for, a
@@ -104,7 +104,10 @@ def check_zip(zip_path, version, readme, objdump, wine_path):
             foreign = [dll for dll in dlls if dll.lower() not in system32]
             check(dlls and not foreign, f"{program} needs {foreign}, which Windows does not have")
             check(".debug_info" not in headers, f"{program} still carries its debugging information")
-            passed(f"{program}: {subsystem}, imports only {', '.join(dlls)}, stripped")
+            alignment = re.search(r"^FileAlignment\s+([0-9a-fA-F]+)$", headers, re.MULTILINE)
+            check(alignment and int(alignment.group(1), 16) == 4096,
+                  f"{program}'s sections are not on page boundaries of the file: {alignment and alignment.group(0)}")
+            passed(f"{program}: {subsystem}, imports only {', '.join(dlls)}, stripped, sections on page boundaries")
         status, out = wine(wine_path, Path(unpacked, folder, "driveusage-report.exe"), "--help")
         check(status == 0 and out.startswith("Usage: driveusage-report"),
               f"driveusage-report.exe --help from the package: status {status}, output {out[:200]!r}")
