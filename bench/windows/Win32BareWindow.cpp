@@ -2,7 +2,15 @@
 // window's place, size, frame and title that paints a bar and a line of Japanese text once, in the
 // face and size the forms use, then ends (see Win32StartProbe.cpp). It carries the same resources
 // (icon and manifest), so the two differ only in what driveusage does.
+//
+// Built with DRIVEUSAGE_BARE_LIST, the window also holds the system's list box with the five drive
+// names of the bench's Wine prefix, in the main window's place, style and font: what the list alone costs
+// (the common controls 6, which the manifest asks for, draw it), with nothing of driveusage's own.
 #include "platform/windows/WindowsApi.h"
+
+#ifdef DRIVEUSAGE_BARE_LIST
+#include <commctrl.h>
+#endif
 
 #include <iterator>
 
@@ -61,6 +69,19 @@ int main()
                                   201, 167, 450, 450, nullptr, nullptr, instance, nullptr);
     if (!window)
         return 1;
+#ifdef DRIVEUSAGE_BARE_LIST
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY |
+                                    LBS_NOINTEGRALHEIGHT | LBS_EXTENDEDSEL,
+                                384, 48, 41, 161, window, nullptr, instance, nullptr);
+    HFONT listFont = CreateFontW(-19, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ShiftJisCharset, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック");
+    SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(listFont), FALSE);
+    for (const wchar_t* drive : {L"C:", L"D:", L"E:", L"N:", L"Z:"})
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(drive));
+#endif
     ShowWindow(window, SW_SHOW);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
