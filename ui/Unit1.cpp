@@ -173,16 +173,16 @@ void TForm1::FormCreate(TObject*)
         ListBox1->Items()->Add(name);
         ++DriveCount;
     }
+    // The window is made where its first activation puts it: made at the designed size and moved at
+    // once, it was laid out, sized and drawn twice before the first paint.
+    PutWindowBack();
 }
 
 void TForm1::FormActivate(TObject*)
 {
     // Deliberate: every activation puts the window back, so moving or resizing it lasts only until the
     // dialog closes.
-    SetLeft(MainWindowLeft);
-    SetTop(MainWindowTop);
-    SetHeight(MainWindowHeight);
-    SetWidth(MainWindowWidth);
+    PutWindowBack();
 
     ChartLeft = PaintBox1->Left() + ChartIndent;
     ChartTop = PaintBox1->Top();
@@ -192,6 +192,14 @@ void TForm1::FormActivate(TObject*)
     Label3->SetCaption("");
     Label4->SetCaption(DriveNameHeading);
     Label5->SetCaption(CdfsHeading);
+}
+
+void TForm1::PutWindowBack()
+{
+    SetLeft(MainWindowLeft);
+    SetTop(MainWindowTop);
+    SetHeight(MainWindowHeight);
+    SetWidth(MainWindowWidth);
 
     if (DriveCount >= WideLayoutDriveCount) {
         SetWidth(WidenedWidthOf(Width()));

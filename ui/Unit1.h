@@ -57,6 +57,8 @@ public:
     void FocusDriveList() override;
 
 private:
+    // The main window's place and size, and the layout its drive count asks for.
+    void PutWindowBack();
     // What the chart would show now, asked of every drive without touching what the windows hold.
     std::vector<TBarPicture> ChartPicture();
     std::vector<TBarPicture> FPaintedBars; // what the last paint drew
