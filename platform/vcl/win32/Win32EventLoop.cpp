@@ -1,6 +1,7 @@
 #include "platform/vcl/win32/Win32EventLoop.h"
 
 #include "platform/vcl/Backend.h"
+#include "platform/windows/LastError.h"
 #include "platform/windows/WindowsApi.h"
 
 #include <atomic>
@@ -66,11 +67,11 @@ TEventLoop::TEventLoop() : F(std::make_unique<TState>())
     windowClass.lpszClassName = WindowClass;
     // Registered once per process; a second loop finds the class there.
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        throw std::runtime_error("the event loop's window class cannot be registered");
+        throw std::runtime_error("the event loop's window class cannot be registered: " + windows::LastErrorText());
     // A message-only window: it receives posted messages and is never shown.
     F->Window = CreateWindowExW(0, WindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
     if (!F->Window)
-        throw std::runtime_error("the event loop's window cannot be made");
+        throw std::runtime_error("the event loop's window cannot be made: " + windows::LastErrorText());
     SetWindowLongPtrW(F->Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(F.get()));
     TEventLoop* none = nullptr;
     if (!CurrentLoop.compare_exchange_strong(none, this)) {

@@ -8,6 +8,7 @@
 #include "platform/vcl/TWinControl.h"
 #include "platform/vcl/win32/Win32Fonts.h"
 #include "platform/vcl/win32/Win32Handles.h"
+#include "platform/windows/LastError.h"
 #include "platform/windows/Utf16.h"
 
 #include <commctrl.h>
@@ -35,21 +36,6 @@ std::unordered_map<HWND, TWidget*>& WindowWidgets()
 {
     static std::unordered_map<HWND, TWidget*> widgets;
     return widgets;
-}
-
-// The system's error text for the last failure, for a message a user can pass on.
-std::string LastErrorText()
-{
-    const DWORD code = GetLastError();
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string message = text ? windows::Utf8FromUtf16(text) : std::string();
-    if (text)
-        LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-        message.pop_back();
-    return message.empty() ? "error " + std::to_string(code) : message;
 }
 
 // The control a notification to a parent window is about.
@@ -145,7 +131,7 @@ void RegisterWindowClasses()
                                                         GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClass.lpszClassName = ContainerClass;
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        throw EDisplayUnavailable("no window can be made here: " + LastErrorText());
+        throw EDisplayUnavailable("no window can be made here: " + windows::LastErrorText());
     registered = true;
 }
 
@@ -279,7 +265,7 @@ void TWidget::CreateWindowed(const wchar_t* Class, DWORD Style, DWORD ExStyle, H
                                   nullptr, GetModuleHandleW(nullptr), own ? this : nullptr);
     if (!window)
         throw EDisplayUnavailable("the window of " + (FControl ? FControl->Name() : std::string()) +
-                                  " cannot be made: " + LastErrorText());
+                                  " cannot be made: " + windows::LastErrorText());
     if (!own) {
         Attach(window);
         FSystemProcedure = reinterpret_cast<WNDPROC>(
