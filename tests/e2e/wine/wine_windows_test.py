@@ -84,20 +84,27 @@ class Probe:
         self.command = [wine, "explorer", f"/desktop={desktop}", windows_path(exe)] if desktop else [wine, exe]
         self.in_desktop = desktop is not None
 
+    @staticmethod
+    def _answer(output):
+        """The probe's answer, its one line of JSON, from what came out of the call: explorer shares
+        the output with the probe and may add a line of its own, in the console's code page."""
+        lines = [line for line in output.splitlines() if line.startswith((b"{", b"["))]
+        return lines[-1].decode() if lines else ""
+
     def _run(self, *args):
         if self.in_desktop:
             # explorer hands the probe a pipe, but not a file, as its output; the desktop's process
             # is already there, so nothing else holds the pipe.
             result = subprocess.run([*self.command, *map(str, args)], env=self.env, stdin=subprocess.DEVNULL,
                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=PATIENCE_SECONDS)
-            return result.returncode, result.stdout.decode()
+            return result.returncode, self._answer(result.stdout)
         # Wine's helper processes inherit the output of the call that starts them; a file, not a
         # pipe, so that the call ends when the probe does.
         with tempfile.TemporaryFile() as out:
             status = subprocess.run([*self.command, *map(str, args)], env=self.env, stdin=subprocess.DEVNULL,
                                     stdout=out, stderr=subprocess.DEVNULL).returncode
             out.seek(0)
-            return status, out.read().decode()
+            return status, self._answer(out.read())
 
     def frame(self, title):
         """What the system says about the shown window whose title begins with title, once there is one."""
