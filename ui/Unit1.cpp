@@ -174,7 +174,7 @@ void TForm1::FormCreate(TObject*)
         ++DriveCount;
     }
     // The window is made where its first activation puts it: made at the designed size and moved at
-    // once, it was laid out, sized and drawn twice before the first paint.
+    // once, it was sized and laid out twice before the first paint.
     PutWindowBack();
 }
 

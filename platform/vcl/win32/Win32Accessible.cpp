@@ -230,7 +230,6 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT Child, VARIANT* Role) override
     {
-        MakeEmpty(Role);
         Role->vt = VT_I4;
         if (Child.vt == VT_I4 && Child.lVal == CHILDID_SELF)
             Role->lVal = ROLE_SYSTEM_LIST;
@@ -242,7 +241,6 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT Child, VARIANT* State) override
     {
-        MakeEmpty(State);
         State->vt = VT_I4;
         State->lVal = STATE_SYSTEM_READONLY | (Alive(FWidget) && FWidget->Showing() ? 0 : STATE_SYSTEM_INVISIBLE);
         return Child.vt == VT_I4 && (Child.lVal == CHILDID_SELF || Entry(Child)) ? S_OK : E_INVALIDARG;
@@ -338,7 +336,6 @@ public:
         const TWidget* drawn = Drawn(Child);
         if (!drawn)
             return FSystem->get_accRole(Child, Role);
-        MakeEmpty(Role);
         Role->vt = VT_I4;
         if (dynamic_cast<const TLabel*>(drawn->Control()))
             Role->lVal = ROLE_SYSTEM_STATICTEXT;
@@ -350,7 +347,6 @@ public:
     {
         if (!Drawn(Child))
             return FSystem->get_accState(Child, State);
-        MakeEmpty(State);
         State->vt = VT_I4;
         State->lVal = STATE_SYSTEM_READONLY;
         return S_OK;
