@@ -26,6 +26,8 @@ struct AccessibilityLibraries {
     decltype(&CreateStdAccessibleObject) CreateStdObject;
     decltype(&LresultFromObject) ResultFromObject;
     decltype(&SysAllocStringLen) AllocString;
+    decltype(&CoInitializeEx) JoinCom;
+    decltype(&CoUninitialize) LeaveCom;
 };
 
 template <class Function>
@@ -41,14 +43,43 @@ const AccessibilityLibraries* Libraries()
     static const std::optional<AccessibilityLibraries> libraries = []() -> std::optional<AccessibilityLibraries> {
         const HMODULE oleacc = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         const HMODULE oleaut = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        const HMODULE ole = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         AccessibilityLibraries found{};
         if (!Bind(oleacc, found.CreateStdObject, "CreateStdAccessibleObject") ||
             !Bind(oleacc, found.ResultFromObject, "LresultFromObject") ||
-            !Bind(oleaut, found.AllocString, "SysAllocStringLen"))
+            !Bind(oleaut, found.AllocString, "SysAllocStringLen") || !Bind(ole, found.JoinCom, "CoInitializeEx") ||
+            !Bind(ole, found.LeaveCom, "CoUninitialize"))
             return std::nullopt;
         return found;
     }();
     return libraries ? &*libraries : nullptr;
+}
+
+// The object handed to a screen reader goes through COM, which the answering thread must have joined;
+// nothing else of the program joins it (the input method, which would, is off). The windows' thread
+// joins at its first question, as a single-threaded apartment, and leaves when it ends. A thread that
+// joined otherwise before stays as it was.
+bool JoinComOnThisThread(const AccessibilityLibraries& Libraries)
+{
+    struct Membership {
+        decltype(&CoUninitialize) Leave = nullptr;
+        ~Membership()
+        {
+            if (Leave)
+                Leave();
+        }
+    };
+    thread_local Membership membership;
+    thread_local bool asked = false;
+    thread_local bool usable = false;
+    if (!asked) {
+        asked = true;
+        const HRESULT joined = Libraries.JoinCom(nullptr, COINIT_APARTMENTTHREADED);
+        if (SUCCEEDED(joined))
+            membership.Leave = Libraries.LeaveCom;
+        usable = SUCCEEDED(joined) || joined == RPC_E_CHANGED_MODE;
+    }
+    return usable;
 }
 
 // What VariantInit does, without its library: a variant that holds nothing yet.
@@ -414,7 +445,7 @@ LRESULT AnswerClientObject(const TWidget& Host, WPARAM WParam)
     if (!Host.Window() || DrawnChildrenOf(Host.Window()).empty())
         return 0;
     const AccessibilityLibraries* libraries = Libraries();
-    if (!libraries)
+    if (!libraries || !JoinComOnThisThread(*libraries))
         return 0;
     IAccessible* system = nullptr;
     if (FAILED(libraries->CreateStdObject(Host.Window(), OBJID_CLIENT, AccessibleIid, reinterpret_cast<void**>(&system))))
