@@ -10,6 +10,8 @@
 #include "platform/vcl/win32/Win32Widget.h"
 #include "platform/windows/Utf16.h"
 
+#include <imm.h>
+
 #include <exception>
 #include <memory>
 
@@ -33,6 +35,12 @@ void TApplication::Initialize()
 {
     if (TheEventLoop)
         return;
+    // None of the library's controls takes typed text, so the system's input method stays off for
+    // the program's windows: a letter typed into a list selects the item it begins even where the
+    // user's input method was on, and the start does not set the input method up for the first
+    // focus (its window, its library and COM: about 9 ms of CPU under Wine). Before the first
+    // window, which would otherwise get the input method's window beside it.
+    ImmDisableIME(static_cast<DWORD>(-1));
     win32::RegisterWindowClasses();
     try {
         TheEventLoop = std::make_unique<win32::TEventLoop>();

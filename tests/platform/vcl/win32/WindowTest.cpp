@@ -19,6 +19,7 @@
 #include "platform/vcl/win32/Win32Widget.h"
 
 #include <commctrl.h>
+#include <imm.h>
 #include <oleacc.h>
 #include <gtest/gtest.h>
 
@@ -446,6 +447,19 @@ TEST_F(Win32Windows, TypedCharactersGoToKeyPressWhichCanSwallowThem)
     std::erase(Log, "paint main");
     EXPECT_EQ(Log, (std::vector<std::string>{"create", "activate main", "click 1"}));
     EXPECT_EQ(List->ItemIndex(), 1);
+}
+
+// Letters typed into the list go to it as they are, never into a composition: no window of the
+// program has the input method's window beside it, even once it has had the focus.
+TEST_F(Win32Windows, NoWindowTakesTheInputMethod)
+{
+    Dialog->Show();
+    for (TWinControl* control : {static_cast<TWinControl*>(Main), static_cast<TWinControl*>(List),
+                                 static_cast<TWinControl*>(Dialog)}) {
+        HWND window = WindowOf(control);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(ImmGetDefaultIMEWnd(window), nullptr) << control->Name();
+    }
 }
 
 TEST_F(Win32Windows, ThePageInFrontIsTheDescribedOneFirstAndStaysFromOneShowToTheNext)
