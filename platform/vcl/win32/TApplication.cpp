@@ -35,11 +35,11 @@ void TApplication::Initialize()
 {
     if (TheEventLoop)
         return;
-    // None of the library's controls takes typed text, so the system's input method stays off for
-    // the program's windows: a letter typed into a list selects the item it begins even where the
-    // user's input method was on, and the start does not set the input method up for the first
-    // focus (its window, its library and COM: about 9 ms of CPU under Wine). Before the first
-    // window, which would otherwise get the input method's window beside it.
+    // Deliberate: the system's input method stays off for the program's windows, since none of the
+    // library's controls takes typed text: a letter typed into a list selects the item it begins
+    // even where the user's input method was on, and the start does not set the input method up
+    // for the first focus (its window, its library and COM: about 9 ms of CPU under Wine). Before
+    // the first window, which would otherwise get the input method's window beside it.
     ImmDisableIME(static_cast<DWORD>(-1));
     win32::RegisterWindowClasses();
     try {
