@@ -19,8 +19,8 @@ namespace {
 const IID AccessibleIid = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
 // The screen reader's libraries, loaded when one first asks a window for its object: most runs
-// have no screen reader, and the two libraries, with the COM libraries they bring, cost every start
-// ~9 ms under Wine. Only from the system folder: a DLL of the same name beside the program is not
+// have no screen reader, and oleacc and oleaut32, with the COM libraries they bring (ole32 among
+// them), cost every start ~9 ms under Wine. Only from the system folder: a DLL of the same name beside the program is not
 // taken. Null where they cannot be loaded, and then the windows answer as the system's own do.
 struct AccessibilityLibraries {
     decltype(&CreateStdAccessibleObject) CreateStdObject;
