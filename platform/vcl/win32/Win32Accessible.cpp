@@ -20,8 +20,9 @@ const IID AccessibleIid = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 
 
 // The screen reader's libraries, loaded when one first asks a window for its object: most runs
 // have no screen reader, and oleacc and oleaut32, with the COM libraries they bring (ole32 among
-// them), cost every start ~9 ms under Wine. Only from the system folder: a DLL of the same name beside the program is not
-// taken. Null where they cannot be loaded, and then the windows answer as the system's own do.
+// them), cost every start ~9 ms under Wine. Only from the system folder: a DLL of the same name
+// beside the program is not taken. Null where they cannot be loaded, and then the windows answer
+// as the system's own do.
 struct AccessibilityLibraries {
     decltype(&CreateStdAccessibleObject) CreateStdObject;
     decltype(&LresultFromObject) ResultFromObject;
@@ -62,24 +63,16 @@ const AccessibilityLibraries* Libraries()
 bool JoinComOnThisThread(const AccessibilityLibraries& Libraries)
 {
     struct Membership {
-        decltype(&CoUninitialize) Leave = nullptr;
+        HRESULT Joined;
+        decltype(&CoUninitialize) Leave;
         ~Membership()
         {
-            if (Leave)
+            if (SUCCEEDED(Joined))
                 Leave();
         }
     };
-    thread_local Membership membership;
-    thread_local bool asked = false;
-    thread_local bool usable = false;
-    if (!asked) {
-        asked = true;
-        const HRESULT joined = Libraries.JoinCom(nullptr, COINIT_APARTMENTTHREADED);
-        if (SUCCEEDED(joined))
-            membership.Leave = Libraries.LeaveCom;
-        usable = SUCCEEDED(joined) || joined == RPC_E_CHANGED_MODE;
-    }
-    return usable;
+    thread_local const Membership membership{Libraries.JoinCom(nullptr, COINIT_APARTMENTTHREADED), Libraries.LeaveCom};
+    return SUCCEEDED(membership.Joined) || membership.Joined == RPC_E_CHANGED_MODE;
 }
 
 // What VariantInit does, without its library: a variant that holds nothing yet.
