@@ -27,16 +27,32 @@ TDiscPlan DiscPlanOf(int width, int height, double usedSize, double totalSize, d
     plan.RawStartX = onEllipse(CosineOf(plan.Theta), plan.W - DiscMargin, plan.W);
     plan.RawStartY = onEllipse(SineOf(plan.Theta), plan.H - FaceRadiusInset, plan.H - RimDepth);
 
-    plan.StartX = plan.RawStartX;
-    plan.StartY = plan.RawStartY;
-    if (plan.StartX == DiscMargin) {
-        plan.StartX = DiscMargin + 1;
-        plan.StartY -= 1;
-    }
-
     // A readable volume of no bytes is drawn as an empty drive with room left.
     const bool hasFree = freeSize > 0.0 || !(totalSize > 0.0);
+    const int faceMiddle = plan.H - RimDepth;
+
+    plan.StartX = plan.RawStartX;
+    plan.StartY = plan.RawStartY;
     plan.Face = hasFree ? TDiscFace::Pie : TDiscFace::Ellipse;
-    plan.Rim = (plan.StartY > plan.H - RimDepth || !hasFree) ? TDiscRim::WithUsed : TDiscRim::FreeOnly;
+    if (plan.StartX == DiscMargin) {
+        // A start point on the left end itself would give the pie no width to tell its two rays apart;
+        // one pixel right and up makes an empty drive's wedge thin instead of the whole face.
+        plan.StartX = DiscMargin + 1;
+        plan.StartY -= 1;
+        // Deliberate: a nearly full drive is drawn nearly full. Lifted onto or above the face's axis,
+        // the start point of a drive with less than a sliver free would put the wedge's start above its
+        // end, so the pie came out as thin as an empty drive's and the rim's front stayed purple.
+        const bool startsOnTheFront = hasFree && usedSize * 2.0 > totalSize;
+        if (startsOnTheFront && plan.StartY <= faceMiddle) {
+            if (plan.RawStartY > faceMiddle) {
+                plan.StartY = plan.RawStartY; // a pixel of room is left: the start stays below the axis
+            } else {
+                plan.StartY = faceMiddle - 1; // less than a pixel free: drawn as a full drive
+                plan.Face = TDiscFace::Ellipse;
+            }
+        }
+    }
+    const bool usedReachesTheFront = plan.StartY > faceMiddle || plan.Face == TDiscFace::Ellipse;
+    plan.Rim = usedReachesTheFront ? TDiscRim::WithUsed : TDiscRim::FreeOnly;
     return plan;
 }

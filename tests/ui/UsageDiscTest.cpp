@@ -106,6 +106,20 @@ TEST_F(UsageDiscTest, AVolumeOfNoBytesIsDrawnAsAnEmptyDrive)
     EXPECT_EQ(PaintDisc(0.0, 0.0, 0.0), WorkedCalls({0.0, 6, 39, false, false}));
 }
 
+TEST_F(UsageDiscTest, LessThanAPixelFreeIsDrawnAsAFullDriveAtAnySize)
+{
+    const int boxes[][2] = {{175, 110}, {350, 220}, {91, 61}};
+    for (const auto& box : boxes) {
+        Form2->PaintBox1->SetWidth(box[0]);
+        Form2->PaintBox1->SetHeight(box[1]);
+        const auto full = PaintDisc(Total, Total, 0.0);
+        for (const double used : {Total - 1.0, Total * 0.99999}) {
+            SCOPED_TRACE(testing::Message() << box[0] << "x" << box[1] << ", used " << used);
+            EXPECT_EQ(PaintDisc(used, Total, Total - used), full);
+        }
+    }
+}
+
 TEST_F(UsageDiscTest, FollowsThePaintBoxSizeAtEachPaint)
 {
     Form2->PaintBox1->SetWidth(101);

@@ -53,8 +53,11 @@ inline constexpr DiscCase DiscShares[] = {
     {5'000'000'000.0, 6.283185307179586, 169, 39, 169, 39, TDiscFace::Pie, TDiscRim::FreeOnly},
     {7'500'000'000.0, 7.853981633974483, 87, 75, 87, 75, TDiscFace::Pie, TDiscRim::WithUsed},
     {9'800'000'000.0, 9.299114254625788, 5, 44, 6, 43, TDiscFace::Pie, TDiscRim::WithUsed},
-    {9'950'000'000.0, 9.393362034233482, 5, 41, 6, 40, TDiscFace::Pie, TDiscRim::FreeOnly},
-    {9'960'000'000.0, 9.39964521954066, 5, 40, 6, 39, TDiscFace::Pie, TDiscRim::FreeOnly},
+    // Nearly full: the start point keeps below the axis while a pixel is free, and with less than a
+    // pixel free the disc is a full drive's; lifted onto the axis, these two drew a purple rim and an
+    // empty-looking face.
+    {9'950'000'000.0, 9.393362034233482, 5, 41, 6, 41, TDiscFace::Pie, TDiscRim::WithUsed},
+    {9'960'000'000.0, 9.39964521954066, 5, 40, 6, 39, TDiscFace::Ellipse, TDiscRim::WithUsed},
     {DiscTotal, 9.42477796076938, 5, 40, 6, 39, TDiscFace::Ellipse, TDiscRim::WithUsed},
 };
 
