@@ -282,7 +282,8 @@ def host_checks(server, program, points):
 
 # --- driveusage-demo on drive tables ---------------------------------------------------------------------
 
-SHARES = [0.0, 0.25, 0.5, 0.75, 1.0]
+# The last two are nearly full: under a pixel of the disc is free, and the disc shows them full.
+SHARES = [0.0, 0.25, 0.5, 0.75, 1.0, 0.996, 0.999]
 
 
 def run_demo(program_path, table):

@@ -58,6 +58,8 @@ TEST_F(DetailsDialogTest, ByteCountsOfHugeVolumesShowEveryDigitClearOfTheirNeigh
     table[3] = ReadableDrive(TenTo14, 0);
     table[4] = ReadableDrive(Max64, TwoTo50);
     table[5] = ReadableDrive(Max64, Max64);
+    table[6] = ReadableDrive(Max64, 0);
+    table[7] = ReadableDrive(Max64, 1);
     Start(table);
 
     const struct {
@@ -67,8 +69,10 @@ TEST_F(DetailsDialogTest, ByteCountsOfHugeVolumesShowEveryDigitClearOfTheirNeigh
         {"100,000,000,000,000", "0", "100,000,000,000,000"},
         {"18,445,618,173,802,708,991", "1,125,899,906,842,624", "18,446,744,073,709,551,615"},
         {"0", "18,446,744,073,709,551,615", "18,446,744,073,709,551,615"},
+        {"18,446,744,073,709,551,615", "0", "18,446,744,073,709,551,615"},
+        {"18,446,744,073,709,551,614", "1", "18,446,744,073,709,551,615"},
     };
-    for (int item = 0; item < 4; ++item) {
+    for (int item = 0; item < 6; ++item) {
         const auto& expected = cases[item];
         SCOPED_TRACE(expected.Total);
         bool opened = false;
