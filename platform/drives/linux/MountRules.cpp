@@ -27,10 +27,17 @@ bool IsRamFileSystem(std::string_view type)
 
 bool IsNetworkType(std::string_view type)
 {
-    constexpr std::array<std::string_view, 10> Types{"cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs",
-                                                     "9p", "ceph", "glusterfs", "fuse.glusterfs", "afs"};
+    constexpr std::array<std::string_view, 8> Types{"cifs", "smb3", "smbfs", "sshfs", "9p", "ceph", "glusterfs", "afs"};
     return type.starts_with("nfs") || std::find(Types.begin(), Types.end(), type) != Types.end();
 }
+
+// FUSE daemons whose files live on a server or in a cloud store, by the subtype they mount with.
+// Sorted, for the binary search.
+constexpr std::array<std::string_view, 19> NetworkFuseSubtypes{
+    "blobfuse",  "blobfuse2", "ceph-fuse", "curlftpfs", "davfs",  "gcsfuse", "glusterfs",
+    "goofys",    "httpdirfs", "juicefs",   "mfs",       "ossfs",  "rclone",  "s3backer",
+    "s3fs",      "seaweedfs", "smbnetfs",  "sshfs",     "webdavfs"};
+static_assert(std::is_sorted(NetworkFuseSubtypes.begin(), NetworkFuseSubtypes.end()));
 
 // "server:/export" or "//server/share"; a local device path never looks like either.
 bool IsNetworkSource(std::string_view source)
@@ -45,14 +52,14 @@ bool IsNetworkSource(std::string_view source)
 // something else (a daemon that reports no source, an overlay of other mounts). The names libmount
 // lists, so that a mount is judged as findmnt and the other tools on the machine judge it; sorted,
 // for the binary search.
-constexpr std::array<std::string_view, 55> PseudoFileSystems{
+constexpr std::array<std::string_view, 58> PseudoFileSystems{
     "anon_inodefs", "apparmorfs", "autofs", "bdev", "binder", "binfmt_misc", "bpf", "cgroup", "cgroup2",
     "configfs", "cpuset", "debugfs", "devfs", "devpts", "devtmpfs", "dlmfs", "dmabuf", "drm", "efivarfs",
     "fuse", "fuse.archivemount", "fuse.avfsd", "fuse.dumpfs", "fuse.encfs", "fuse.gvfs-fuse-daemon",
-    "fuse.gvfsd-fuse", "fuse.lxcfs", "fuse.rofiles-fuse", "fuse.vmware-vmblock", "fuse.xwmfs", "fusectl",
-    "hugetlbfs", "ipathfs", "mqueue", "nfsd", "none", "nsfs", "overlay", "pipefs", "proc", "pstore", "ramfs",
-    "resctrl", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "smackfs", "sockfs", "spufs", "sysfs",
-    "tmpfs", "tracefs", "vboxsf", "virtiofs"};
+    "fuse.gvfsd-fuse", "fuse.kio-fuse", "fuse.lxcfs", "fuse.portal", "fuse.rofiles-fuse", "fuse.vmware-vmblock",
+    "fuse.xwmfs", "fusectl", "hugetlbfs", "ipathfs", "mqueue", "nfsd", "none", "nsfs", "overlay", "pidfs",
+    "pipefs", "proc", "pstore", "ramfs", "resctrl", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "smackfs",
+    "sockfs", "spufs", "sysfs", "tmpfs", "tracefs", "vboxsf", "virtiofs"};
 static_assert(std::is_sorted(PseudoFileSystems.begin(), PseudoFileSystems.end()));
 
 bool OnPseudoList(std::string_view type)
@@ -72,8 +79,11 @@ bool OnNetworkList(std::string_view type)
            std::find(Types.begin(), Types.end(), type) != Types.end();
 }
 
-// The kernel writes a space, tab, newline or backslash in a name as a three-digit octal escape;
-// no other sequence is one of its escapes, so any other backslash stays as it is.
+// The kernel writes a space, tab, newline or backslash in a name as a three-digit octal escape,
+// and a "#" too in the source and the type (so that fstab-like readers take none for a comment);
+// no other sequence is one of its escapes, so any other backslash stays as it is. The escapes are
+// decoded in every field: the kernel writes a backslash itself as one, so no decoded "\043" can
+// have been written as it stands.
 std::string Unescaped(std::string_view field)
 {
     std::string text;
@@ -85,6 +95,7 @@ std::string Unescaped(std::string_view field)
                                  : code == "011" ? '\t'
                                  : code == "012" ? '\n'
                                  : code == "134" ? '\\'
+                                 : code == "043" ? '#'
                                                  : '\0';
             if (decoded) {
                 text.push_back(decoded);
@@ -137,6 +148,7 @@ std::optional<MountEntry> ParseMountInfoLine(std::string_view line)
     mount.Target = Unescaped(fields[4]);
     mount.FileSystemType = Unescaped(type);
     mount.Source = Unescaped(separator[2]);
+    mount.SuperOptions = Unescaped(separator[3]);
     mount.Pseudo = OnPseudoList(mount.FileSystemType);
     mount.Network = OnNetworkList(mount.FileSystemType);
     return mount;
@@ -180,6 +192,45 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text)
     return mounts;
 }
 
+bool IsFuseType(std::string_view fileSystemType)
+{
+    return fileSystemType == "fuse" || fileSystemType == "fuseblk" || fileSystemType.starts_with("fuse.");
+}
+
+std::string FuseSubtype(const MountEntry& mount)
+{
+    const std::string_view type = mount.FileSystemType;
+    if (type.starts_with("fuse."))
+        return std::string(type.substr(5));
+    if (type != "fuse" && type != "fuseblk")
+        return {};
+    const std::size_t hash = mount.Source.find('#');
+    return hash == std::string::npos ? std::string() : mount.Source.substr(0, hash);
+}
+
+bool IsRemoteMount(const MountEntry& mount)
+{
+    if (IsFuseType(mount.FileSystemType)) {
+        // A pool of local branches ("/disk1:/disk2") or any name a daemon likes reads like
+        // host:path; only what the daemon is tells.
+        const std::string subtype = FuseSubtype(mount);
+        return std::binary_search(NetworkFuseSubtypes.begin(), NetworkFuseSubtypes.end(), subtype);
+    }
+    return mount.Network || IsNetworkType(mount.FileSystemType) || IsNetworkSource(mount.Source);
+}
+
+std::optional<std::string> MountOption(std::string_view options, std::string_view name)
+{
+    while (!options.empty()) {
+        const std::size_t comma = options.find(',');
+        const std::string_view option = options.substr(0, comma);
+        if (option.size() > name.size() && option.starts_with(name) && option[name.size()] == '=')
+            return std::string(option.substr(name.size() + 1));
+        options.remove_prefix(comma == std::string_view::npos ? options.size() : comma + 1);
+    }
+    return std::nullopt;
+}
+
 bool IsDriveMount(const MountEntry& mount)
 {
     const std::string_view type = mount.FileSystemType;
@@ -199,8 +250,7 @@ bool IsDriveMount(const MountEntry& mount)
 
 FileSystemKey FileSystemKeyOf(const MountEntry& mount)
 {
-    const bool network = mount.Network || IsNetworkType(mount.FileSystemType) || IsNetworkSource(mount.Source);
-    return {mount.Major, mount.Minor, network ? mount.Source : std::string()};
+    return {mount.Major, mount.Minor, IsRemoteMount(mount) ? mount.Source : std::string()};
 }
 
 std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
@@ -284,7 +334,7 @@ std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
 std::uint32_t DriveTypeFor(const MountEntry& mount, const DeviceFacts& device)
 {
     const std::string_view type = mount.FileSystemType;
-    if (mount.Network || IsNetworkType(type) || IsNetworkSource(mount.Source))
+    if (IsRemoteMount(mount))
         return DRIVE_REMOTE;
     const auto deviceIs = [&](std::string_view prefix) {
         return device.DeviceName.starts_with(prefix) || device.DiskName.starts_with(prefix);
@@ -305,7 +355,7 @@ ProbeRoad ProbeRoadFor(const MountEntry& mount, const DeviceFacts& device)
     const std::string_view type = mount.FileSystemType;
     // A FUSE file system answers through its daemon, even over a local disk (fuseblk); an automount
     // point may start a mount of anything on first touch.
-    if (type == "fuse" || type == "fuseblk" || type.starts_with("fuse.") || type == "autofs")
+    if (IsFuseType(type) || type == "autofs")
         return ProbeRoad::Bounded;
     // Block devices that are a server in disguise.
     for (std::string_view remote : {"nbd", "rbd", "drbd"}) {

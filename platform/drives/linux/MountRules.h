@@ -24,6 +24,7 @@ struct MountEntry {
     std::string Target;         // where it is mounted
     std::string FileSystemType; // as the kernel names it ("ext4", "fuse.sshfs")
     std::string Source;
+    std::string SuperOptions; // the file system's own options ("rw,codepage=932")
     bool Pseudo = false;  // a pseudo file system, by the list util-linux keeps (MountRules.cpp)
     bool Network = false; // a network file system, by util-linux's list of those
 };
@@ -54,6 +55,23 @@ struct LinuxDrive {
 
 // Parses mountinfo text as the kernel writes it; a line that is not a mount is skipped.
 std::vector<MountEntry> ParseMountInfo(std::string_view text);
+
+// A file system served by a user-space daemon: "fuse", "fuseblk" (over a block device the kernel
+// opened for it) and "fuse.SUBTYPE".
+bool IsFuseType(std::string_view fileSystemType);
+
+// The daemon's name of a FUSE file system: the part after "fuse." of its type, or for a bare
+// "fuse" or "fuseblk" the part before "#" of its source, as older mount helpers wrote it
+// ("sshfs#user@host:"). Empty for any other mount.
+std::string FuseSubtype(const MountEntry& mount);
+
+// Whether the mount's data lives on a server: a network file system, or a FUSE daemon known to
+// talk to one (judged by its subtype alone: a FUSE source is whatever the daemon chose to write).
+bool IsRemoteMount(const MountEntry& mount);
+
+// The value of one option of a comma-separated list ("codepage" in "rw,codepage=932"); none
+// where the option is absent or stands without "=".
+std::optional<std::string> MountOption(std::string_view options, std::string_view name);
 
 // Whether a mount may hold the user's data, judged on the entry alone (zero-size file systems are
 // judged later, from their figures).

@@ -130,24 +130,30 @@ TEST(ParseMountInfo, ReadsEveryShapeOfLineTheKernelWrites)
     struct Case {
         const char* What;
         std::string Line;
-        std::string Root, Target, Type, Source;
+        std::string Root, Target, Type, Source, SuperOptions;
     };
     const std::vector<Case> cases{
-        {"no optional fields", "30 27 8:1 / /a rw - ext4 /dev/sda1 rw", "/", "/a", "ext4", "/dev/sda1"},
+        {"no optional fields", "30 27 8:1 / /a rw - ext4 /dev/sda1 rw", "/", "/a", "ext4", "/dev/sda1", "rw"},
         {"several optional fields", "30 27 8:1 / /a rw shared:1 master:2 propagate_from:3 unbindable - ext4 x rw",
-         "/", "/a", "ext4", "x"},
-        {"empty source", "30 27 0:5 / /a rw - tmpfs  rw", "/", "/a", "tmpfs", ""},
-        {"a dash inside a field", "30 27 0:5 /- /a-b rw - fuse.x-y s-t rw,a-b", "/-", "/a-b", "fuse.x-y", "s-t"},
-        {"a second separator later", "30 27 0:5 / /a rw - tmpfs - rw - x", "/", "/a", "tmpfs", "-"},
-        {"a carriage return belongs to the options", "30 27 0:5 / /a rw - tmpfs t rw\r", "/", "/a", "tmpfs", "t"},
-        {"escapes", R"(30 27 0:5 /a\040b /c\011d\012e\134f rw - fuse.a\040b s\134\040 rw)", "/a b", "/c\td\ne\\f",
-         "fuse.a b", "s\\ "},
-        {"an escaped backslash before digits stays a backslash and digits", R"(30 27 0:5 / /a\134040 rw - t s rw)",
-         "/", "/a\\040", "t", "s"},
-        {"other octal sequences are no escapes", R"(30 27 0:5 / /a\101\000\777 rw - t s rw)", "/",
-         R"(/a\101\000\777)", "t", "s"},
-        {"an escape cut short", R"(30 27 0:5 / /a\04 rw - t s\1 rw)", "/", R"(/a\04)", "t", R"(s\1)"},
-        {"bytes that are no UTF-8", "30 27 0:5 / /a\xff\xfe rw - t s\x80 rw", "/", "/a\xff\xfe", "t", "s\x80"},
+         "/", "/a", "ext4", "x", "rw"},
+        {"empty source", "30 27 0:5 / /a rw - tmpfs  rw", "/", "/a", "tmpfs", "", "rw"},
+        {"a dash inside a field", "30 27 0:5 /- /a-b rw - fuse.x-y s-t rw,a-b", "/-", "/a-b", "fuse.x-y", "s-t",
+         "rw,a-b"},
+        {"a second separator later", "30 27 0:5 / /a rw - tmpfs - rw - x", "/", "/a", "tmpfs", "-", "rw"},
+        {"a carriage return belongs to the options", "30 27 0:5 / /a rw - tmpfs t rw\r", "/", "/a", "tmpfs", "t",
+         "rw\r"},
+        {"escapes", R"(30 27 0:5 /a\040b /c\011d\012e\134f rw - fuse.a\040b s\134\040 rw,x=a\040b)", "/a b",
+         "/c\td\ne\\f", "fuse.a b", "s\\ ", "rw,x=a b"},
+        // The kernel escapes "#" in the source and the type; decoded wherever it stands.
+        {"an escaped hash", R"(30 27 0:5 /r\043 /a\043b rw - fuse.zoo\0431 src\043x rw)", "/r#", "/a#b", "fuse.zoo#1",
+         "src#x", "rw"},
+        {"a hash as it stands", "30 27 0:5 / /a#b rw - fuse.zoo#1 s#x rw", "/", "/a#b", "fuse.zoo#1", "s#x", "rw"},
+        {"an escaped backslash before digits stays a backslash and digits",
+         R"(30 27 0:5 / /a\134040 rw - t s\134043 rw)", "/", "/a\\040", "t", "s\\043", "rw"},
+        {"other octal sequences are no escapes", R"(30 27 0:5 / /a\101\000\777\042\044 rw - t s rw)", "/",
+         R"(/a\101\000\777\042\044)", "t", "s", "rw"},
+        {"an escape cut short", R"(30 27 0:5 / /a\04 rw - t s\1 rw\04)", "/", R"(/a\04)", "t", R"(s\1)", R"(rw\04)"},
+        {"bytes that are no UTF-8", "30 27 0:5 / /a\xff\xfe rw - t s\x80 rw", "/", "/a\xff\xfe", "t", "s\x80", "rw"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -159,27 +165,30 @@ TEST(ParseMountInfo, ReadsEveryShapeOfLineTheKernelWrites)
         EXPECT_EQ(mounts[0].Target, c.Target);
         EXPECT_EQ(mounts[0].FileSystemType, c.Type);
         EXPECT_EQ(mounts[0].Source, c.Source);
+        EXPECT_EQ(mounts[0].SuperOptions, c.SuperOptions);
     }
 }
 
 TEST(ParseMountInfo, PseudoAndNetworkFileSystemsAreTheNamesLibmountJudgesBy)
 {
-    // Pseudo file systems are left out of the drives; network ones take the bounded wait.
+    // Pseudo file systems are left out of the drives; network ones take the bounded wait. The lists
+    // of util-linux 2.42.
     const std::vector<const char*> pseudo{
         "anon_inodefs", "apparmorfs", "autofs", "bdev", "binder", "binfmt_misc", "bpf", "cgroup", "cgroup2",
         "configfs", "cpuset", "debugfs", "devfs", "devpts", "devtmpfs", "dlmfs", "dmabuf", "drm", "efivarfs",
         "fuse", "fuse.archivemount", "fuse.avfsd", "fuse.dumpfs", "fuse.encfs", "fuse.gvfs-fuse-daemon",
-        "fuse.gvfsd-fuse", "fuse.lxcfs", "fuse.rofiles-fuse", "fuse.vmware-vmblock", "fuse.xwmfs", "fusectl",
-        "hugetlbfs", "ipathfs", "mqueue", "nfsd", "none", "nsfs", "overlay", "pipefs", "proc", "pstore", "ramfs",
-        "resctrl", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "smackfs", "sockfs", "spufs", "sysfs",
-        "tmpfs", "tracefs", "vboxsf", "virtiofs"};
+        "fuse.gvfsd-fuse", "fuse.kio-fuse", "fuse.lxcfs", "fuse.portal", "fuse.rofiles-fuse", "fuse.vmware-vmblock",
+        "fuse.xwmfs", "fusectl", "hugetlbfs", "ipathfs", "mqueue", "nfsd", "none", "nsfs", "overlay", "pidfs",
+        "pipefs", "proc", "pstore", "ramfs", "resctrl", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "smackfs",
+        "sockfs", "spufs", "sysfs", "tmpfs", "tracefs", "vboxsf", "virtiofs"};
     const std::vector<const char*> network{"cifs",   "smb3",       "smbfs",          "afs",   "ncpfs",
                                            "glusterfs", "fuse.sshfs", "fuse.curlftpfs", "nfs",  "nfs4",
                                            "nfs-anything", "9p",   "9p2000.L"};
     // Near misses: a name on neither list, or one that only looks like a listed one.
-    const std::vector<const char*> neither{"ext4",   "btrfs",  "vfat",  "sshfs",      "ceph",     "fuse.portal",
-                                           "fuse.", "fusex",  "proc2", "Tmpfs",      "overlayfs", "cgroup3",
-                                           "smb",   "smb31",  "nf",    "9",          "fuse.gvfsd", "virtio"};
+    const std::vector<const char*> neither{"ext4",  "btrfs", "vfat",  "sshfs",  "ceph",      "fuse.portals",
+                                           "fuse.", "fusex", "proc2", "Tmpfs",  "overlayfs", "cgroup3",
+                                           "smb",   "smb31", "nf",    "9",      "fuse.gvfsd", "virtio",
+                                           "pidfs2", "fuseblk", "fuse.kio", "fuse.mergerfs", "fuse.bindfs"};
     const auto judged = [](const char* type) {
         const auto mounts = ParseMountInfo(std::string("30 27 0:5 / /a rw - ") + type + " src rw");
         EXPECT_EQ(mounts.size(), 1u) << type;
@@ -191,6 +200,31 @@ TEST(ParseMountInfo, PseudoAndNetworkFileSystemsAreTheNamesLibmountJudgesBy)
         EXPECT_EQ(judged(type), std::pair(false, true)) << type;
     for (const char* type : neither)
         EXPECT_EQ(judged(type), std::pair(false, false)) << type;
+}
+
+// What GNOME and KDE sessions and Flatpak mount for a user: the gvfs daemon's folder, the document
+// portal, kio-fuse, and the pidfs of a newer kernel. None of it holds the user's own data.
+TEST(IsDriveMount, TheMountsOfADesktopSessionAreNoDrives)
+{
+    const std::vector<std::string> lines{
+        "70 64 0:62 / /run/user/1000/gvfs rw,nosuid,nodev,relatime shared:48 - fuse.gvfsd-fuse gvfsd-fuse "
+        "rw,user_id=1000,group_id=1000",
+        "71 64 0:63 / /run/user/1000/doc rw,nosuid,nodev,relatime shared:49 - fuse.portal portal "
+        "rw,user_id=1000,group_id=1000",
+        "72 64 0:64 / /run/user/1000/kio-fuse-QwErTy rw,nosuid,nodev,relatime shared:50 - fuse.kio-fuse kio-fuse "
+        "rw,user_id=1000,group_id=1000",
+        "73 28 0:65 / /home/user/.cache/doc rw,nosuid,nodev,relatime shared:51 - fuse.portal portal "
+        "rw,user_id=1000,group_id=1000",
+        "74 28 0:66 / /home/user/kio rw,relatime - fuse.kio-fuse kio-fuse rw,user_id=1000,group_id=1000",
+        "75 28 0:14 / /mnt/pidfs rw - pidfs pidfs rw",
+    };
+    for (const std::string& line : lines) {
+        const auto mounts = ParseMountInfo(line);
+        ASSERT_EQ(mounts.size(), 1u) << line;
+        EXPECT_FALSE(IsDriveMount(mounts[0])) << line;
+        EXPECT_TRUE(SelectDrives(ParseMountInfo("28 1 259:2 / / rw - ext4 /dev/nvme0n1p2 rw\n" + line)).size() == 1)
+            << line;
+    }
 }
 
 TEST(SelectDrives, LettersFollowMountOrderAfterRootAsC)
@@ -393,7 +427,17 @@ TEST(DriveTypeFor, FirstMatchingRuleWins)
         {Mount("/net/b", "cifs", "//nas/share"), none, DRIVE_REMOTE},
         {Mount("/net/c", "fuse.sshfs", "user@host:"), none, DRIVE_REMOTE},
         {Mount("/net/d", "9p", "hostshare"), none, DRIVE_REMOTE},
-        {Mount("/net/e", "fuse", "host:/path"), none, DRIVE_REMOTE},
+        // A FUSE daemon is remote by what it is, never by how its source reads.
+        {Mount("/net/e", "fuse", "sshfs#host:/path"), none, DRIVE_REMOTE},
+        {Mount("/net/f", "fuse.rclone", "gdrive:"), none, DRIVE_REMOTE},
+        {Mount("/net/g", "fuse.s3fs", "s3fs"), none, DRIVE_REMOTE},
+        {Mount("/net/h", "fuse.curlftpfs", "ftp://host/"), none, DRIVE_REMOTE},
+        {Mount("/mnt/pool", "fuse.mergerfs", "branch1:branch2"), none, DRIVE_UNKNOWN},
+        {Mount("/mnt/pool2", "fuse.mergerfs", "/disk1:/disk2"), none, DRIVE_UNKNOWN},
+        {Mount("/mnt/view", "fuse.bindfs", "/srv/a"), none, DRIVE_UNKNOWN},
+        {Mount("/mnt/odd", "fuse", "host:/path"), none, DRIVE_UNKNOWN},
+        {Mount("/mnt/win", "fuseblk", "/dev/sda3"), disk, DRIVE_FIXED},
+        {Mount("/mnt/card", "fuseblk", "/dev/sdb1"), removable, DRIVE_REMOVABLE},
         {netfs, none, DRIVE_REMOTE},
         {Mount("/media/cd", "iso9660", "/dev/sr0"), optical, DRIVE_CDROM},
         {Mount("/media/dvd", "udf", "/dev/sdb"), usb, DRIVE_CDROM},
