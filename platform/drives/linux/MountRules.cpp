@@ -1,14 +1,19 @@
 #include "MountRules.h"
 
 #include "platform/drives/DriveServices.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
+
+#include <iconv.h>
 
 namespace drives {
 
@@ -420,6 +425,105 @@ std::string LabelText(std::string_view bytes)
     return std::string(bytes.substr(0, bytes.find('\0')));
 }
 
+bool IsFatType(std::string_view fileSystemType)
+{
+    return fileSystemType == "vfat" || fileSystemType == "msdos";
+}
+
+std::string FatCodePage(std::string_view superOptions)
+{
+    const auto given = MountOption(superOptions, "codepage");
+    const bool digits = given && !given->empty() && given->size() <= 5 &&
+                        std::all_of(given->begin(), given->end(), [](char c) { return c >= '0' && c <= '9'; });
+    // Deliberate: codepage=437 reads as none given, since the kernel writes it for every vfat
+    // mount that named no code page.
+    if (!digits || *given == "437")
+        return "CP932";
+    return "CP" + *given;
+}
+
+namespace {
+
+bool IsValidUtf8(std::string_view text)
+{
+    while (!text.empty()) {
+        const std::size_t length = utf8::SequenceLength(text);
+        if (length == 0)
+            return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+// glibc's converters, opened once per code page and thread: iconv keeps its shift state in the
+// descriptor, which two threads must not share.
+class CodePageDecoder {
+public:
+    explicit CodePageDecoder(const std::string& codePage)
+        : descriptor_(::iconv_open("UTF-8", codePage.c_str()))
+    {
+    }
+    ~CodePageDecoder()
+    {
+        if (Open())
+            ::iconv_close(descriptor_);
+    }
+    CodePageDecoder(const CodePageDecoder&) = delete;
+    CodePageDecoder& operator=(const CodePageDecoder&) = delete;
+
+    bool Open() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
+
+    std::string Decode(std::string_view bytes)
+    {
+        std::string text;
+        ::iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(bytes.data());
+        std::size_t inLeft = bytes.size();
+        while (inLeft > 0) {
+            std::array<char, 64> chunk{};
+            char* out = chunk.data();
+            std::size_t outLeft = chunk.size();
+            const std::size_t done = ::iconv(descriptor_, &in, &inLeft, &out, &outLeft);
+            const int error = errno;
+            text.append(chunk.data(), static_cast<std::size_t>(out - chunk.data()));
+            if (done != static_cast<std::size_t>(-1) || error == E2BIG)
+                continue;
+            // A byte the code page does not map, or a lead byte without its second: one U+FFFD
+            // for it, and the next byte read afresh.
+            text += utf8::ReplacementCharacter;
+            ++in;
+            --inLeft;
+            ::iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+        }
+        return text;
+    }
+
+private:
+    iconv_t descriptor_;
+};
+
+} // namespace
+
+std::string FatLabelText(std::string_view bytes, std::string_view codePage)
+{
+    const std::string label = LabelText(bytes);
+    if (IsValidUtf8(label))
+        return label;
+    thread_local std::map<std::string, std::unique_ptr<CodePageDecoder>, std::less<>> decoders;
+    auto found = decoders.find(codePage);
+    if (found == decoders.end())
+        found = decoders.emplace(std::string(codePage), std::make_unique<CodePageDecoder>(std::string(codePage))).first;
+    CodePageDecoder* decoder = found->second.get();
+    if (!decoder->Open()) {
+        // A codepage= that glibc does not know: the label is still read as Japanese Windows reads it.
+        thread_local CodePageDecoder Japanese("CP932");
+        decoder = &Japanese;
+        if (!decoder->Open())
+            return label;
+    }
+    return decoder->Decode(label);
+}
+
 std::uint32_t SerialFromUuid(std::string_view fileSystemType, std::string_view uuid)
 {
     std::string digits;
@@ -448,7 +552,87 @@ std::uint32_t SerialFromUuidBytes(const unsigned char* bytes, std::size_t length
            std::uint32_t{bytes[3]};
 }
 
-DiskGeometry GeometryFor(const SpaceFacts& space, std::uint32_t logicalBlockSize)
+namespace {
+
+std::uint64_t LittleEndian(std::string_view bytes, std::size_t offset, std::size_t length)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = length; i > 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[offset + i - 1]);
+    return value;
+}
+
+bool PowerOfTwo(std::uint64_t n)
+{
+    return n != 0 && (n & (n - 1)) == 0;
+}
+
+std::optional<BootSector> NtfsBootSector(std::string_view sector)
+{
+    const auto bytesPerSector = static_cast<std::uint32_t>(LittleEndian(sector, 11, 2));
+    const auto clusterByte = static_cast<std::uint32_t>(LittleEndian(sector, 13, 1));
+    // Clusters of 128 sectors and more are written as a negative power of two.
+    const std::uint32_t sectorsPerCluster = clusterByte <= 0x80 ? clusterByte
+                                            : clusterByte >= 0xE0 ? 1u << (256 - clusterByte)
+                                                                  : 0;
+    const std::uint64_t sectors = LittleEndian(sector, 0x28, 8);
+    if (bytesPerSector < 256 || bytesPerSector > 4096 || !PowerOfTwo(bytesPerSector) || !PowerOfTwo(sectorsPerCluster))
+        return std::nullopt;
+    return BootSector{"NTFS", bytesPerSector, sectorsPerCluster, sectors / sectorsPerCluster};
+}
+
+std::optional<BootSector> ExfatBootSector(std::string_view sector)
+{
+    const auto sectorShift = static_cast<std::uint32_t>(LittleEndian(sector, 108, 1));
+    const auto clusterShift = static_cast<std::uint32_t>(LittleEndian(sector, 109, 1));
+    if (sectorShift < 9 || sectorShift > 12 || clusterShift > 25 - sectorShift)
+        return std::nullopt;
+    return BootSector{"exFAT", 1u << sectorShift, 1u << clusterShift, LittleEndian(sector, 92, 4)};
+}
+
+// The count of data clusters decides between FAT12 and FAT16, and Windows, like Linux, takes a
+// FAT without a 16-bit FAT size for FAT32.
+std::optional<BootSector> FatBootSector(std::string_view sector)
+{
+    const auto jump = static_cast<unsigned char>(sector[0]);
+    const auto bytesPerSector = static_cast<std::uint32_t>(LittleEndian(sector, 11, 2));
+    const auto sectorsPerCluster = static_cast<std::uint32_t>(LittleEndian(sector, 13, 1));
+    const std::uint64_t reserved = LittleEndian(sector, 14, 2);
+    const std::uint64_t fats = LittleEndian(sector, 16, 1);
+    const std::uint64_t rootEntries = LittleEndian(sector, 17, 2);
+    const std::uint64_t sectors16 = LittleEndian(sector, 19, 2);
+    const std::uint64_t fatSize16 = LittleEndian(sector, 22, 2);
+    const std::uint64_t sectors32 = LittleEndian(sector, 32, 4);
+    const std::uint64_t fatSize32 = LittleEndian(sector, 36, 4);
+    if ((jump != 0xEB && jump != 0xE9) || bytesPerSector < 512 || bytesPerSector > 4096 ||
+        !PowerOfTwo(bytesPerSector) || !PowerOfTwo(sectorsPerCluster) || sectorsPerCluster > 128 || reserved == 0 ||
+        fats == 0)
+        return std::nullopt;
+    const bool fat32 = fatSize16 == 0;
+    const std::uint64_t fatSize = fat32 ? fatSize32 : fatSize16;
+    const std::uint64_t sectors = sectors16 != 0 ? sectors16 : sectors32;
+    const std::uint64_t rootSectors = (rootEntries * 32 + bytesPerSector - 1) / bytesPerSector;
+    const std::uint64_t system = reserved + fats * fatSize + rootSectors;
+    if (fatSize == 0 || sectors <= system)
+        return std::nullopt;
+    return BootSector{fat32 ? "FAT32" : "FAT", bytesPerSector, sectorsPerCluster, (sectors - system) / sectorsPerCluster};
+}
+
+} // namespace
+
+std::optional<BootSector> ParseBootSector(std::string_view firstSector)
+{
+    if (firstSector.size() < 512 || firstSector[510] != '\x55' || firstSector[511] != '\xAA')
+        return std::nullopt;
+    const std::string_view oem = firstSector.substr(3, 8);
+    if (oem == "NTFS    ")
+        return NtfsBootSector(firstSector);
+    if (oem == "EXFAT   ")
+        return ExfatBootSector(firstSector);
+    return FatBootSector(firstSector);
+}
+
+DiskGeometry GeometryFor(const SpaceFacts& space, std::uint32_t logicalBlockSize, const std::optional<BootSector>& boot)
 {
     DiskGeometry geometry;
     geometry.BytesPerSector = logicalBlockSize ? logicalBlockSize : 512;
@@ -459,6 +643,13 @@ DiskGeometry GeometryFor(const SpaceFacts& space, std::uint32_t logicalBlockSize
     geometry.FreeBytesAvailable = std::min(SaturatingProduct(space.BlocksAvailable, space.FragmentSize),
                                            geometry.TotalBytes);
     geometry.TotalFreeBytes = std::min(SaturatingProduct(space.BlocksFree, space.FragmentSize), geometry.TotalBytes);
+    if (boot) {
+        geometry.BytesPerSector = boot->BytesPerSector;
+        geometry.SectorsPerCluster = boot->SectorsPerCluster;
+        geometry.TotalClusters = Clamp32(boot->Clusters);
+        const std::uint64_t clusterBytes = std::uint64_t{boot->BytesPerSector} * boot->SectorsPerCluster;
+        geometry.FreeClusters = Clamp32(std::min(geometry.FreeBytesAvailable / clusterBytes, boot->Clusters));
+    }
     return geometry;
 }
 

@@ -113,6 +113,20 @@ std::string DecodeUdevEscapes(std::string_view text);
 // padded with NULs. What a person sees of them is made printable where it is shown.
 std::string LabelText(std::string_view bytes);
 
+// Whether a file system type (the kernel's, or the one found on a FUSE driver's device) is FAT.
+bool IsFatType(std::string_view fileSystemType);
+
+// The iconv name of the code page FAT keeps its label in: the volume's codepage= option, where the
+// one who mounted it gave it, else 932, the OEM code page of the Japanese system these windows are
+// written for. The kernel writes its own default, codepage=437, for every vfat mount that named
+// none, so that value tells nothing.
+std::string FatCodePage(std::string_view superOptions);
+
+// A FAT label as Windows shows it: bytes that are valid UTF-8 as they stand stay as they are (the
+// Linux tools write labels so); any other label is read in the code page, a byte that it does not
+// map becoming U+FFFD. Up to the first NUL, like every label.
+std::string FatLabelText(std::string_view bytes, std::string_view codePage);
+
 // The serial number from a file-system UUID as blkid and udev write it: the first 32 bits, except
 // for NTFS, whose serial is the low half of its 64-bit number. 0 when there are no 8 hex digits.
 std::uint32_t SerialFromUuid(std::string_view fileSystemType, std::string_view uuid);
@@ -133,7 +147,24 @@ struct SpaceFacts {
 // Both free-space answers of one statvfs.
 struct DiskGeometry : DriveGeometry, DriveSpace {};
 
-// Clusters are statvfs fragments; sectors are the device's logical blocks.
-DiskGeometry GeometryFor(const SpaceFacts& space, std::uint32_t logicalBlockSize);
+// What the boot sector of a FAT, exFAT or NTFS volume says of it, read as Windows reads it.
+struct BootSector {
+    std::string FileSystem; // "FAT", "FAT32", "exFAT" or "NTFS"
+    std::uint32_t BytesPerSector = 0;
+    std::uint32_t SectorsPerCluster = 0;
+    std::uint64_t Clusters = 0; // data clusters (FAT), the cluster heap (exFAT), the volume (NTFS)
+
+    bool operator==(const BootSector&) const = default;
+};
+
+// Reads the first sector of a volume; empty where it is no FAT, exFAT or NTFS boot sector that
+// holds together.
+std::optional<BootSector> ParseBootSector(std::string_view firstSector);
+
+// Clusters are statvfs fragments; sectors are the device's logical blocks. Where the volume's own
+// boot sector could be read, its sectors and clusters stand instead; the byte counts stay
+// statvfs's, what df prints.
+DiskGeometry GeometryFor(const SpaceFacts& space, std::uint32_t logicalBlockSize,
+                         const std::optional<BootSector>& boot = std::nullopt);
 
 } // namespace drives
