@@ -507,6 +507,8 @@ private:
 std::string FatLabelText(std::string_view bytes, std::string_view codePage)
 {
     const std::string label = LabelText(bytes);
+    // Deliberate: valid UTF-8 stays, though Windows would read it in the code page as well; the
+    // Linux tools write labels so, and their bytes make no Japanese text in code page 932.
     if (IsValidUtf8(label))
         return label;
     thread_local std::map<std::string, std::unique_ptr<CodePageDecoder>, std::less<>> decoders;
@@ -643,6 +645,8 @@ DiskGeometry GeometryFor(const SpaceFacts& space, std::uint32_t logicalBlockSize
     geometry.FreeBytesAvailable = std::min(SaturatingProduct(space.BlocksAvailable, space.FragmentSize),
                                            geometry.TotalBytes);
     geometry.TotalFreeBytes = std::min(SaturatingProduct(space.BlocksFree, space.FragmentSize), geometry.TotalBytes);
+    // Deliberate: the byte counts above stay statvfs's, what df prints, even where a driver counts
+    // the whole volume and the boot sector only its clusters.
     if (boot) {
         geometry.BytesPerSector = boot->BytesPerSector;
         geometry.SectorsPerCluster = boot->SectorsPerCluster;
