@@ -290,9 +290,11 @@ std::vector<Medium> Media()
          "PLACEHOLD", "\x8E\xCA\x90\x5E", fusefat, "vfat", "FAT", "写真", 39,
          fsckFat, FatSector, FatCluster, FatClusters, true, false},
         // データ as the Linux tools write it: UTF-8.
-        {"FAT32, a label in UTF-8", {"mkfs.fat", "-F", "32", "-n", "PLACEHOLD", "-i", "12345678", "IMAGE"},
-         "PLACEHOLD", "データ", fusefat, "vfat", "FAT32", "データ", 67,
+        {"FAT16, a label in UTF-8", {"mkfs.fat", "-F", "16", "-n", "PLACEHOLD", "-i", "2468ACE0", "IMAGE"},
+         "PLACEHOLD", "データ", fusefat, "vfat", "FAT", "データ", 39,
          fsckFat, FatSector, FatCluster, FatClusters, true, false},
+        {"FAT32", {"mkfs.fat", "-F", "32", "-n", "ZOOFAT32", "-i", "12345678", "IMAGE"}, nullptr, "", fusefat, "vfat",
+         "FAT32", "ZOOFAT32", 67, fsckFat, FatSector, FatCluster, FatClusters, true, false},
     };
 }
 
@@ -372,9 +374,10 @@ std::size_t ImageSize(const Medium& medium)
 
 TEST_F(FuseMedia, EachMediumAnswersAsWindowsShowsItUnderItsFuseDriver)
 {
+    int row = 0;
     for (const Medium& medium : Media()) {
         SCOPED_TRACE(medium.Name);
-        const std::string image = Folder + "/" + std::to_string(Mounted.size()) + ".img";
+        const std::string image = Folder + "/" + std::to_string(row++) + ".img";
         const std::string target = Folder + "/" + medium.Name;
         if (const std::string problem = MakeImage(medium, image, ImageSize(medium)); !problem.empty()) {
             std::cout << "skipped " << medium.Name << ": " << problem << "\n";
@@ -437,6 +440,7 @@ TEST_F(FuseMedia, KernelAndFuseDriversGiveTheSameDrive)
     const std::string known((std::istreambuf_iterator<char>(fileSystems)), std::istreambuf_iterator<char>());
     std::vector<std::string> absent;
     int compared = 0;
+    int row = 0;
     for (const Medium& medium : Media()) {
         SCOPED_TRACE(medium.Name);
         if (known.find(std::string("\t") + medium.KernelType + "\n") == std::string::npos) {
@@ -444,7 +448,7 @@ TEST_F(FuseMedia, KernelAndFuseDriversGiveTheSameDrive)
                 absent.push_back(medium.KernelType);
             continue;
         }
-        const std::string image = Folder + "/" + std::to_string(compared) + ".img";
+        const std::string image = Folder + "/" + std::to_string(row++) + ".img";
         const std::string target = Folder + "/" + medium.Name;
         if (const std::string problem = MakeImage(medium, image, ImageSize(medium)); !problem.empty()) {
             std::cout << "skipped " << medium.Name << ": " << problem << "\n";
