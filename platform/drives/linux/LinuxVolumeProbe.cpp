@@ -298,7 +298,11 @@ LabelAndSerial FromKernel(int directoryFd, const MountEntry& mount, std::optiona
         if (::ioctl(directoryFd, FAT_IOCTL_GET_VOLUME_ID, &volumeId) == 0)
             found.Serial = settled.Serial = volumeId;
     }
-    if (!found.Serial) {
+    // NTFS and exFAT keep a serial number, not a UUID: whatever bytes their kernel drivers hand the
+    // generic request, the serial is read from the volume by its own rule, as under their FUSE
+    // drivers, so both give the same drive.
+    const bool serialOfItsOwn = type == "ntfs" || type == "ntfs3" || type == "exfat";
+    if (!found.Serial && !serialOfItsOwn) {
         fsuuid2 uuid{};
         if (::ioctl(directoryFd, FS_IOC_GETFSUUID, &uuid) == 0 && uuid.len <= sizeof uuid.uuid)
             found.Serial = settled.Serial = SerialFromUuidBytes(uuid.uuid, uuid.len);
