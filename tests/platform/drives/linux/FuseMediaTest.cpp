@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -42,19 +43,33 @@ namespace {
 // Why the mounts of these tests cannot be made here; empty inside a private mount namespace.
 std::string NamespaceProblem;
 
+// Where a program lives: on the PATH, or in the system's folders that a PATH without sbin misses
+// (mkfs.fat, mount.exfat-fuse). Empty where it is not installed.
+std::string FindProgram(const std::string& name)
+{
+    std::string folders = std::getenv("PATH") ? std::getenv("PATH") : "";
+    folders += ":/usr/local/sbin:/usr/sbin:/sbin:/usr/local/bin:/usr/bin:/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t colon = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, colon - start);
+        start = colon + 1;
+        if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0)
+            return folder + "/" + name;
+    }
+    return {};
+}
+
 bool ProgramExists(const std::string& name)
 {
-    for (const char* folder : {"/usr/sbin/", "/usr/bin/", "/sbin/", "/bin/"}) {
-        if (::access((folder + name).c_str(), X_OK) == 0)
-            return true;
-    }
-    return false;
+    return !FindProgram(name).empty();
 }
 
 // Runs a program with its output to a string (stderr dropped); the exit status, -1 when it could
 // not run or ended by a signal.
 int RunProgram(std::vector<std::string> arguments, std::string* output = nullptr)
 {
+    if (const std::string program = FindProgram(arguments[0]); !program.empty())
+        arguments[0] = program;
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -322,6 +337,28 @@ protected:
         ASSERT_NE(::mkdtemp(folder), nullptr) << std::strerror(errno);
         Folder = folder;
         ASSERT_EQ(::mount("driveusage-media", Folder.c_str(), "tmpfs", 0, "size=200m"), 0) << std::strerror(errno);
+        if (const std::string problem = FuseProblem(); !problem.empty())
+            GTEST_SKIP() << "skipped: " << problem;
+    }
+
+    // Whether the kernel takes a FUSE mount here at all: mounted on a connection of its own and
+    // let go at once, before anything could ask the daemon that never answers. Empty where it does.
+    std::string FuseProblem()
+    {
+        const std::string place = Folder + "/fuse-probe";
+        std::filesystem::create_directories(place);
+        const int fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return std::string("/dev/fuse cannot be opened here: ") + std::strerror(errno);
+        const std::string options = "fd=" + std::to_string(fd) + ",rootmode=40000,user_id=0,group_id=0";
+        const int mounted = ::mount("driveusage-probe", place.c_str(), "fuse", MS_NOSUID | MS_NODEV, options.c_str());
+        const int error = errno;
+        if (mounted == 0)
+            ::umount2(place.c_str(), MNT_DETACH);
+        ::close(fd);
+        if (mounted != 0)
+            return std::string("this kernel takes no FUSE mount here: ") + std::strerror(error);
+        return {};
     }
 
     void TearDown() override
@@ -345,22 +382,36 @@ protected:
         return {};
     }
 
-    // Makes a medium's image; the tools it needs missing, why not.
-    std::string MakeImage(const Medium& medium, const std::string& image, std::size_t size)
+    // The tool of a medium the machine lacks; empty where it has them all.
+    static std::string MissingTool(const Medium& medium)
     {
         for (const std::string& program : {medium.Make[0], medium.Mount[0], medium.Tool[0]}) {
             if (!ProgramExists(program))
                 return program + " is not installed (scripts/install-deps installs it)";
         }
-        std::ofstream(image).close();
-        if (::truncate(image.c_str(), static_cast<off_t>(size)) != 0)
-            return std::string("truncate: ") + std::strerror(errno);
-        if (RunProgram(Substituted(medium.Make, {{"IMAGE", image}})) != 0)
-            return medium.Make[0] + " failed";
-        if (medium.LabelToReplace && ReplaceFatLabel(image, medium.LabelToReplace, medium.LabelBytes) < 2)
-            return "the label mkfs.fat wrote was not found twice";
         return {};
     }
+
+    static void MakeImage(const Medium& medium, const std::string& image, std::size_t size)
+    {
+        std::ofstream(image).close();
+        ASSERT_EQ(::truncate(image.c_str(), static_cast<off_t>(size)), 0) << std::strerror(errno);
+        ASSERT_EQ(RunProgram(Substituted(medium.Make, {{"IMAGE", image}})), 0) << medium.Make[0] << " failed";
+        if (medium.LabelToReplace) {
+            ASSERT_GE(ReplaceFatLabel(image, medium.LabelToReplace, medium.LabelBytes), 2)
+                << "the label mkfs.fat wrote is not there twice";
+        }
+    }
+
+    // A loop device over the image; the test is skipped where the kernel gives none.
+    void SkipWithoutLoopDevice(const LoopDevice& loop)
+    {
+        if (loop.Node.empty())
+            GTEST_SKIP() << "skipped: no loop device could be set up here (LOOP_CONFIGURE)";
+    }
+
+    // Media left out for want of their tools, said where a test's reason to skip is needed.
+    std::string LeftOut;
 
     std::string Folder;
     std::vector<std::string> Mounted;
@@ -375,14 +426,19 @@ std::size_t ImageSize(const Medium& medium)
 TEST_F(FuseMedia, EachMediumAnswersAsWindowsShowsItUnderItsFuseDriver)
 {
     int row = 0;
+    int checked = 0;
     for (const Medium& medium : Media()) {
         SCOPED_TRACE(medium.Name);
         const std::string image = Folder + "/" + std::to_string(row++) + ".img";
         const std::string target = Folder + "/" + medium.Name;
-        if (const std::string problem = MakeImage(medium, image, ImageSize(medium)); !problem.empty()) {
-            std::cout << "skipped " << medium.Name << ": " << problem << "\n";
+        if (const std::string missing = MissingTool(medium); !missing.empty()) {
+            LeftOut += std::string(LeftOut.empty() ? "" : "; ") + medium.Name + ": " + missing;
             continue;
         }
+        MakeImage(medium, image, ImageSize(medium));
+        if (HasFatalFailure())
+            return;
+        ++checked;
         // What the file system's own tool reads of the image: the geometry Windows reads too.
         const std::string report = Output(Substituted(medium.Tool, {{"IMAGE", image}}));
         const auto sector = Captured(report, medium.SectorPattern);
@@ -395,7 +451,9 @@ TEST_F(FuseMedia, EachMediumAnswersAsWindowsShowsItUnderItsFuseDriver)
         const std::uint32_t serial = LittleEndian32(ReadBytes(image, medium.SerialOffset, 4));
 
         const LoopDevice loop(image);
-        ASSERT_FALSE(loop.Node.empty()) << "no loop device for " << image;
+        SkipWithoutLoopDevice(loop);
+        if (IsSkipped())
+            return;
         ASSERT_EQ(MountWith(Substituted(medium.Mount, {{"DEVICE", loop.Node}, {"TARGET", target}}), target), "");
 
         // blkid -p reads the same medium: its type is the kernel driver's, its UUID holds the serial.
@@ -430,6 +488,10 @@ TEST_F(FuseMedia, EachMediumAnswersAsWindowsShowsItUnderItsFuseDriver)
         EXPECT_EQ(answers.Available, dfAvailable);
         EXPECT_NE(answers.Type, drives::DRIVE_REMOTE);
     }
+    if (checked == 0)
+        GTEST_SKIP() << "skipped: no medium could be made here (" << LeftOut << ")";
+    if (!LeftOut.empty())
+        std::cout << "left out for want of their tools: " << LeftOut << "\n";
 }
 
 // Where this kernel has the file system's own driver, the drive it gives is the drive the FUSE
@@ -450,12 +512,17 @@ TEST_F(FuseMedia, KernelAndFuseDriversGiveTheSameDrive)
         }
         const std::string image = Folder + "/" + std::to_string(row++) + ".img";
         const std::string target = Folder + "/" + medium.Name;
-        if (const std::string problem = MakeImage(medium, image, ImageSize(medium)); !problem.empty()) {
-            std::cout << "skipped " << medium.Name << ": " << problem << "\n";
+        if (const std::string missing = MissingTool(medium); !missing.empty()) {
+            LeftOut += std::string(LeftOut.empty() ? "" : "; ") + medium.Name + ": " + missing;
             continue;
         }
+        MakeImage(medium, image, ImageSize(medium));
+        if (HasFatalFailure())
+            return;
         const LoopDevice loop(image);
-        ASSERT_FALSE(loop.Node.empty());
+        SkipWithoutLoopDevice(loop);
+        if (IsSkipped())
+            return;
         std::filesystem::create_directories(target);
         ASSERT_EQ(::mount(loop.Node.c_str(), target.c_str(), medium.KernelType, MS_RDONLY, nullptr), 0)
             << medium.KernelType << ": " << std::strerror(errno);
@@ -482,8 +549,9 @@ TEST_F(FuseMedia, KernelAndFuseDriversGiveTheSameDrive)
         std::string names;
         for (const std::string& name : absent)
             names += (names.empty() ? "" : ", ") + name;
-        GTEST_SKIP() << "skipped: this kernel has none of the drivers (" << names
-                     << ") to compare with the FUSE drivers";
+        GTEST_SKIP() << "skipped: " << (names.empty() ? "" : "this kernel has none of the drivers (" + names + ")")
+                     << (names.empty() || LeftOut.empty() ? "" : "; ") << LeftOut
+                     << " to compare with the FUSE drivers";
     }
 }
 
