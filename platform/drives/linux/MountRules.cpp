@@ -573,9 +573,10 @@ std::optional<BootSector> NtfsBootSector(std::string_view sector)
 {
     const auto bytesPerSector = static_cast<std::uint32_t>(LittleEndian(sector, 11, 2));
     const auto clusterByte = static_cast<std::uint32_t>(LittleEndian(sector, 13, 1));
-    // Clusters of 128 sectors and more are written as a negative power of two.
+    // Clusters of more than 128 sectors are written as a negative power of two; NTFS knows none of
+    // more than 2^16 sectors.
     const std::uint32_t sectorsPerCluster = clusterByte <= 0x80 ? clusterByte
-                                            : clusterByte >= 0xE0 ? 1u << (256 - clusterByte)
+                                            : clusterByte >= 0xF0 ? 1u << (256 - clusterByte)
                                                                   : 0;
     const std::uint64_t sectors = LittleEndian(sector, 0x28, 8);
     if (bytesPerSector < 256 || bytesPerSector > 4096 || !PowerOfTwo(bytesPerSector) || !PowerOfTwo(sectorsPerCluster))

@@ -804,6 +804,9 @@ TEST(ParseBootSector, FatExfatAndNtfsAsWindowsReadsThem)
         {"exFAT sectors of 256 bytes", SectorBytes(exfat).Put(108, 8, 1).Bytes(), std::nullopt},
         {"exFAT clusters over 32 MiB", SectorBytes(exfat).Put(109, 17, 1).Bytes(), std::nullopt},
         {"NTFS without a cluster size", SectorBytes(ntfs).Put(13, 0, 1).Bytes(), std::nullopt},
+        {"NTFS of 2^32 sectors per cluster", SectorBytes(ntfs).Put(13, 0xE0, 1).Bytes(), std::nullopt},
+        {"NTFS of 2^17 sectors per cluster", SectorBytes(ntfs).Put(13, 0xEF, 1).Bytes(), std::nullopt},
+        {"NTFS of 2^16 sectors per cluster", SectorBytes(ntfs).Put(13, 0xF0, 1).Bytes(), BootSector{"NTFS", 512, 65536, 0}},
         {"NTFS sectors of 8 KiB", SectorBytes(ntfs).Put(11, 8192, 2).Bytes(), std::nullopt},
         {"nothing", std::string(512, '\0'), std::nullopt},
     };
