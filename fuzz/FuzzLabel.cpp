@@ -2,7 +2,9 @@
 // medium. Whatever the bytes, the label is exactly the bytes before the padding NULs; what of it
 // reaches the windows is valid UTF-8 without any control character (C0, DEL, C1) or bidirectional
 // or invisible format character; and it fits the 256-byte label buffer cut at a character
-// boundary.
+// boundary. A FAT label read in its code page comes out valid UTF-8, and one that was valid UTF-8
+// comes out as it was. A boot sector of any bytes reads as a volume that holds together or not at
+// all.
 #include "Utf8.h"
 
 #include "platform/drives/DriveServices.h"
@@ -62,5 +64,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)drives::SerialFromUuid(type, bytes.substr(1));
     }
     (void)drives::SerialFromUuidBytes(data, size);
+
+    // The first byte picks the code page, one of those a FAT volume may name.
+    if (!bytes.empty()) {
+        static constexpr std::string_view CodePages[] = {"CP932", "CP850", "CP437", "CP1252", "CP99999"};
+        const std::string_view codePage = CodePages[static_cast<unsigned char>(bytes[0]) % std::size(CodePages)];
+        const std::string_view label = bytes.substr(1);
+        const std::string text = drives::FatLabelText(label, codePage);
+        if (!fuzz::IsValidUtf8(text))
+            std::abort();
+        const std::string_view raw = label.substr(0, label.find('\0'));
+        if (fuzz::IsValidUtf8(raw) && text != raw)
+            std::abort();
+    }
+    if (const auto boot = drives::ParseBootSector(bytes)) {
+        if (boot->BytesPerSector < 256 || boot->BytesPerSector > 4096 || boot->SectorsPerCluster == 0 ||
+            (boot->SectorsPerCluster & (boot->SectorsPerCluster - 1)) != 0)
+            std::abort();
+    }
     return 0;
 }

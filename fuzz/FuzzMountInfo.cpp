@@ -13,12 +13,16 @@
 
 namespace {
 
-// A name as the kernel writes it into mountinfo.
-std::string Escaped(std::string_view name)
+// A name as the kernel writes it into mountinfo; the source and the type have "#" escaped too.
+enum class Field { Path, SourceOrType };
+
+std::string Escaped(std::string_view name, Field field = Field::Path)
 {
     std::string text;
     for (char c : name) {
-        if (c == ' ')
+        if (c == '#' && field == Field::SourceOrType)
+            text += "\\043";
+        else if (c == ' ')
             text += "\\040";
         else if (c == '\t')
             text += "\\011";
@@ -39,15 +43,16 @@ void ReadsBackTheSame(const drives::MountEntry& mount)
     const std::string line = std::to_string(mount.Id) + " " + std::to_string(mount.ParentId) + " " +
                              std::to_string(mount.Major) + ":" + std::to_string(mount.Minor) + " " +
                              Escaped(mount.Root) + " " + Escaped(mount.Target) + " rw shared:1 - " +
-                             Escaped(mount.FileSystemType) + " " + Escaped(mount.Source) + " rw";
+                             Escaped(mount.FileSystemType, Field::SourceOrType) + " " +
+                             Escaped(mount.Source, Field::SourceOrType) + " " + Escaped(mount.SuperOptions);
     const auto again = drives::ParseMountInfo(line);
     if (again.size() != 1)
         std::abort();
     const drives::MountEntry& read = again[0];
     if (read.Id != mount.Id || read.ParentId != mount.ParentId || read.Major != mount.Major ||
         read.Minor != mount.Minor || read.Root != mount.Root || read.Target != mount.Target ||
-        read.FileSystemType != mount.FileSystemType || read.Source != mount.Source || read.Pseudo != mount.Pseudo ||
-        read.Network != mount.Network)
+        read.FileSystemType != mount.FileSystemType || read.Source != mount.Source ||
+        read.SuperOptions != mount.SuperOptions || read.Pseudo != mount.Pseudo || read.Network != mount.Network)
         std::abort();
     if (mount.Id <= 0 || (mount.Pseudo && mount.Network) || mount.Target.empty())
         std::abort();
@@ -81,6 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                              .DeviceName = drive.Mount.Source,
                                              .DiskName = drive.Mount.Root};
             if (drives::DriveTypeFor(drive.Mount, device) > drives::DRIVE_RAMDISK)
+                std::abort();
+            // A FUSE daemon is remote by its subtype alone, whatever its source reads like.
+            if (drives::IsFuseType(drive.Mount.FileSystemType) && drives::IsRemoteMount(drive.Mount) &&
+                drives::FuseSubtype(drive.Mount).empty())
                 std::abort();
             (void)drives::FileSystemNameFor(drive.Mount.FileSystemType, drive.Mount.Major);
             (void)drives::MaxComponentLengthFor(drive.Mount.FileSystemType, drive.Mount.Minor);

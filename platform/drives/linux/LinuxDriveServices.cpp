@@ -42,6 +42,18 @@ BoundedProbe::Question<VolumeFacts> ProbeOnAWorker(std::shared_ptr<VolumeProbe> 
             }};
 }
 
+// FAT and FAT32 by the volume's own boot sector, else by the version udev or libblkid found, and
+// only where neither is known by the cluster count statvfs gives, which a FUSE driver may count
+// in units of its own.
+std::string FileSystemNameOf(std::string_view type, const VolumeFacts& facts)
+{
+    if (type == "vfat" && facts.Boot)
+        return facts.Boot->FileSystem;
+    if (type == "vfat" && facts.MediumVersion.starts_with("FAT"))
+        return facts.MediumVersion == "FAT32" ? "FAT32" : "FAT";
+    return FileSystemNameFor(type, facts.Space.Blocks);
+}
+
 } // namespace
 
 // The mount table's file, kept open from the scan that read it: the kernel marks a descriptor of
@@ -299,13 +311,15 @@ std::optional<DriveVolume> LinuxDriveServices::Volume(std::string_view rootPathN
     const auto facts = Answer(*drive, &RecentAnswer::ServedVolume);
     if (!facts)
         return std::nullopt;
-    const std::string_view type = drive->Mount.FileSystemType;
+    // A FUSE driver's device is named by what is on it, as the kernel's driver would name it.
+    const std::string_view type = facts->MediumType.empty() ? std::string_view(drive->Mount.FileSystemType)
+                                                            : std::string_view(facts->MediumType);
     return DriveVolume{
         .Label = facts->Label,
         .Serial = facts->Serial,
         .MaxComponentLength = MaxComponentLengthFor(type, facts->Space.NameMax),
         .Flags = facts->Space.ReadOnly ? FILE_READ_ONLY_VOLUME : 0,
-        .FileSystem = FileSystemNameFor(type, facts->Space.Blocks),
+        .FileSystem = FileSystemNameOf(type, *facts),
     };
 }
 
@@ -318,7 +332,7 @@ std::optional<DiskGeometry> LinuxDriveServices::DiskAnswer(std::string_view root
     const auto facts = Answer(*drive, question);
     if (!facts)
         return std::nullopt;
-    return GeometryFor(facts->Space, drive->Device.LogicalBlockSize);
+    return GeometryFor(facts->Space, drive->Device.LogicalBlockSize, facts->Boot);
 }
 
 std::optional<DriveGeometry> LinuxDriveServices::Geometry(std::string_view rootPathName)

@@ -152,7 +152,16 @@ std::string FirstLine(const std::filesystem::path& file)
     return line;
 }
 
-std::optional<MountIdentity> IdentityOf(int fd, const std::optional<MountIdentity>& expected)
+// A FUSE root that nobody has looked up yet has no attributes from its daemon: statx without a
+// sync answers inode 1 and mode 0, and the real inode once anyone has asked. The scan and every
+// query read it the same way, through the daemon, so both see the same inode. Other file systems
+// keep their root's attributes in the kernel, and a network server is spared the round trip.
+int StatxSyncFor(const MountEntry& mount)
+{
+    return IsFuseType(mount.FileSystemType) ? AT_STATX_SYNC_AS_STAT : AT_STATX_DONT_SYNC;
+}
+
+std::optional<MountIdentity> IdentityOf(int fd, const std::optional<MountIdentity>& expected, int sync)
 {
     constexpr unsigned Basic = STATX_TYPE | STATX_INO | STATX_BTIME;
     const auto fill = [](const struct statx& status) {
@@ -168,7 +177,7 @@ std::optional<MountIdentity> IdentityOf(int fd, const std::optional<MountIdentit
     // mount, whose table ID the scan checked: one call answers both, where the first asks two.
     if (expected && expected->UniqueId) {
         struct statx status {};
-        if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, Basic | STATX_MNT_ID_UNIQUE, &status) == 0 &&
+        if (::statx(fd, "", AT_EMPTY_PATH | sync, Basic | STATX_MNT_ID_UNIQUE, &status) == 0 &&
             (status.stx_mask & STATX_MNT_ID_UNIQUE)) {
             if (status.stx_mnt_id != *expected->UniqueId)
                 return std::nullopt;
@@ -180,7 +189,7 @@ std::optional<MountIdentity> IdentityOf(int fd, const std::optional<MountIdentit
     }
 
     struct statx status {};
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, Basic | STATX_MNT_ID, &status) != 0 ||
+    if (::statx(fd, "", AT_EMPTY_PATH | sync, Basic | STATX_MNT_ID, &status) != 0 ||
         !(status.stx_mask & STATX_MNT_ID))
         return std::nullopt;
     MountIdentity identity = fill(status);
@@ -289,7 +298,11 @@ LabelAndSerial FromKernel(int directoryFd, const MountEntry& mount, std::optiona
         if (::ioctl(directoryFd, FAT_IOCTL_GET_VOLUME_ID, &volumeId) == 0)
             found.Serial = settled.Serial = volumeId;
     }
-    if (!found.Serial) {
+    // NTFS and exFAT keep a serial number, not a UUID: whatever bytes their kernel drivers hand the
+    // generic request, the serial is read from the volume by its own rule, as under their FUSE
+    // drivers, so both give the same drive.
+    const bool serialOfItsOwn = type == "ntfs" || type == "ntfs3" || type == "exfat";
+    if (!found.Serial && !serialOfItsOwn) {
         fsuuid2 uuid{};
         if (::ioctl(directoryFd, FS_IOC_GETFSUUID, &uuid) == 0 && uuid.len <= sizeof uuid.uuid)
             found.Serial = settled.Serial = SerialFromUuidBytes(uuid.uuid, uuid.len);
@@ -299,51 +312,121 @@ LabelAndSerial FromKernel(int directoryFd, const MountEntry& mount, std::optiona
     return found;
 }
 
+// What udev or the superblock tells of the file system on a device, the label as its bytes.
+struct MediumRecord {
+    std::string Type;
+    std::string Version;
+    std::string Label;
+    std::optional<std::string> Uuid;
+};
+
 // What udev recorded when it probed the device; nothing where udev never ran.
-LabelAndSerial FromUdev(dev_t device, const MountEntry& mount)
+std::optional<MediumRecord> FromUdev(dev_t device)
 {
-    LabelAndSerial found;
     const auto* library = LabelLibraries::LoadUdev();
     if (!library)
-        return found;
+        return std::nullopt;
     std::unique_ptr<udev, decltype(library->Unref)> context(library->New(), library->Unref);
     if (!context)
-        return found;
+        return std::nullopt;
     std::unique_ptr<udev_device, decltype(library->DeviceUnref)> entry(
         library->DeviceFromDevnum(context.get(), 'b', device), library->DeviceUnref);
-    if (!entry || !library->Property(entry.get(), "ID_FS_TYPE"))
-        return found;
+    const char* type = entry ? library->Property(entry.get(), "ID_FS_TYPE") : nullptr;
+    if (!type)
+        return std::nullopt;
+    MediumRecord record;
+    record.Type = type;
+    const char* version = library->Property(entry.get(), "ID_FS_VERSION");
+    record.Version = version ? version : "";
     const char* label = library->Property(entry.get(), "ID_FS_LABEL_ENC");
-    found.Label = LabelText(DecodeUdevEscapes(label ? label : ""));
+    record.Label = DecodeUdevEscapes(label ? label : "");
     if (const char* uuid = library->Property(entry.get(), "ID_FS_UUID"))
-        found.Serial = SerialFromUuid(mount.FileSystemType, uuid);
-    return found;
+        record.Uuid = uuid;
+    return record;
+}
+
+// The device's node: the mount's source where it names the device, else the one libblkid finds.
+std::optional<std::string> DeviceNodeOf(dev_t device, const MountEntry& mount)
+{
+    struct stat status {};
+    if (mount.Source.starts_with("/dev/") && ::stat(mount.Source.c_str(), &status) == 0 && S_ISBLK(status.st_mode) &&
+        status.st_rdev == device)
+        return mount.Source;
+    const auto* blkid = LabelLibraries::LoadBlkid();
+    if (!blkid)
+        return std::nullopt;
+    std::unique_ptr<char, decltype(&std::free)> name(blkid->DevnoToDevname(device), &std::free);
+    if (!name)
+        return std::nullopt;
+    return std::string(name.get());
 }
 
 // Reads the superblock itself; needs read access to the device.
-LabelAndSerial FromBlkid(dev_t device, const MountEntry& mount)
+std::optional<MediumRecord> FromBlkid(dev_t device, const MountEntry& mount)
 {
-    LabelAndSerial found;
     const auto* blkid = LabelLibraries::LoadBlkid();
-    if (!blkid)
-        return found;
-    std::unique_ptr<char, decltype(&std::free)> name(blkid->DevnoToDevname(device), &std::free);
-    if (!name)
-        return found;
-    std::unique_ptr<blkid_struct_probe, decltype(blkid->FreeProbe)> probe(blkid->NewProbe(name.get()),
+    const auto node = blkid ? DeviceNodeOf(device, mount) : std::nullopt;
+    if (!node)
+        return std::nullopt;
+    std::unique_ptr<blkid_struct_probe, decltype(blkid->FreeProbe)> probe(blkid->NewProbe(node->c_str()),
                                                                          blkid->FreeProbe);
     if (!probe)
-        return found;
+        return std::nullopt;
     blkid->EnableSuperblocks(probe.get(), 1);
-    blkid->SetSuperblocksFlags(probe.get(), BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE);
+    blkid->SetSuperblocksFlags(probe.get(), BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE |
+                                                BLKID_SUBLKS_VERSION);
     if (blkid->SafeProbe(probe.get()) != 0)
-        return found;
-    const char* value = nullptr;
-    found.Label = (blkid->LookupValue(probe.get(), "LABEL", &value, nullptr) == 0 && value) ? LabelText(value)
-                                                                                           : std::string();
-    if (blkid->LookupValue(probe.get(), "UUID", &value, nullptr) == 0 && value)
-        found.Serial = SerialFromUuid(mount.FileSystemType, value);
+        return std::nullopt;
+    const auto value = [&](const char* name) -> std::optional<std::string> {
+        const char* found = nullptr;
+        if (blkid->LookupValue(probe.get(), name, &found, nullptr) == 0 && found)
+            return std::string(found);
+        return std::nullopt;
+    };
+    MediumRecord record;
+    record.Type = value("TYPE").value_or("");
+    record.Version = value("VERSION").value_or("");
+    record.Label = value("LABEL").value_or("");
+    record.Uuid = value("UUID");
+    return record;
+}
+
+std::optional<MediumRecord> MediumOf(dev_t device, const MountEntry& mount)
+{
+    auto record = FromUdev(device);
+    return record ? record : FromBlkid(device, mount);
+}
+
+// The label and serial as the file system's own driver gives them: a FAT label decoded from its
+// code page, the serial by the rule of the file system.
+LabelAndSerial LabelAndSerialOf(const MediumRecord& record, std::string_view fileSystemType, const MountEntry& mount)
+{
+    LabelAndSerial found;
+    found.Label = IsFatType(fileSystemType) ? FatLabelText(record.Label, FatCodePage(mount.SuperOptions))
+                                            : LabelText(record.Label);
+    if (record.Uuid)
+        found.Serial = SerialFromUuid(fileSystemType, *record.Uuid);
     return found;
+}
+
+// The first sector of a FAT, exFAT or NTFS volume, where the device lets itself be read.
+std::optional<BootSector> BootSectorOf(dev_t device, std::string_view fileSystemType, const MountEntry& mount)
+{
+    if (!IsFatType(fileSystemType) && fileSystemType != "exfat" && fileSystemType != "ntfs" &&
+        fileSystemType != "ntfs3")
+        return std::nullopt;
+    const auto node = DeviceNodeOf(device, mount);
+    if (!node)
+        return std::nullopt;
+    const Descriptor volume(::open(node->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    struct stat status {};
+    // The node is read only while it still is the mount's device.
+    if (!volume || ::fstat(volume.Get(), &status) != 0 || !S_ISBLK(status.st_mode) || status.st_rdev != device)
+        return std::nullopt;
+    std::array<char, 512> sector{};
+    if (::pread(volume.Get(), sector.data(), sector.size(), 0) != static_cast<ssize_t>(sector.size()))
+        return std::nullopt;
+    return ParseBootSector(std::string_view(sector.data(), sector.size()));
 }
 
 } // namespace
@@ -419,18 +502,32 @@ SpaceFacts SpaceOf(const struct statfs& status)
 }
 
 // The label and serial, from the file system's own ioctls where the descriptor can ask them (or
-// none is left to ask), else from what udev or the superblock tells.
+// none is left to ask), else from what udev or the superblock tells; and the boot sector of a
+// volume that has one.
 void FindLabelAndSerial(VolumeFacts& facts, int directoryFd, bool askKernel, const MountEntry& mount,
                         SettledAnswers::Answers settled)
 {
+    const auto device = BlockDeviceOf(mount);
+    // A FUSE driver over a device (ntfs-3g, exfat-fuse, fusefat named after its device) answers
+    // for the file system on it, which is named and read as the kernel's own driver of that file
+    // system would be: the daemon's answers play no part.
+    if (device && IsFuseType(mount.FileSystemType)) {
+        if (const auto record = MediumOf(*device, mount); record && !record->Type.empty()) {
+            const LabelAndSerial found = LabelAndSerialOf(*record, record->Type, mount);
+            facts.MediumType = record->Type;
+            facts.MediumVersion = record->Version;
+            facts.Label = found.Label.value_or(std::string());
+            facts.Serial = found.Serial.value_or(0);
+            facts.Boot = BootSectorOf(*device, record->Type, mount);
+            return;
+        }
+    }
     LabelAndSerial found;
     if (askKernel)
         found = FromKernel(directoryFd, mount, facts.Identity.UniqueId, settled);
-    if (!found.Label || !found.Serial) {
-        if (const auto device = BlockDeviceOf(mount)) {
-            LabelAndSerial recorded = FromUdev(*device, mount);
-            if (!recorded.Label && !recorded.Serial)
-                recorded = FromBlkid(*device, mount);
+    if ((!found.Label || !found.Serial) && device) {
+        if (const auto record = MediumOf(*device, mount)) {
+            const LabelAndSerial recorded = LabelAndSerialOf(*record, mount.FileSystemType, mount);
             if (!found.Label)
                 found.Label = recorded.Label;
             if (!found.Serial)
@@ -439,6 +536,8 @@ void FindLabelAndSerial(VolumeFacts& facts, int directoryFd, bool askKernel, con
     }
     facts.Label = found.Label.value_or(std::string());
     facts.Serial = found.Serial.value_or(0);
+    if (device)
+        facts.Boot = BootSectorOf(*device, mount.FileSystemType, mount);
 }
 
 } // namespace
@@ -467,7 +566,7 @@ std::optional<VolumeFacts> LinuxVolumeProbe::Probe(const MountEntry& mount, cons
     const Descriptor mountPoint(fd);
     if (!mountPoint)
         return std::nullopt;
-    const auto identity = IdentityOf(mountPoint.Get(), expected);
+    const auto identity = IdentityOf(mountPoint.Get(), expected, StatxSyncFor(mount));
     if (!identity || identity->MountId != static_cast<std::uint64_t>(mount.Id) ||
         (expected && !SameMount(*expected, *identity)))
         return std::nullopt;

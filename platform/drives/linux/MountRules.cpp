@@ -1,14 +1,19 @@
 #include "MountRules.h"
 
 #include "platform/drives/DriveServices.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
+
+#include <iconv.h>
 
 namespace drives {
 
@@ -27,10 +32,17 @@ bool IsRamFileSystem(std::string_view type)
 
 bool IsNetworkType(std::string_view type)
 {
-    constexpr std::array<std::string_view, 10> Types{"cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs",
-                                                     "9p", "ceph", "glusterfs", "fuse.glusterfs", "afs"};
+    constexpr std::array<std::string_view, 8> Types{"cifs", "smb3", "smbfs", "sshfs", "9p", "ceph", "glusterfs", "afs"};
     return type.starts_with("nfs") || std::find(Types.begin(), Types.end(), type) != Types.end();
 }
+
+// FUSE daemons whose files live on a server or in a cloud store, by the subtype they mount with.
+// Sorted, for the binary search.
+constexpr std::array<std::string_view, 19> NetworkFuseSubtypes{
+    "blobfuse",  "blobfuse2", "ceph-fuse", "curlftpfs", "davfs",  "gcsfuse", "glusterfs",
+    "goofys",    "httpdirfs", "juicefs",   "mfs",       "ossfs",  "rclone",  "s3backer",
+    "s3fs",      "seaweedfs", "smbnetfs",  "sshfs",     "webdavfs"};
+static_assert(std::is_sorted(NetworkFuseSubtypes.begin(), NetworkFuseSubtypes.end()));
 
 // "server:/export" or "//server/share"; a local device path never looks like either.
 bool IsNetworkSource(std::string_view source)
@@ -45,14 +57,14 @@ bool IsNetworkSource(std::string_view source)
 // something else (a daemon that reports no source, an overlay of other mounts). The names libmount
 // lists, so that a mount is judged as findmnt and the other tools on the machine judge it; sorted,
 // for the binary search.
-constexpr std::array<std::string_view, 55> PseudoFileSystems{
+constexpr std::array<std::string_view, 58> PseudoFileSystems{
     "anon_inodefs", "apparmorfs", "autofs", "bdev", "binder", "binfmt_misc", "bpf", "cgroup", "cgroup2",
     "configfs", "cpuset", "debugfs", "devfs", "devpts", "devtmpfs", "dlmfs", "dmabuf", "drm", "efivarfs",
     "fuse", "fuse.archivemount", "fuse.avfsd", "fuse.dumpfs", "fuse.encfs", "fuse.gvfs-fuse-daemon",
-    "fuse.gvfsd-fuse", "fuse.lxcfs", "fuse.rofiles-fuse", "fuse.vmware-vmblock", "fuse.xwmfs", "fusectl",
-    "hugetlbfs", "ipathfs", "mqueue", "nfsd", "none", "nsfs", "overlay", "pipefs", "proc", "pstore", "ramfs",
-    "resctrl", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "smackfs", "sockfs", "spufs", "sysfs",
-    "tmpfs", "tracefs", "vboxsf", "virtiofs"};
+    "fuse.gvfsd-fuse", "fuse.kio-fuse", "fuse.lxcfs", "fuse.portal", "fuse.rofiles-fuse", "fuse.vmware-vmblock",
+    "fuse.xwmfs", "fusectl", "hugetlbfs", "ipathfs", "mqueue", "nfsd", "none", "nsfs", "overlay", "pidfs",
+    "pipefs", "proc", "pstore", "ramfs", "resctrl", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "smackfs",
+    "sockfs", "spufs", "sysfs", "tmpfs", "tracefs", "vboxsf", "virtiofs"};
 static_assert(std::is_sorted(PseudoFileSystems.begin(), PseudoFileSystems.end()));
 
 bool OnPseudoList(std::string_view type)
@@ -72,8 +84,11 @@ bool OnNetworkList(std::string_view type)
            std::find(Types.begin(), Types.end(), type) != Types.end();
 }
 
-// The kernel writes a space, tab, newline or backslash in a name as a three-digit octal escape;
-// no other sequence is one of its escapes, so any other backslash stays as it is.
+// The kernel writes a space, tab, newline or backslash in a name as a three-digit octal escape,
+// and a "#" too in the source and the type (so that fstab-like readers take none for a comment);
+// no other sequence is one of its escapes, so any other backslash stays as it is. The escapes are
+// decoded in every field: the kernel writes a backslash itself as one, so no decoded "\043" can
+// have been written as it stands.
 std::string Unescaped(std::string_view field)
 {
     std::string text;
@@ -85,6 +100,7 @@ std::string Unescaped(std::string_view field)
                                  : code == "011" ? '\t'
                                  : code == "012" ? '\n'
                                  : code == "134" ? '\\'
+                                 : code == "043" ? '#'
                                                  : '\0';
             if (decoded) {
                 text.push_back(decoded);
@@ -137,6 +153,7 @@ std::optional<MountEntry> ParseMountInfoLine(std::string_view line)
     mount.Target = Unescaped(fields[4]);
     mount.FileSystemType = Unescaped(type);
     mount.Source = Unescaped(separator[2]);
+    mount.SuperOptions = Unescaped(separator[3]);
     mount.Pseudo = OnPseudoList(mount.FileSystemType);
     mount.Network = OnNetworkList(mount.FileSystemType);
     return mount;
@@ -180,6 +197,45 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text)
     return mounts;
 }
 
+bool IsFuseType(std::string_view fileSystemType)
+{
+    return fileSystemType == "fuse" || fileSystemType == "fuseblk" || fileSystemType.starts_with("fuse.");
+}
+
+std::string FuseSubtype(const MountEntry& mount)
+{
+    const std::string_view type = mount.FileSystemType;
+    if (type.starts_with("fuse."))
+        return std::string(type.substr(5));
+    if (type != "fuse" && type != "fuseblk")
+        return {};
+    const std::size_t hash = mount.Source.find('#');
+    return hash == std::string::npos ? std::string() : mount.Source.substr(0, hash);
+}
+
+bool IsRemoteMount(const MountEntry& mount)
+{
+    if (IsFuseType(mount.FileSystemType)) {
+        // A pool of local branches ("/disk1:/disk2") or any name a daemon likes reads like
+        // host:path; only what the daemon is tells.
+        const std::string subtype = FuseSubtype(mount);
+        return std::binary_search(NetworkFuseSubtypes.begin(), NetworkFuseSubtypes.end(), subtype);
+    }
+    return mount.Network || IsNetworkType(mount.FileSystemType) || IsNetworkSource(mount.Source);
+}
+
+std::optional<std::string> MountOption(std::string_view options, std::string_view name)
+{
+    while (!options.empty()) {
+        const std::size_t comma = options.find(',');
+        const std::string_view option = options.substr(0, comma);
+        if (option.size() > name.size() && option.starts_with(name) && option[name.size()] == '=')
+            return std::string(option.substr(name.size() + 1));
+        options.remove_prefix(comma == std::string_view::npos ? options.size() : comma + 1);
+    }
+    return std::nullopt;
+}
+
 bool IsDriveMount(const MountEntry& mount)
 {
     const std::string_view type = mount.FileSystemType;
@@ -199,8 +255,7 @@ bool IsDriveMount(const MountEntry& mount)
 
 FileSystemKey FileSystemKeyOf(const MountEntry& mount)
 {
-    const bool network = mount.Network || IsNetworkType(mount.FileSystemType) || IsNetworkSource(mount.Source);
-    return {mount.Major, mount.Minor, network ? mount.Source : std::string()};
+    return {mount.Major, mount.Minor, IsRemoteMount(mount) ? mount.Source : std::string()};
 }
 
 std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
@@ -284,7 +339,7 @@ std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
 std::uint32_t DriveTypeFor(const MountEntry& mount, const DeviceFacts& device)
 {
     const std::string_view type = mount.FileSystemType;
-    if (mount.Network || IsNetworkType(type) || IsNetworkSource(mount.Source))
+    if (IsRemoteMount(mount))
         return DRIVE_REMOTE;
     const auto deviceIs = [&](std::string_view prefix) {
         return device.DeviceName.starts_with(prefix) || device.DiskName.starts_with(prefix);
@@ -305,7 +360,7 @@ ProbeRoad ProbeRoadFor(const MountEntry& mount, const DeviceFacts& device)
     const std::string_view type = mount.FileSystemType;
     // A FUSE file system answers through its daemon, even over a local disk (fuseblk); an automount
     // point may start a mount of anything on first touch.
-    if (type == "fuse" || type == "fuseblk" || type.starts_with("fuse.") || type == "autofs")
+    if (IsFuseType(type) || type == "autofs")
         return ProbeRoad::Bounded;
     // Block devices that are a server in disguise.
     for (std::string_view remote : {"nbd", "rbd", "drbd"}) {
@@ -370,6 +425,107 @@ std::string LabelText(std::string_view bytes)
     return std::string(bytes.substr(0, bytes.find('\0')));
 }
 
+bool IsFatType(std::string_view fileSystemType)
+{
+    return fileSystemType == "vfat" || fileSystemType == "msdos";
+}
+
+std::string FatCodePage(std::string_view superOptions)
+{
+    const auto given = MountOption(superOptions, "codepage");
+    const bool digits = given && !given->empty() && given->size() <= 5 &&
+                        std::all_of(given->begin(), given->end(), [](char c) { return c >= '0' && c <= '9'; });
+    // Deliberate: codepage=437 reads as none given, since the kernel writes it for every vfat
+    // mount that named no code page.
+    if (!digits || *given == "437")
+        return "CP932";
+    return "CP" + *given;
+}
+
+namespace {
+
+bool IsValidUtf8(std::string_view text)
+{
+    while (!text.empty()) {
+        const std::size_t length = utf8::SequenceLength(text);
+        if (length == 0)
+            return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+// glibc's converters, opened once per code page and thread: iconv keeps its shift state in the
+// descriptor, which two threads must not share.
+class CodePageDecoder {
+public:
+    explicit CodePageDecoder(const std::string& codePage)
+        : descriptor_(::iconv_open("UTF-8", codePage.c_str()))
+    {
+    }
+    ~CodePageDecoder()
+    {
+        if (Open())
+            ::iconv_close(descriptor_);
+    }
+    CodePageDecoder(const CodePageDecoder&) = delete;
+    CodePageDecoder& operator=(const CodePageDecoder&) = delete;
+
+    bool Open() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
+
+    std::string Decode(std::string_view bytes)
+    {
+        std::string text;
+        ::iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(bytes.data());
+        std::size_t inLeft = bytes.size();
+        while (inLeft > 0) {
+            std::array<char, 64> chunk{};
+            char* out = chunk.data();
+            std::size_t outLeft = chunk.size();
+            const std::size_t done = ::iconv(descriptor_, &in, &inLeft, &out, &outLeft);
+            const int error = errno;
+            text.append(chunk.data(), static_cast<std::size_t>(out - chunk.data()));
+            if (done != static_cast<std::size_t>(-1) || error == E2BIG)
+                continue;
+            // A byte the code page does not map, or a lead byte without its second: one U+FFFD
+            // for it, and the next byte read afresh.
+            text += utf8::ReplacementCharacter;
+            ++in;
+            --inLeft;
+            ::iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+        }
+        return text;
+    }
+
+private:
+    iconv_t descriptor_;
+};
+
+} // namespace
+
+std::string FatLabelText(std::string_view bytes, std::string_view codePage)
+{
+    const std::string label = LabelText(bytes);
+    // Deliberate: valid UTF-8 stays, though Windows would read it in the code page as well; the
+    // Linux tools write labels so, and their bytes make no Japanese text in code page 932.
+    if (IsValidUtf8(label))
+        return label;
+    thread_local std::map<std::string, std::unique_ptr<CodePageDecoder>, std::less<>> decoders;
+    auto found = decoders.find(codePage);
+    if (found == decoders.end())
+        found = decoders.emplace(std::string(codePage), std::make_unique<CodePageDecoder>(std::string(codePage))).first;
+    CodePageDecoder* decoder = found->second.get();
+    if (!decoder->Open()) {
+        // A codepage= that glibc does not know: the label is still read as Japanese Windows reads it.
+        thread_local CodePageDecoder Japanese("CP932");
+        decoder = &Japanese;
+        if (!decoder->Open())
+            return label;
+    }
+    return decoder->Decode(label);
+}
+
 std::uint32_t SerialFromUuid(std::string_view fileSystemType, std::string_view uuid)
 {
     std::string digits;
@@ -398,7 +554,88 @@ std::uint32_t SerialFromUuidBytes(const unsigned char* bytes, std::size_t length
            std::uint32_t{bytes[3]};
 }
 
-DiskGeometry GeometryFor(const SpaceFacts& space, std::uint32_t logicalBlockSize)
+namespace {
+
+std::uint64_t LittleEndian(std::string_view bytes, std::size_t offset, std::size_t length)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = length; i > 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[offset + i - 1]);
+    return value;
+}
+
+bool PowerOfTwo(std::uint64_t n)
+{
+    return n != 0 && (n & (n - 1)) == 0;
+}
+
+std::optional<BootSector> NtfsBootSector(std::string_view sector)
+{
+    const auto bytesPerSector = static_cast<std::uint32_t>(LittleEndian(sector, 11, 2));
+    const auto clusterByte = static_cast<std::uint32_t>(LittleEndian(sector, 13, 1));
+    // Clusters of more than 128 sectors are written as a negative power of two; NTFS knows none of
+    // more than 2^16 sectors.
+    const std::uint32_t sectorsPerCluster = clusterByte <= 0x80 ? clusterByte
+                                            : clusterByte >= 0xF0 ? 1u << (256 - clusterByte)
+                                                                  : 0;
+    const std::uint64_t sectors = LittleEndian(sector, 0x28, 8);
+    if (bytesPerSector < 256 || bytesPerSector > 4096 || !PowerOfTwo(bytesPerSector) || !PowerOfTwo(sectorsPerCluster))
+        return std::nullopt;
+    return BootSector{"NTFS", bytesPerSector, sectorsPerCluster, sectors / sectorsPerCluster};
+}
+
+std::optional<BootSector> ExfatBootSector(std::string_view sector)
+{
+    const auto sectorShift = static_cast<std::uint32_t>(LittleEndian(sector, 108, 1));
+    const auto clusterShift = static_cast<std::uint32_t>(LittleEndian(sector, 109, 1));
+    if (sectorShift < 9 || sectorShift > 12 || clusterShift > 25 - sectorShift)
+        return std::nullopt;
+    return BootSector{"exFAT", 1u << sectorShift, 1u << clusterShift, LittleEndian(sector, 92, 4)};
+}
+
+// The count of data clusters decides between FAT12 and FAT16, and Windows, like Linux, takes a
+// FAT without a 16-bit FAT size for FAT32.
+std::optional<BootSector> FatBootSector(std::string_view sector)
+{
+    const auto jump = static_cast<unsigned char>(sector[0]);
+    const auto bytesPerSector = static_cast<std::uint32_t>(LittleEndian(sector, 11, 2));
+    const auto sectorsPerCluster = static_cast<std::uint32_t>(LittleEndian(sector, 13, 1));
+    const std::uint64_t reserved = LittleEndian(sector, 14, 2);
+    const std::uint64_t fats = LittleEndian(sector, 16, 1);
+    const std::uint64_t rootEntries = LittleEndian(sector, 17, 2);
+    const std::uint64_t sectors16 = LittleEndian(sector, 19, 2);
+    const std::uint64_t fatSize16 = LittleEndian(sector, 22, 2);
+    const std::uint64_t sectors32 = LittleEndian(sector, 32, 4);
+    const std::uint64_t fatSize32 = LittleEndian(sector, 36, 4);
+    if ((jump != 0xEB && jump != 0xE9) || bytesPerSector < 512 || bytesPerSector > 4096 ||
+        !PowerOfTwo(bytesPerSector) || !PowerOfTwo(sectorsPerCluster) || sectorsPerCluster > 128 || reserved == 0 ||
+        fats == 0)
+        return std::nullopt;
+    const bool fat32 = fatSize16 == 0;
+    const std::uint64_t fatSize = fat32 ? fatSize32 : fatSize16;
+    const std::uint64_t sectors = sectors16 != 0 ? sectors16 : sectors32;
+    const std::uint64_t rootSectors = (rootEntries * 32 + bytesPerSector - 1) / bytesPerSector;
+    const std::uint64_t system = reserved + fats * fatSize + rootSectors;
+    if (fatSize == 0 || sectors <= system)
+        return std::nullopt;
+    return BootSector{fat32 ? "FAT32" : "FAT", bytesPerSector, sectorsPerCluster, (sectors - system) / sectorsPerCluster};
+}
+
+} // namespace
+
+std::optional<BootSector> ParseBootSector(std::string_view firstSector)
+{
+    if (firstSector.size() < 512 || firstSector[510] != '\x55' || firstSector[511] != '\xAA')
+        return std::nullopt;
+    const std::string_view oem = firstSector.substr(3, 8);
+    if (oem == "NTFS    ")
+        return NtfsBootSector(firstSector);
+    if (oem == "EXFAT   ")
+        return ExfatBootSector(firstSector);
+    return FatBootSector(firstSector);
+}
+
+DiskGeometry GeometryFor(const SpaceFacts& space, std::uint32_t logicalBlockSize, const std::optional<BootSector>& boot)
 {
     DiskGeometry geometry;
     geometry.BytesPerSector = logicalBlockSize ? logicalBlockSize : 512;
@@ -409,6 +646,15 @@ DiskGeometry GeometryFor(const SpaceFacts& space, std::uint32_t logicalBlockSize
     geometry.FreeBytesAvailable = std::min(SaturatingProduct(space.BlocksAvailable, space.FragmentSize),
                                            geometry.TotalBytes);
     geometry.TotalFreeBytes = std::min(SaturatingProduct(space.BlocksFree, space.FragmentSize), geometry.TotalBytes);
+    // Deliberate: the byte counts above stay statvfs's, what df prints, even where a driver counts
+    // the whole volume and the boot sector only its clusters.
+    if (boot) {
+        geometry.BytesPerSector = boot->BytesPerSector;
+        geometry.SectorsPerCluster = boot->SectorsPerCluster;
+        geometry.TotalClusters = Clamp32(boot->Clusters);
+        const std::uint64_t clusterBytes = std::uint64_t{boot->BytesPerSector} * boot->SectorsPerCluster;
+        geometry.FreeClusters = Clamp32(std::min(geometry.FreeBytesAvailable / clusterBytes, boot->Clusters));
+    }
     return geometry;
 }
 

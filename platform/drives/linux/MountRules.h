@@ -24,6 +24,7 @@ struct MountEntry {
     std::string Target;         // where it is mounted
     std::string FileSystemType; // as the kernel names it ("ext4", "fuse.sshfs")
     std::string Source;
+    std::string SuperOptions; // the file system's own options ("rw,codepage=932")
     bool Pseudo = false;  // a pseudo file system, by the list util-linux keeps (MountRules.cpp)
     bool Network = false; // a network file system, by util-linux's list of those
 };
@@ -54,6 +55,23 @@ struct LinuxDrive {
 
 // Parses mountinfo text as the kernel writes it; a line that is not a mount is skipped.
 std::vector<MountEntry> ParseMountInfo(std::string_view text);
+
+// A file system served by a user-space daemon: "fuse", "fuseblk" (over a block device the kernel
+// opened for it) and "fuse.SUBTYPE".
+bool IsFuseType(std::string_view fileSystemType);
+
+// The daemon's name of a FUSE file system: the part after "fuse." of its type, or for a bare
+// "fuse" or "fuseblk" the part before "#" of its source, as older mount helpers wrote it
+// ("sshfs#user@host:"). Empty for any other mount.
+std::string FuseSubtype(const MountEntry& mount);
+
+// Whether the mount's data lives on a server: a network file system, or a FUSE daemon known to
+// talk to one (judged by its subtype alone: a FUSE source is whatever the daemon chose to write).
+bool IsRemoteMount(const MountEntry& mount);
+
+// The value of one option of a comma-separated list ("codepage" in "rw,codepage=932"); none
+// where the option is absent or stands without "=".
+std::optional<std::string> MountOption(std::string_view options, std::string_view name);
 
 // Whether a mount may hold the user's data, judged on the entry alone (zero-size file systems are
 // judged later, from their figures).
@@ -95,6 +113,20 @@ std::string DecodeUdevEscapes(std::string_view text);
 // padded with NULs. What a person sees of them is made printable where it is shown.
 std::string LabelText(std::string_view bytes);
 
+// Whether a file system type (the kernel's, or the one found on a FUSE driver's device) is FAT.
+bool IsFatType(std::string_view fileSystemType);
+
+// The iconv name of the code page FAT keeps its label in: the volume's codepage= option, where the
+// one who mounted it gave it, else 932, the OEM code page of the Japanese system these windows are
+// written for. The kernel writes its own default, codepage=437, for every vfat mount that named
+// none, so that value tells nothing.
+std::string FatCodePage(std::string_view superOptions);
+
+// A FAT label as Windows shows it: bytes that are valid UTF-8 as they stand stay as they are (the
+// Linux tools write labels so); any other label is read in the code page, a byte that it does not
+// map becoming U+FFFD. Up to the first NUL, like every label.
+std::string FatLabelText(std::string_view bytes, std::string_view codePage);
+
 // The serial number from a file-system UUID as blkid and udev write it: the first 32 bits, except
 // for NTFS, whose serial is the low half of its 64-bit number. 0 when there are no 8 hex digits.
 std::uint32_t SerialFromUuid(std::string_view fileSystemType, std::string_view uuid);
@@ -115,7 +147,24 @@ struct SpaceFacts {
 // Both free-space answers of one statvfs.
 struct DiskGeometry : DriveGeometry, DriveSpace {};
 
-// Clusters are statvfs fragments; sectors are the device's logical blocks.
-DiskGeometry GeometryFor(const SpaceFacts& space, std::uint32_t logicalBlockSize);
+// What the boot sector of a FAT, exFAT or NTFS volume says of it, read as Windows reads it.
+struct BootSector {
+    std::string FileSystem; // "FAT", "FAT32", "exFAT" or "NTFS"
+    std::uint32_t BytesPerSector = 0;
+    std::uint32_t SectorsPerCluster = 0;
+    std::uint64_t Clusters = 0; // data clusters (FAT), the cluster heap (exFAT), the volume (NTFS)
+
+    bool operator==(const BootSector&) const = default;
+};
+
+// Reads the first sector of a volume; empty where it is no FAT, exFAT or NTFS boot sector that
+// holds together.
+std::optional<BootSector> ParseBootSector(std::string_view firstSector);
+
+// Clusters are statvfs fragments; sectors are the device's logical blocks. Where the volume's own
+// boot sector could be read, its sectors and clusters stand instead; the byte counts stay
+// statvfs's, what df prints.
+DiskGeometry GeometryFor(const SpaceFacts& space, std::uint32_t logicalBlockSize,
+                         const std::optional<BootSector>& boot = std::nullopt);
 
 } // namespace drives

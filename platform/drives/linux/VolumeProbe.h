@@ -42,6 +42,13 @@ struct VolumeFacts {
     SpaceFacts Space;
     std::string Label;        // valid UTF-8; only with ProbeDepth::Volume
     std::uint32_t Serial = 0; // only with ProbeDepth::Volume
+    // Also only with ProbeDepth::Volume. Where a FUSE driver serves a device, the file system on it
+    // ("ntfs", "exfat", "vfat") and its version where it has one ("FAT16"); empty where the mount's
+    // own type names the file system.
+    std::string MediumType;
+    std::string MediumVersion;
+    // The boot sector of a FAT, exFAT or NTFS volume, where the device can be read.
+    std::optional<BootSector> Boot;
 };
 
 // The place where the provider asks the kernel. Tests put a stand-in here.

@@ -337,6 +337,65 @@ TEST_F(LinuxDriveServicesTest, AnswersFromTheFiguresOfTheMount)
     EXPECT_FALSE(services.GetDiskFreeSpaceExA("H:\\", available, total, totalFree));
 }
 
+// ntfs-3g, exfat-fuse and fusefat answer for the file system on their device: its name, the long
+// names it keeps, and the geometry of its boot sector where the device could be read, else the
+// FAT version udev or libblkid found and statvfs's figures. A FUSE file system over no device
+// keeps its own name.
+TEST_F(LinuxDriveServicesTest, AFuseDriversDeviceAnswersForTheFileSystemOnIt)
+{
+    std::ofstream(mountInfo_, std::ios::trunc) << "27 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                                                   "50 27 7:0 / /mnt/ntfs rw - fuseblk /dev/loop0 rw\n"
+                                                   "51 27 0:60 / /mnt/fat rw - fuse.fusefat /dev/loop1 rw\n"
+                                                   "52 27 0:61 / /mnt/fat32 rw - fuse.fusefat /dev/loop2 rw\n"
+                                                   "53 27 0:62 / /mnt/view rw - fuse.bindfs /srv rw\n";
+    struct Case {
+        const char* Target;
+        VolumeFacts Facts;
+        const char* MediumType;
+        const char* MediumVersion;
+        std::optional<BootSector> Boot;
+        const char* FileSystem;
+        std::uint32_t SectorsPerCluster, TotalClusters;
+    };
+    const std::vector<Case> cases{
+        {"/mnt/ntfs", Facts(4096, 4095, 3470, "ZOONTFS", 0x79BDDF2E, 50), "ntfs", "", BootSector{"NTFS", 512, 8, 4095},
+         "NTFS", 8, 4095},
+        {"/mnt/fat", Facts(1024, 16334, 16334, "写真", 0x9C3E1A2B, 51), "vfat", "FAT16", BootSector{"FAT", 512, 4, 8167},
+         "FAT", 4, 8167},
+        {"/mnt/fat32", Facts(1024, 20000, 20000, "", 0x12345678, 52), "vfat", "FAT32", std::nullopt, "FAT32", 2, 20000},
+        {"/mnt/view", Facts(4096, 100, 50, "", 0, 53), "", "", std::nullopt, "fuse.bindfs", 8, 100},
+    };
+    for (const Case& c : cases) {
+        VolumeFacts& facts = probe_->Volumes[c.Target] = c.Facts;
+        facts.MediumType = c.MediumType;
+        facts.MediumVersion = c.MediumVersion;
+        facts.Boot = c.Boot;
+    }
+    auto services = Services();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Target);
+        std::string root;
+        for (const LinuxDrive& drive : services.Drives())
+            if (drive.Mount.Target == c.Target)
+                root = std::string(1, drive.Letter) + ":\\";
+        ASSERT_FALSE(root.empty());
+        const Volume volume = ReadVolume(services, root);
+        ASSERT_TRUE(volume.Read);
+        EXPECT_EQ(volume.FileSystem, c.FileSystem);
+        EXPECT_EQ(volume.Label, c.Facts.Label);
+        EXPECT_EQ(volume.Serial, c.Facts.Serial);
+        EXPECT_EQ(volume.MaxLength, 255u);
+        std::uint32_t sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+        ASSERT_TRUE(services.GetDiskFreeSpaceA(root, sectorsPerCluster, bytesPerSector, freeClusters, totalClusters));
+        EXPECT_EQ(bytesPerSector, 512u);
+        EXPECT_EQ(sectorsPerCluster, c.SectorsPerCluster);
+        EXPECT_EQ(totalClusters, c.TotalClusters);
+        std::uint64_t available = 0, total = 0, totalFree = 0;
+        ASSERT_TRUE(services.GetDiskFreeSpaceExA(root, available, total, totalFree));
+        EXPECT_EQ(total, c.Facts.Space.Blocks * c.Facts.Space.FragmentSize);
+    }
+}
+
 TEST_F(LinuxDriveServicesTest, LaterProbesCheckAgainstTheIdentitySeenAtTheScan)
 {
     auto services = Services();

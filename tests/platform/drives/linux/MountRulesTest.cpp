@@ -3,13 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace drives {
+
+void PrintTo(const BootSector& boot, std::ostream* out)
+{
+    *out << boot.FileSystem << " " << boot.BytesPerSector << " x " << boot.SectorsPerCluster << " x " << boot.Clusters;
+}
+
 namespace {
 
 std::string Fixture(const std::string& name)
@@ -130,24 +139,30 @@ TEST(ParseMountInfo, ReadsEveryShapeOfLineTheKernelWrites)
     struct Case {
         const char* What;
         std::string Line;
-        std::string Root, Target, Type, Source;
+        std::string Root, Target, Type, Source, SuperOptions;
     };
     const std::vector<Case> cases{
-        {"no optional fields", "30 27 8:1 / /a rw - ext4 /dev/sda1 rw", "/", "/a", "ext4", "/dev/sda1"},
+        {"no optional fields", "30 27 8:1 / /a rw - ext4 /dev/sda1 rw", "/", "/a", "ext4", "/dev/sda1", "rw"},
         {"several optional fields", "30 27 8:1 / /a rw shared:1 master:2 propagate_from:3 unbindable - ext4 x rw",
-         "/", "/a", "ext4", "x"},
-        {"empty source", "30 27 0:5 / /a rw - tmpfs  rw", "/", "/a", "tmpfs", ""},
-        {"a dash inside a field", "30 27 0:5 /- /a-b rw - fuse.x-y s-t rw,a-b", "/-", "/a-b", "fuse.x-y", "s-t"},
-        {"a second separator later", "30 27 0:5 / /a rw - tmpfs - rw - x", "/", "/a", "tmpfs", "-"},
-        {"a carriage return belongs to the options", "30 27 0:5 / /a rw - tmpfs t rw\r", "/", "/a", "tmpfs", "t"},
-        {"escapes", R"(30 27 0:5 /a\040b /c\011d\012e\134f rw - fuse.a\040b s\134\040 rw)", "/a b", "/c\td\ne\\f",
-         "fuse.a b", "s\\ "},
-        {"an escaped backslash before digits stays a backslash and digits", R"(30 27 0:5 / /a\134040 rw - t s rw)",
-         "/", "/a\\040", "t", "s"},
-        {"other octal sequences are no escapes", R"(30 27 0:5 / /a\101\000\777 rw - t s rw)", "/",
-         R"(/a\101\000\777)", "t", "s"},
-        {"an escape cut short", R"(30 27 0:5 / /a\04 rw - t s\1 rw)", "/", R"(/a\04)", "t", R"(s\1)"},
-        {"bytes that are no UTF-8", "30 27 0:5 / /a\xff\xfe rw - t s\x80 rw", "/", "/a\xff\xfe", "t", "s\x80"},
+         "/", "/a", "ext4", "x", "rw"},
+        {"empty source", "30 27 0:5 / /a rw - tmpfs  rw", "/", "/a", "tmpfs", "", "rw"},
+        {"a dash inside a field", "30 27 0:5 /- /a-b rw - fuse.x-y s-t rw,a-b", "/-", "/a-b", "fuse.x-y", "s-t",
+         "rw,a-b"},
+        {"a second separator later", "30 27 0:5 / /a rw - tmpfs - rw - x", "/", "/a", "tmpfs", "-", "rw"},
+        {"a carriage return belongs to the options", "30 27 0:5 / /a rw - tmpfs t rw\r", "/", "/a", "tmpfs", "t",
+         "rw\r"},
+        {"escapes", R"(30 27 0:5 /a\040b /c\011d\012e\134f rw - fuse.a\040b s\134\040 rw,x=a\040b)", "/a b",
+         "/c\td\ne\\f", "fuse.a b", "s\\ ", "rw,x=a b"},
+        // The kernel escapes "#" in the source and the type; decoded wherever it stands.
+        {"an escaped hash", R"(30 27 0:5 /r\043 /a\043b rw - fuse.zoo\0431 src\043x rw)", "/r#", "/a#b", "fuse.zoo#1",
+         "src#x", "rw"},
+        {"a hash as it stands", "30 27 0:5 / /a#b rw - fuse.zoo#1 s#x rw", "/", "/a#b", "fuse.zoo#1", "s#x", "rw"},
+        {"an escaped backslash before digits stays a backslash and digits",
+         R"(30 27 0:5 / /a\134040 rw - t s\134043 rw)", "/", "/a\\040", "t", "s\\043", "rw"},
+        {"other octal sequences are no escapes", R"(30 27 0:5 / /a\101\000\777\042\044 rw - t s rw)", "/",
+         R"(/a\101\000\777\042\044)", "t", "s", "rw"},
+        {"an escape cut short", R"(30 27 0:5 / /a\04 rw - t s\1 rw\04)", "/", R"(/a\04)", "t", R"(s\1)", R"(rw\04)"},
+        {"bytes that are no UTF-8", "30 27 0:5 / /a\xff\xfe rw - t s\x80 rw", "/", "/a\xff\xfe", "t", "s\x80", "rw"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -159,27 +174,30 @@ TEST(ParseMountInfo, ReadsEveryShapeOfLineTheKernelWrites)
         EXPECT_EQ(mounts[0].Target, c.Target);
         EXPECT_EQ(mounts[0].FileSystemType, c.Type);
         EXPECT_EQ(mounts[0].Source, c.Source);
+        EXPECT_EQ(mounts[0].SuperOptions, c.SuperOptions);
     }
 }
 
 TEST(ParseMountInfo, PseudoAndNetworkFileSystemsAreTheNamesLibmountJudgesBy)
 {
-    // Pseudo file systems are left out of the drives; network ones take the bounded wait.
+    // Pseudo file systems are left out of the drives; network ones take the bounded wait. The lists
+    // of util-linux 2.42.
     const std::vector<const char*> pseudo{
         "anon_inodefs", "apparmorfs", "autofs", "bdev", "binder", "binfmt_misc", "bpf", "cgroup", "cgroup2",
         "configfs", "cpuset", "debugfs", "devfs", "devpts", "devtmpfs", "dlmfs", "dmabuf", "drm", "efivarfs",
         "fuse", "fuse.archivemount", "fuse.avfsd", "fuse.dumpfs", "fuse.encfs", "fuse.gvfs-fuse-daemon",
-        "fuse.gvfsd-fuse", "fuse.lxcfs", "fuse.rofiles-fuse", "fuse.vmware-vmblock", "fuse.xwmfs", "fusectl",
-        "hugetlbfs", "ipathfs", "mqueue", "nfsd", "none", "nsfs", "overlay", "pipefs", "proc", "pstore", "ramfs",
-        "resctrl", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "smackfs", "sockfs", "spufs", "sysfs",
-        "tmpfs", "tracefs", "vboxsf", "virtiofs"};
+        "fuse.gvfsd-fuse", "fuse.kio-fuse", "fuse.lxcfs", "fuse.portal", "fuse.rofiles-fuse", "fuse.vmware-vmblock",
+        "fuse.xwmfs", "fusectl", "hugetlbfs", "ipathfs", "mqueue", "nfsd", "none", "nsfs", "overlay", "pidfs",
+        "pipefs", "proc", "pstore", "ramfs", "resctrl", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "smackfs",
+        "sockfs", "spufs", "sysfs", "tmpfs", "tracefs", "vboxsf", "virtiofs"};
     const std::vector<const char*> network{"cifs",   "smb3",       "smbfs",          "afs",   "ncpfs",
                                            "glusterfs", "fuse.sshfs", "fuse.curlftpfs", "nfs",  "nfs4",
                                            "nfs-anything", "9p",   "9p2000.L"};
     // Near misses: a name on neither list, or one that only looks like a listed one.
-    const std::vector<const char*> neither{"ext4",   "btrfs",  "vfat",  "sshfs",      "ceph",     "fuse.portal",
-                                           "fuse.", "fusex",  "proc2", "Tmpfs",      "overlayfs", "cgroup3",
-                                           "smb",   "smb31",  "nf",    "9",          "fuse.gvfsd", "virtio"};
+    const std::vector<const char*> neither{"ext4",  "btrfs", "vfat",  "sshfs",  "ceph",      "fuse.portals",
+                                           "fuse.", "fusex", "proc2", "Tmpfs",  "overlayfs", "cgroup3",
+                                           "smb",   "smb31", "nf",    "9",      "fuse.gvfsd", "virtio",
+                                           "pidfs2", "fuseblk", "fuse.kio", "fuse.mergerfs", "fuse.bindfs"};
     const auto judged = [](const char* type) {
         const auto mounts = ParseMountInfo(std::string("30 27 0:5 / /a rw - ") + type + " src rw");
         EXPECT_EQ(mounts.size(), 1u) << type;
@@ -191,6 +209,31 @@ TEST(ParseMountInfo, PseudoAndNetworkFileSystemsAreTheNamesLibmountJudgesBy)
         EXPECT_EQ(judged(type), std::pair(false, true)) << type;
     for (const char* type : neither)
         EXPECT_EQ(judged(type), std::pair(false, false)) << type;
+}
+
+// What GNOME and KDE sessions and Flatpak mount for a user: the gvfs daemon's folder, the document
+// portal, kio-fuse, and the pidfs of a newer kernel. None of it holds the user's own data.
+TEST(IsDriveMount, TheMountsOfADesktopSessionAreNoDrives)
+{
+    const std::vector<std::string> lines{
+        "70 64 0:62 / /run/user/1000/gvfs rw,nosuid,nodev,relatime shared:48 - fuse.gvfsd-fuse gvfsd-fuse "
+        "rw,user_id=1000,group_id=1000",
+        "71 64 0:63 / /run/user/1000/doc rw,nosuid,nodev,relatime shared:49 - fuse.portal portal "
+        "rw,user_id=1000,group_id=1000",
+        "72 64 0:64 / /run/user/1000/kio-fuse-QwErTy rw,nosuid,nodev,relatime shared:50 - fuse.kio-fuse kio-fuse "
+        "rw,user_id=1000,group_id=1000",
+        "73 28 0:65 / /home/user/.cache/doc rw,nosuid,nodev,relatime shared:51 - fuse.portal portal "
+        "rw,user_id=1000,group_id=1000",
+        "74 28 0:66 / /home/user/kio rw,relatime - fuse.kio-fuse kio-fuse rw,user_id=1000,group_id=1000",
+        "75 28 0:14 / /mnt/pidfs rw - pidfs pidfs rw",
+    };
+    for (const std::string& line : lines) {
+        const auto mounts = ParseMountInfo(line);
+        ASSERT_EQ(mounts.size(), 1u) << line;
+        EXPECT_FALSE(IsDriveMount(mounts[0])) << line;
+        EXPECT_TRUE(SelectDrives(ParseMountInfo("28 1 259:2 / / rw - ext4 /dev/nvme0n1p2 rw\n" + line)).size() == 1)
+            << line;
+    }
 }
 
 TEST(SelectDrives, LettersFollowMountOrderAfterRootAsC)
@@ -393,7 +436,17 @@ TEST(DriveTypeFor, FirstMatchingRuleWins)
         {Mount("/net/b", "cifs", "//nas/share"), none, DRIVE_REMOTE},
         {Mount("/net/c", "fuse.sshfs", "user@host:"), none, DRIVE_REMOTE},
         {Mount("/net/d", "9p", "hostshare"), none, DRIVE_REMOTE},
-        {Mount("/net/e", "fuse", "host:/path"), none, DRIVE_REMOTE},
+        // A FUSE daemon is remote by what it is, never by how its source reads.
+        {Mount("/net/e", "fuse", "sshfs#host:/path"), none, DRIVE_REMOTE},
+        {Mount("/net/f", "fuse.rclone", "gdrive:"), none, DRIVE_REMOTE},
+        {Mount("/net/g", "fuse.s3fs", "s3fs"), none, DRIVE_REMOTE},
+        {Mount("/net/h", "fuse.curlftpfs", "ftp://host/"), none, DRIVE_REMOTE},
+        {Mount("/mnt/pool", "fuse.mergerfs", "branch1:branch2"), none, DRIVE_UNKNOWN},
+        {Mount("/mnt/pool2", "fuse.mergerfs", "/disk1:/disk2"), none, DRIVE_UNKNOWN},
+        {Mount("/mnt/view", "fuse.bindfs", "/srv/a"), none, DRIVE_UNKNOWN},
+        {Mount("/mnt/odd", "fuse", "host:/path"), none, DRIVE_UNKNOWN},
+        {Mount("/mnt/win", "fuseblk", "/dev/sda3"), disk, DRIVE_FIXED},
+        {Mount("/mnt/card", "fuseblk", "/dev/sdb1"), removable, DRIVE_REMOVABLE},
         {netfs, none, DRIVE_REMOTE},
         {Mount("/media/cd", "iso9660", "/dev/sr0"), optical, DRIVE_CDROM},
         {Mount("/media/dvd", "udf", "/dev/sdb"), usb, DRIVE_CDROM},
@@ -556,6 +609,232 @@ TEST(GeometryFor, ClustersAreFragmentsSectorsAreLogicalBlocks)
 
     space.FragmentSize = 1ull << 40;
     EXPECT_EQ(GeometryFor(space, 512).TotalBytes, ~std::uint64_t{0});
+}
+
+TEST(FuseSubtype, TheDaemonsNameFromTheTypeOrAnOldHelpersSource)
+{
+    struct Case {
+        const char* Type;
+        const char* Source;
+        const char* Subtype;
+    };
+    const Case cases[] = {
+        {"fuse.sshfs", "me@host:", "sshfs"},  {"fuse.zoo#1", "x", "zoo#1"},   {"fuse", "sshfs#me@host:", "sshfs"},
+        {"fuseblk", "ntfs-3g#/dev/sda3", "ntfs-3g"}, {"fuseblk", "/dev/sda3", ""}, {"fuse", "host:/path", ""},
+        {"ext4", "a#b", ""},                  {"fuse.", "x", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FuseSubtype(Mount("/mnt/x", c.Type, c.Source)), c.Subtype) << c.Type << " " << c.Source;
+}
+
+TEST(MountOption, TheValueOfOneNamedOption)
+{
+    struct Case {
+        const char* Options;
+        const char* Name;
+        std::optional<std::string> Value;
+    };
+    const Case cases[] = {
+        {"rw,codepage=932,iocharset=utf8", "codepage", "932"},
+        {"codepage=850", "codepage", "850"},
+        {"rw,codepage=", "codepage", ""},
+        {"rw,xcodepage=932", "codepage", std::nullopt},
+        {"rw,codepage", "codepage", std::nullopt},
+        {"rw,codepages=932", "codepage", std::nullopt},
+        {"", "codepage", std::nullopt},
+        {"a=1,a=2", "a", "1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MountOption(c.Options, c.Name), c.Value) << c.Options;
+}
+
+TEST(FatCodePage, TheVolumesCodePageElseJapanese)
+{
+    struct Case {
+        const char* Options;
+        const char* CodePage;
+    };
+    const Case cases[] = {
+        {"rw,fmask=0022", "CP932"},
+        {"rw,codepage=437,iocharset=utf8", "CP932"}, // what the kernel writes when none was given
+        {"rw,codepage=850", "CP850"},
+        {"rw,codepage=932", "CP932"},
+        {"rw,codepage=866,iocharset=utf8", "CP866"},
+        {"rw,codepage=", "CP932"},
+        {"rw,codepage=utf8", "CP932"},
+        {"rw,codepage=123456", "CP932"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FatCodePage(c.Options), c.CodePage) << c.Options;
+}
+
+TEST(FatLabelText, Utf8StaysAnyOtherLabelIsReadInTheCodePage)
+{
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        const char* CodePage;
+        std::string Text;
+    };
+    const Case cases[] = {
+        {"ASCII", "USBDATA", "CP932", "USBDATA"},
+        {"UTF-8 as Linux tools write it", "\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF", "CP932", "データ"},
+        // CA 90 alone would read as UTF-8 (U+0290); the label as a whole does not.
+        {"写真 as Japanese Windows writes it", "\x8E\xCA\x90\x5E", "CP932", "写真"},
+        {"padded with NULs", std::string("\x8E\xCA\x90\x5E\0\0\0", 7), "CP932", "写真"},
+        {"half-width katakana", "\xB6\xC5 1", "CP932", "ｶﾅ 1"},
+        {"the wave dash of code page 932, not of Shift_JIS", "\x81\x60", "CP932", "\xEF\xBD\x9E"},
+        {"NEC and IBM extensions", "\x87\x40\xED\x40\xFA\x40", "CP932", "①纊ⅰ"},
+        {"a byte the code page leaves out", "A\xA0" "B", "CP932", "A\uFFFDB"},
+        {"a lead byte without its second", "AB\x8E", "CP932", "AB\uFFFD"},
+        {"a lead byte before a byte that cannot follow it", "\x81 A", "CP932", "\uFFFD A"},
+        {"the volume's own code page", "CAF\x90", "CP850", "CAFÉ"},
+        {"a code page glibc does not know", "\x8E\xCA\x90\x5E", "CP99999", "写真"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FatLabelText(c.Bytes, c.CodePage), c.Text) << c.What;
+}
+
+// Every two-byte code of code page 932, in a label of its own, reads as iconv reads it, and one
+// that iconv does not map as U+FFFD and the second byte read again.
+TEST(FatLabelText, EveryTwoByteCodeReadsAsIconvReadsIt)
+{
+    const iconv_t reference = ::iconv_open("UTF-8", "CP932");
+    ASSERT_NE(reference, reinterpret_cast<iconv_t>(-1)) << "glibc has no CP932 converter";
+    const auto convert = [&](std::string bytes) -> std::optional<std::string> {
+        ::iconv(reference, nullptr, nullptr, nullptr, nullptr);
+        char* in = bytes.data();
+        std::size_t inLeft = bytes.size();
+        char out[16];
+        char* next = out;
+        std::size_t outLeft = sizeof out;
+        if (::iconv(reference, &in, &inLeft, &next, &outLeft) == static_cast<std::size_t>(-1))
+            return std::nullopt;
+        return std::string(out, static_cast<std::size_t>(next - out));
+    };
+    int mapped = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead <= 0xDF)
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+            const auto pair = convert(code);
+            const auto second = convert(code.substr(1));
+            const std::string expected = pair ? *pair : "\uFFFD" + second.value_or("\uFFFD");
+            ASSERT_EQ(FatLabelText(code, "CP932"), expected) << std::hex << lead << " " << trail;
+            mapped += pair ? 1 : 0;
+        }
+    }
+    ::iconv_close(reference);
+    EXPECT_GT(mapped, 7000); // JIS X 0208 alone holds 6,879 characters
+}
+
+// A boot sector written field by field, as mkfs.fat, mkfs.exfat and mkfs.ntfs lay them out.
+class SectorBytes {
+public:
+    SectorBytes() : bytes_(512, '\0')
+    {
+        bytes_[0] = '\xEB';
+        bytes_[510] = '\x55';
+        bytes_[511] = '\xAA';
+    }
+    SectorBytes& Put(std::size_t offset, std::uint64_t value, std::size_t length)
+    {
+        for (std::size_t i = 0; i < length; ++i)
+            bytes_[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    SectorBytes& Text(std::size_t offset, std::string_view text)
+    {
+        bytes_.replace(offset, text.size(), text);
+        return *this;
+    }
+    const std::string& Bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+SectorBytes Fat(std::uint64_t bytesPerSector, std::uint64_t sectorsPerCluster, std::uint64_t reserved,
+                std::uint64_t rootEntries, std::uint64_t sectors16, std::uint64_t fatSize16, std::uint64_t sectors32,
+                std::uint64_t fatSize32)
+{
+    SectorBytes sector;
+    sector.Text(3, "mkfs.fat").Put(11, bytesPerSector, 2).Put(13, sectorsPerCluster, 1).Put(14, reserved, 2);
+    sector.Put(16, 2, 1).Put(17, rootEntries, 2).Put(19, sectors16, 2).Put(22, fatSize16, 2);
+    sector.Put(32, sectors32, 4).Put(36, fatSize32, 4);
+    return sector;
+}
+
+TEST(ParseBootSector, FatExfatAndNtfsAsWindowsReadsThem)
+{
+    SectorBytes exfat;
+    exfat.Text(3, "EXFAT   ").Put(92, 3584, 4).Put(108, 9, 1).Put(109, 3, 1);
+    SectorBytes ntfs;
+    ntfs.Text(3, "NTFS    ").Put(11, 512, 2).Put(13, 8, 1).Put(0x28, 32767, 8);
+    SectorBytes bigClusters;
+    bigClusters.Text(3, "NTFS    ").Put(11, 512, 2).Put(13, 0xF4, 1).Put(0x28, (1ull << 40) + 4095, 8);
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        std::optional<BootSector> Boot;
+    };
+    const std::vector<Case> cases{
+        // 16 MiB: (32768 - 4 reserved - 2 × 32 FAT - 32 root) / 4.
+        {"FAT16", Fat(512, 4, 4, 512, 32768, 32, 0, 0).Bytes(), BootSector{"FAT", 512, 4, 8167}},
+        {"FAT12", Fat(512, 4, 1, 512, 8192, 6, 0, 0).Bytes(), BootSector{"FAT", 512, 4, 2036}},
+        {"FAT16 counted in 32 bits", Fat(512, 8, 4, 512, 0, 256, 524288, 0).Bytes(),
+         BootSector{"FAT", 512, 8, 65467}},
+        // FAT32 by its missing 16-bit FAT size, whatever its cluster count.
+        {"FAT32", Fat(512, 1, 32, 0, 0, 0, 81920, 630).Bytes(), BootSector{"FAT32", 512, 1, 80628}},
+        {"FAT32 of 4 KiB sectors", Fat(4096, 8, 32, 0, 0, 0, 1048576, 1024).Bytes(),
+         BootSector{"FAT32", 4096, 8, 130812}},
+        {"exFAT", exfat.Bytes(), BootSector{"exFAT", 512, 8, 3584}},
+        {"NTFS", ntfs.Bytes(), BootSector{"NTFS", 512, 8, 4095}},
+        {"NTFS of 2^12 sectors per cluster", bigClusters.Bytes(), BootSector{"NTFS", 512, 4096, 1ull << 28}},
+        {"short", Fat(512, 4, 4, 512, 32768, 32, 0, 0).Bytes().substr(0, 511), std::nullopt},
+        {"no signature", Fat(512, 4, 4, 512, 32768, 32, 0, 0).Put(510, 0, 2).Bytes(), std::nullopt},
+        {"no jump", Fat(512, 4, 4, 512, 32768, 32, 0, 0).Put(0, 0, 1).Bytes(), std::nullopt},
+        {"sectors of 500 bytes", Fat(500, 4, 4, 512, 32768, 32, 0, 0).Bytes(), std::nullopt},
+        {"three sectors per cluster", Fat(512, 3, 4, 512, 32768, 32, 0, 0).Bytes(), std::nullopt},
+        {"no cluster", Fat(512, 0, 4, 512, 32768, 32, 0, 0).Bytes(), std::nullopt},
+        {"no reserved sector", Fat(512, 4, 0, 512, 32768, 32, 0, 0).Bytes(), std::nullopt},
+        {"no FAT size", Fat(512, 4, 4, 512, 32768, 0, 0, 0).Bytes(), std::nullopt},
+        {"FATs larger than the volume", Fat(512, 4, 4, 512, 100, 64, 0, 0).Bytes(), std::nullopt},
+        {"exFAT sectors of 256 bytes", SectorBytes(exfat).Put(108, 8, 1).Bytes(), std::nullopt},
+        {"exFAT clusters over 32 MiB", SectorBytes(exfat).Put(109, 17, 1).Bytes(), std::nullopt},
+        {"NTFS without a cluster size", SectorBytes(ntfs).Put(13, 0, 1).Bytes(), std::nullopt},
+        {"NTFS of 2^32 sectors per cluster", SectorBytes(ntfs).Put(13, 0xE0, 1).Bytes(), std::nullopt},
+        {"NTFS of 2^17 sectors per cluster", SectorBytes(ntfs).Put(13, 0xEF, 1).Bytes(), std::nullopt},
+        {"NTFS of 2^16 sectors per cluster", SectorBytes(ntfs).Put(13, 0xF0, 1).Bytes(), BootSector{"NTFS", 512, 65536, 0}},
+        {"NTFS sectors of 8 KiB", SectorBytes(ntfs).Put(11, 8192, 2).Bytes(), std::nullopt},
+        {"nothing", std::string(512, '\0'), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseBootSector(c.Bytes), c.Boot) << c.What;
+}
+
+TEST(GeometryFor, TheBootSectorsClustersWithStatvfsBytes)
+{
+    // exfat-fuse counts the whole volume in 4 KiB blocks; the volume's cluster heap is smaller.
+    SpaceFacts space;
+    space.FragmentSize = 4096;
+    space.Blocks = 4096;
+    space.BlocksFree = 3580;
+    space.BlocksAvailable = 3580;
+    const DiskGeometry geometry = GeometryFor(space, 512, BootSector{"exFAT", 512, 8, 3584});
+    EXPECT_EQ(geometry.BytesPerSector, 512u);
+    EXPECT_EQ(geometry.SectorsPerCluster, 8u);
+    EXPECT_EQ(geometry.TotalClusters, 3584u);
+    EXPECT_EQ(geometry.FreeClusters, 3580u);
+    EXPECT_EQ(geometry.TotalBytes, 16777216u);
+    EXPECT_EQ(geometry.FreeBytesAvailable, 14663680u);
+
+    // More clusters than 32 bits hold, and free space past the clusters (a driver's own count).
+    space.BlocksAvailable = 4096;
+    const DiskGeometry huge = GeometryFor(space, 512, BootSector{"NTFS", 512, 1, 1ull << 33});
+    EXPECT_EQ(huge.TotalClusters, 4294967295u);
+    EXPECT_EQ(GeometryFor(space, 512, BootSector{"FAT", 512, 8, 100}).FreeClusters, 100u);
 }
 
 } // namespace
