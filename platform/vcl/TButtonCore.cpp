@@ -4,6 +4,16 @@
 
 #include "platform/vcl/TApplication.h"
 
+bool TButton::Cancel() const
+{
+    return FCancel;
+}
+
+void TButton::SetCancel(bool Value)
+{
+    FCancel = Value;
+}
+
 void TButton::Click()
 {
     CallHandler(this, [this] {

@@ -7,6 +7,12 @@
 #include <string>
 
 class TApplication;
+class TPageControl;
+
+// The keys a form answers wherever its focus is, once the focused control has left them unused:
+// Escape, and the chords that turn the pages (Ctrl+Tab and Ctrl+PageDown forward, Ctrl+Shift+Tab
+// and Ctrl+PageUp back).
+enum class TFormKey { Escape, NextPage, PreviousPage };
 
 // A top-level window built with all its controls from a form description. Left, Top, Width and
 // Height are the outer frame where the platform reports one; ClientWidth and ClientHeight the inside.
@@ -70,6 +76,12 @@ public:
     TPosition Position() const;
     // True once the form has been activated at least once.
     bool EverActivated() const;
+
+    // A key the focused control left unused: Escape clicks the form's cancel button; a page chord
+    // turns the pages of the page control that holds the focus, else of the form's first one, and
+    // gives that page control the focus, so that the tab in front is where the keyboard is. False
+    // where the form has nothing for the key.
+    bool FormKey(TFormKey Key);
 
 private:
     friend class TApplication;

@@ -6,10 +6,12 @@
 #include "platform/vcl/ControlBuilders.h"
 #include "platform/vcl/Exception.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/TButton.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TTabSheet.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -68,6 +70,52 @@ void TForm::SetVisible(bool Value)
         Show();
     else
         Hide();
+}
+
+namespace {
+
+template <class T>
+T* FirstOwned(const TComponent* Owner, const std::function<bool(T*)>& Wanted)
+{
+    for (int i = 0; i < Owner->ComponentCount(); ++i) {
+        if (auto* found = dynamic_cast<T*>(Owner->Components(i)); found && Wanted(found))
+            return found;
+        if (T* found = FirstOwned<T>(Owner->Components(i), Wanted))
+            return found;
+    }
+    return nullptr;
+}
+
+bool HoldsFocus(const TWinControl* Control)
+{
+    if (Control->Focused())
+        return true;
+    for (int i = 0; i < Control->ControlCount(); ++i)
+        if (auto* child = dynamic_cast<const TWinControl*>(Control->Controls(i)); child && HoldsFocus(child))
+            return true;
+    return false;
+}
+
+}
+
+bool TForm::FormKey(TFormKey Key)
+{
+    if (Key == TFormKey::Escape) {
+        TButton* cancel = FirstOwned<TButton>(this, [](TButton* button) { return button->Cancel(); });
+        if (!cancel || !cancel->Showing())
+            return false;
+        cancel->Click();
+        return true;
+    }
+    TPageControl* pages = FirstOwned<TPageControl>(this, [](TPageControl* p) { return HoldsFocus(p); });
+    if (!pages)
+        pages = FirstOwned<TPageControl>(this, [](TPageControl* p) { return p->Showing() && p->PageCount() > 0; });
+    if (!pages)
+        return false;
+    pages->SelectNextPage(Key == TFormKey::NextPage);
+    if (!HoldsFocus(pages))
+        pages->SetFocus();
+    return true;
 }
 
 void TForm::CloseRequested(bool& Accept)

@@ -16,6 +16,8 @@ public:
     int TabIndex() const;
     int PageCount() const;
     TTabSheet* Pages(int Index) const;
+    // Brings the next page to the front, or the one before, round from the last to the first.
+    void SelectNextPage(bool GoForward);
 
 private:
     friend class TTabSheet;

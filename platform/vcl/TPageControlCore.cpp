@@ -3,6 +3,8 @@
 
 #include "platform/vcl/TTabSheet.h"
 
+#include <algorithm>
+
 TTabSheet* TPageControl::ActivePage() const
 {
     int index = TabIndex();
@@ -12,6 +14,15 @@ TTabSheet* TPageControl::ActivePage() const
 int TPageControl::PageCount() const
 {
     return static_cast<int>(FPages.size());
+}
+
+void TPageControl::SelectNextPage(bool GoForward)
+{
+    const int count = PageCount();
+    if (count == 0)
+        return;
+    const int at = std::max(0, TabIndex());
+    SetActivePage(Pages((at + (GoForward ? 1 : count - 1)) % count));
 }
 
 TTabSheet* TPageControl::Pages(int Index) const

@@ -10,12 +10,14 @@
 #include "platform/vcl/qt/TWindowFrame.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -67,6 +69,23 @@ QPoint KeptOnScreen(QWidget* window, const QRect& outer)
     return QPoint(kept.Left, kept.Top);
 }
 
+std::optional<TFormKey> FormKeyOf(const QKeyEvent& Event)
+{
+    const Qt::KeyboardModifiers held = Event.modifiers() & ~Qt::KeypadModifier;
+    if (Event.key() == Qt::Key_Escape && held == Qt::NoModifier)
+        return TFormKey::Escape;
+    if (!(held & Qt::ControlModifier) || (held & (Qt::AltModifier | Qt::MetaModifier)))
+        return std::nullopt;
+    const bool shift = held & Qt::ShiftModifier;
+    switch (Event.key()) {
+    case Qt::Key_Tab: return shift ? TFormKey::PreviousPage : TFormKey::NextPage;
+    case Qt::Key_Backtab: return TFormKey::PreviousPage;
+    case Qt::Key_PageDown: return shift ? std::nullopt : std::optional(TFormKey::NextPage);
+    case Qt::Key_PageUp: return shift ? std::nullopt : std::optional(TFormKey::PreviousPage);
+    default: return std::nullopt;
+    }
+}
+
 }
 
 // The top-level window of a form; its close box goes through the form. It keeps the place the code
@@ -106,6 +125,16 @@ protected:
             return true;
         }
         return TContainerWidget::event(Event);
+    }
+
+    // What no control of the window took comes here last.
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        if (const auto key = FormKeyOf(*Event); key && FForm->FormKey(*key)) {
+            Event->accept();
+            return;
+        }
+        TContainerWidget::keyPressEvent(Event);
     }
 
     void closeEvent(QCloseEvent* Event) override
@@ -415,7 +444,16 @@ void TForm::Hide()
 
 void TForm::RunModal()
 {
-    QtWidget(this)->setWindowModality(Qt::ApplicationModal);
+    // Each modal show starts at the first control of the tab order, as the first one does, not at the
+    // control that had the focus when the form last closed (the tabs, where Return does nothing). Set
+    // while the window is hidden, the focus goes there when the window is activated.
+    QWidget* window = QtWidget(this);
+    for (QWidget* next = window->nextInFocusChain(); next != window; next = next->nextInFocusChain())
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(window)) {
+            next->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    window->setWindowModality(Qt::ApplicationModal);
     Show();
     if (FModalResult == mrNone) {
         QEventLoop loop;

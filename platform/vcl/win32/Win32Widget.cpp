@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace win32 {
@@ -472,7 +473,8 @@ bool TWidget::Handle(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result
         return false;
     }
     case WM_GETOBJECT:
-        if (FSystemProcedure || static_cast<LONG>(LParam) != static_cast<LONG>(OBJID_CLIENT))
+        // A system control's object is the system's, unless the control says more than its window.
+        if (static_cast<LONG>(LParam) != static_cast<LONG>(OBJID_CLIENT))
             return false;
         Result = AnswerClientObject(*this, WParam);
         return Result != 0;
@@ -573,35 +575,35 @@ std::vector<TWidget*> FocusChain(TWidget* Root)
 
 namespace {
 
-// Ctrl+Tab turns the pages of the page control that holds the focus; false when none holds it.
-bool TurnPage(HWND Focus, bool Backwards)
+// The keys the form answers wherever its focus is: Escape, and Ctrl with Tab, PageDown or PageUp.
+std::optional<TFormKey> FormKeyOf(const MSG& Message)
 {
-    for (HWND window = Focus; window; window = GetParent(window)) {
-        TWidget* widget = TWidget::FromWindow(window);
-        auto* pages = widget ? dynamic_cast<TPageControl*>(widget->Control()) : nullptr;
-        if (!pages)
-            continue;
-        const int count = pages->PageCount();
-        if (count > 0) {
-            const int at = std::max(0, pages->TabIndex());
-            pages->SetActivePage(pages->Pages((at + (Backwards ? count - 1 : 1)) % count));
-        }
-        return true;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    if (GetKeyState(VK_MENU) < 0)
+        return std::nullopt;
+    switch (Message.wParam) {
+    case VK_ESCAPE: return control || shift ? std::nullopt : std::optional(TFormKey::Escape);
+    case VK_TAB: return control ? std::optional(shift ? TFormKey::PreviousPage : TFormKey::NextPage) : std::nullopt;
+    case VK_NEXT: return control && !shift ? std::optional(TFormKey::NextPage) : std::nullopt;
+    case VK_PRIOR: return control && !shift ? std::optional(TFormKey::PreviousPage) : std::nullopt;
+    default: return std::nullopt;
     }
-    return false;
 }
 
 }
 
 bool HandleNavigationKey(MSG& Message)
 {
-    if (Message.message != WM_KEYDOWN || Message.wParam != VK_TAB)
+    if (Message.message != WM_KEYDOWN)
         return false;
     TForm* form = FormOfWindow(Message.hwnd);
     if (!form)
         return false;
-    if (GetKeyState(VK_CONTROL) < 0 && TurnPage(GetFocus(), GetKeyState(VK_SHIFT) < 0))
+    if (const auto key = FormKeyOf(Message); key && form->FormKey(*key))
         return true;
+    if (Message.wParam != VK_TAB)
+        return false;
     std::vector<TWidget*> chain = FocusChain(ToWin32(form->Widget()));
     std::erase_if(chain, [](TWidget* widget) {
         return !IsWindowVisible(widget->Window()) || !IsWindowEnabled(widget->Window());

@@ -74,7 +74,7 @@ void Post(std::function<void()> Action);
 // A left button press and release in the middle of Control, a push button say.
 void ClickControl(TControl* Control);
 
-enum class THeld { Nothing, Control };
+enum class THeld { Nothing, Control, ControlShift };
 // A left button press and release in the middle of row Row of the list, with Held down.
 void ClickListRow(TListBox* ListBox, int Row, THeld Held = THeld::Nothing);
 // Where row Row of the list lies, in form pixels, relative to the top left of the list's client
@@ -88,7 +88,7 @@ void ClickTab(TPageControl* Pages, int Index);
 void ClickCloseBox(TForm* Form);
 
 // The keys the cases press; Enter is the numeric keypad's, Return the main keyboard's.
-enum class TKey { Return, Enter, Escape, Space, Up, Down, Tab, Home };
+enum class TKey { Return, Enter, Escape, Space, Up, Down, Tab, Home, PageDown, PageUp };
 // The key pressed and released while Control has the keyboard, whether or not it has the focus: the
 // key goes to Control's own window (Control may be a form).
 void PressKey(TWinControl* Control, TKey Key);

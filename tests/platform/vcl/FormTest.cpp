@@ -222,6 +222,74 @@ TEST_F(Forms, CtrlTabTurnsThePagesWhileTheTabsHaveTheFocus)
     EXPECT_EQ(turnedTo, (std::vector<int>{0, 1}));
 }
 
+TEST_F(Forms, PageChordsTurnThePagesFromAnywhereInTheFormAndGiveThemTheFocus)
+{
+    using formdriver::TKey, formdriver::THeld;
+    const struct {
+        const char* Name;
+        TKey Key;
+        THeld Held;
+        int TurnedTo; // from the third page
+    } chords[] = {
+        {"Ctrl+PageDown", TKey::PageDown, THeld::Control, 0},
+        {"Ctrl+PageUp", TKey::PageUp, THeld::Control, 1},
+        {"Ctrl+Tab", TKey::Tab, THeld::Control, 0},
+        {"Ctrl+Shift+Tab", TKey::Tab, THeld::ControlShift, 1},
+    };
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    auto* pages = dialog->FindComponent<TPageControl>("PageControl1");
+    auto* button = dialog->FindComponent<TButton>("Button1");
+    for (const auto& chord : chords)
+        for (const bool fromTheTabs : {false, true}) {
+            SCOPED_TRACE(testing::Message() << chord.Name << (fromTheTabs ? " on the tabs" : " on the button"));
+            bool startedThere = false;
+            int turnedTo = -1;
+            bool tabsFocused = false;
+            pages->SetActivePage(pages->Pages(2));
+            dialog->WhileShown = [&](TTabbedDialog* d) {
+                (fromTheTabs ? static_cast<TWinControl*>(pages) : button)->SetFocus();
+                startedThere = fromTheTabs ? pages->Focused() : button->Focused();
+                formdriver::PressKeyOnFocus(d, chord.Key, chord.Held);
+                turnedTo = pages->TabIndex();
+                tabsFocused = pages->Focused();
+                d->Close();
+            };
+            EXPECT_EQ(dialog->ShowModal(), mrCancel);
+            EXPECT_TRUE(startedThere);
+            EXPECT_EQ(turnedTo, chord.TurnedTo);
+            EXPECT_TRUE(tabsFocused);
+        }
+}
+
+TEST_F(Forms, EscapeClicksTheCancelButtonWhereverTheFocusIs)
+{
+    TTabbedDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    auto* pages = dialog->FindComponent<TPageControl>("PageControl1");
+    auto* button = dialog->FindComponent<TButton>("Button1");
+    button->SetCancel(true);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) {
+        ++clicks;
+        dialog->Close();
+    };
+    for (TWinControl* focus : {static_cast<TWinControl*>(button), static_cast<TWinControl*>(pages)}) {
+        clicks = 0;
+        bool stillOpenAfterEscape = true;
+        dialog->WhileShown = [&](TTabbedDialog* d) {
+            focus->SetFocus();
+            formdriver::PressKeyOnFocus(d, formdriver::TKey::Escape);
+            stillOpenAfterEscape = d->ModalResult() == mrNone;
+            if (stillOpenAfterEscape)
+                d->Close();
+        };
+        EXPECT_EQ(dialog->ShowModal(), mrCancel);
+        EXPECT_FALSE(stillOpenAfterEscape);
+        EXPECT_EQ(clicks, 1);
+    }
+}
+
 TEST_F(Forms, ModalCloseWithEscapeDoesNothingSpecial)
 {
     TTabbedDialog* dialog = nullptr;

@@ -125,9 +125,12 @@ namespace {
 void KeyClick(QWidget* Widget, TKey Key, Qt::KeyboardModifiers Held = Qt::NoModifier)
 {
     static constexpr Qt::Key QtKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space,
-                                         Qt::Key_Up,     Qt::Key_Down,  Qt::Key_Tab,    Qt::Key_Home};
+                                         Qt::Key_Up,     Qt::Key_Down,  Qt::Key_Tab,    Qt::Key_Home,
+                                         Qt::Key_PageDown, Qt::Key_PageUp};
     const Qt::KeyboardModifiers modifiers = Key == TKey::Enter ? Held | Qt::KeypadModifier : Held;
-    QTest::keyClick(Widget, QtKeys[static_cast<int>(Key)], modifiers);
+    // Shift turns Tab into Backtab, as the keyboard's own does.
+    const bool backtab = Key == TKey::Tab && (Held & Qt::ShiftModifier);
+    QTest::keyClick(Widget, backtab ? Qt::Key_Backtab : QtKeys[static_cast<int>(Key)], modifiers);
 }
 
 }
@@ -139,7 +142,10 @@ void PressKey(TWinControl* Control, TKey Key)
 
 void PressKeyOnFocus(TForm* Form, TKey Key, THeld Held)
 {
-    KeyClick(FocusIn(Form), Key, Held == THeld::Control ? Qt::ControlModifier : Qt::NoModifier);
+    const Qt::KeyboardModifiers held = Held == THeld::Control        ? Qt::ControlModifier
+                                       : Held == THeld::ControlShift ? Qt::ControlModifier | Qt::ShiftModifier
+                                                                     : Qt::NoModifier;
+    KeyClick(FocusIn(Form), Key, held);
 }
 
 bool SomeControlFocused(TForm* Form)

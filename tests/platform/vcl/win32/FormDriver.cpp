@@ -149,6 +149,8 @@ WPARAM VirtualKeyOf(TKey Key)
     case TKey::Down: return VK_DOWN;
     case TKey::Tab: return VK_TAB;
     case TKey::Home: return VK_HOME;
+    case TKey::PageDown: return VK_NEXT;
+    case TKey::PageUp: return VK_PRIOR;
     }
     return 0;
 }
@@ -168,7 +170,8 @@ void KeyClick(HWND Window, WPARAM Key, bool Extended)
 void KeyClick(HWND Window, TKey Key)
 {
     // Keypad Enter is Return with the extended-key bit; arrows and Home off the keypad are extended.
-    const bool extended = Key == TKey::Enter || Key == TKey::Up || Key == TKey::Down || Key == TKey::Home;
+    const bool extended = Key == TKey::Enter || Key == TKey::Up || Key == TKey::Down || Key == TKey::Home ||
+                          Key == TKey::PageDown || Key == TKey::PageUp;
     KeyClick(Window, VirtualKeyOf(Key), extended);
 }
 
@@ -283,14 +286,16 @@ void PressKeyOnFocus(TForm* Form, TKey Key, THeld Held)
     // The thread's key state is what the program reads for a key held down.
     BYTE before[256]{};
     GetKeyboardState(before);
-    if (Held == THeld::Control) {
+    if (Held != THeld::Nothing) {
         BYTE held[256];
         std::copy(std::begin(before), std::end(before), held);
         held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
+        if (Held == THeld::ControlShift)
+            held[VK_SHIFT] = held[VK_LSHIFT] = 0x80;
         SetKeyboardState(held);
     }
     KeyClick(FocusIn(Form), Key);
-    if (Held == THeld::Control)
+    if (Held != THeld::Nothing)
         SetKeyboardState(before);
 }
 
