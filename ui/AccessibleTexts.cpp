@@ -23,6 +23,12 @@ std::string ChartSlotText(const TDriveReport& report)
            report.FreeUnitText;
 }
 
+std::string UsageFiguresText(const TDriveReport& report)
+{
+    return std::string(UsedCaption) + " " + report.UsedUnitText + " " + FreeCaption + " " + report.FreeUnitText + " " +
+           TotalCaption + " " + report.TotalUnitText;
+}
+
 TAccessibleItem ChartSlotItem(const TDriveReport& report, int barLeft, int barTop)
 {
     return {.Name = ChartSlotText(report), .Left = barLeft - NameIndent, .Top = barTop, .Width = ColumnPitch,

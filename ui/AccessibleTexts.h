@@ -12,6 +12,10 @@
 // ("C: 使用領域 178,5GB 空き領域 79,49GB"); a drive that cannot be read says so after its name.
 std::string ChartSlotText(const TDriveReport& report);
 
+// The figures of the details dialog's usage tab, read after its title (which names the drive) as it
+// opens: each size after its caption ("使用領域 178,5GB 空き領域 79,49GB 総容量 258,0GB").
+std::string UsageFiguresText(const TDriveReport& report);
+
 // The slot as an entry of the chart's list, over the whole row of its column: from the drive name
 // left of the bar to the end of the column.
 TAccessibleItem ChartSlotItem(const TDriveReport& report, int barLeft, int barTop);

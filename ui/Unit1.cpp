@@ -147,6 +147,9 @@ TForm1::TForm1(TComponent* Owner)
     OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
     PaintBox1->OnPaint = [this](TObject* Sender) { PaintBox1Paint(Sender); };
     PaintBox1->SetAccessibleRole(TAccessibleRole::List);
+    // A screen reader names the list by the heading above it, and reads each drive with its figures,
+    // as the chart beside it shows them.
+    ListBox1->SetAccessibleName(DriveNameHeading);
     ListBox1->OnClick = [this](TObject* Sender) { ListBox1Click(Sender); };
     ListBox1->OnKeyPress = [this](TObject* Sender, char32_t& Key) { ListBox1KeyPress(Sender, Key); };
     ListBox1->OnItemHint = [this](TObject* Sender, int Index, std::string& HintStr) {
@@ -253,6 +256,7 @@ void TForm1::PaintBox1Paint(TObject*)
     TChartOutput output(*this);
     FPaintedBars.clear();
     std::vector<TAccessibleItem> slots;
+    std::vector<std::string> itemNames;
     const drives::ReportRound round;
     for (std::int32_t i = 0; i < DriveCount; ++i) {
         DriveReport.DriveNameText = ListBox1->Items()->Strings(i);
@@ -262,8 +266,10 @@ void TForm1::PaintBox1Paint(TObject*)
         PlaceBar(static_cast<std::uint32_t>(i));
         FPaintedBars.push_back(ReportedBar());
         slots.push_back(ChartSlotItem(DriveReport, BarLeft, BarTop));
+        itemNames.push_back(slots.back().Name);
     }
     PaintBox1->SetAccessibleItems(std::move(slots));
+    ListBox1->SetItemAccessibleNames(std::move(itemNames));
 }
 
 // A burst of mounts has settled: the provider reads its table again, and the letters it keeps

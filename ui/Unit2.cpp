@@ -174,6 +174,8 @@ TForm2::TForm2(TComponent* Owner)
     PaintBox1->OnPaint = [this](TObject* Sender) { PaintBox1Paint(Sender); };
     PaintBox1->SetAccessibleRole(TAccessibleRole::Image);
     Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
+    // Deliberate: Escape closes the dialog as 戻る does.
+    Button1->SetCancel(true);
 }
 
 void TForm2::FormActivate(TObject*)
@@ -199,6 +201,8 @@ void TForm2::FormActivate(TObject*)
     DiscFigures = {.UsedSize = DriveReport.UsedSize, .TotalSize = DriveReport.TotalSize,
                    .FreeSize = DriveReport.FreeSize};
     PaintBox1->SetAccessibleName(DiscSharesText(DiscFigures.UsedSize, DiscFigures.TotalSize, DiscFigures.FreeSize));
+    // Read with the title as the dialog opens, so that a screen reader gives the figures at once.
+    SetAccessibleDescription(UsageFiguresText(DriveReport));
 }
 
 void TForm2::Button1Click(TObject*)

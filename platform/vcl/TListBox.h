@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Index is the item under the mouse; HintStr comes in as the control's Hint and goes out as the
 // hint to show.
@@ -25,6 +26,10 @@ public:
     void SetItemHeight(int Value);
     bool MultiSelect() const;
     void SetMultiSelect(bool Value);
+    // What a screen reader reads for each item, where it says more than the item's text (a drive's
+    // figures after its letter); an item without one, or with an empty one, reads as its text.
+    const std::vector<std::string>& ItemAccessibleNames() const;
+    void SetItemAccessibleNames(std::vector<std::string> Value);
     void SetFont(const TFont& Value) override;
     void SetColor(TColor Value) override;
 
@@ -39,7 +44,11 @@ public:
 
 private:
     class TListBoxStrings;
+    // The backend hands the names to the platform's screen-reader interface.
+    void ApplyItemAccessibleNames();
+
     std::unique_ptr<TListBoxStrings> FItems;
+    std::vector<std::string> FItemAccessibleNames;
     int FItemHeight = 0;
     bool FMultiSelect = false;
 };

@@ -3,6 +3,8 @@
 // is TListBoxClicks's.
 #include "platform/vcl/TListBox.h"
 
+#include <utility>
+
 int TListBox::ItemHeight() const
 {
     return FItemHeight;
@@ -11,4 +13,16 @@ int TListBox::ItemHeight() const
 bool TListBox::MultiSelect() const
 {
     return FMultiSelect;
+}
+
+const std::vector<std::string>& TListBox::ItemAccessibleNames() const
+{
+    return FItemAccessibleNames;
+}
+
+void TListBox::SetItemAccessibleNames(std::vector<std::string> Value)
+{
+    // Applied even when the names are the same: the items they go with may have been replaced.
+    FItemAccessibleNames = std::move(Value);
+    ApplyItemAccessibleNames();
 }

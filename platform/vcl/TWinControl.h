@@ -2,6 +2,7 @@
 
 #include "platform/vcl/TControl.h"
 
+#include <string>
 #include <vector>
 
 // A control that can hold other controls and can take the keyboard focus.
@@ -27,10 +28,23 @@ public:
     // Places the children aligned to an edge or to the client area.
     void AlignControls();
 
+    // What a screen reader says of the control beyond what it shows: a name where its caption is
+    // none or not enough (a list named by the heading above it), and a description it reads after
+    // the name (a dialog's figures as it opens). Empty: nothing beyond what it shows.
+    const std::string& AccessibleName() const;
+    void SetAccessibleName(const std::string& Value);
+    const std::string& AccessibleDescription() const;
+    void SetAccessibleDescription(const std::string& Value);
+
 private:
     friend class TControl;
     // Whether the backend's widget can take the focus, before the modal form has its say.
     bool WidgetTakesFocus() const;
+    // The backend hands the accessible texts to the platform's screen-reader interface.
+    void ApplyAccessibleTexts();
+
     std::vector<TControl*> FControls;
     int FTabOrder = -1;
+    std::string FAccessibleName;
+    std::string FAccessibleDescription;
 };

@@ -38,6 +38,32 @@ TControl* TWinControl::Controls(int Index) const
     return FControls[static_cast<std::size_t>(Index)];
 }
 
+const std::string& TWinControl::AccessibleName() const
+{
+    return FAccessibleName;
+}
+
+void TWinControl::SetAccessibleName(const std::string& Value)
+{
+    if (Value == FAccessibleName)
+        return;
+    FAccessibleName = Value;
+    ApplyAccessibleTexts();
+}
+
+const std::string& TWinControl::AccessibleDescription() const
+{
+    return FAccessibleDescription;
+}
+
+void TWinControl::SetAccessibleDescription(const std::string& Value)
+{
+    if (Value == FAccessibleDescription)
+        return;
+    FAccessibleDescription = Value;
+    ApplyAccessibleTexts();
+}
+
 TNativeWidget* TWinControl::ClientWidget() const
 {
     return Widget();

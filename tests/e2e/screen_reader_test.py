@@ -191,8 +191,10 @@ def check_main_window(reader, report):
     entries = [child.name for child in lists[0]]
     wanted = [chart_entry(drive) for drive in report]
     check(entries == wanted, f"the chart reads {entries}, not {wanted}")
+    # The drive list is named by its heading and reads each drive as the chart does.
+    check(lists[1].name == "ドライブ名", f'the drive list is named "{lists[1].name}"')
     names = [child.name for child in lists[1]]
-    check(names == [drive["drive"] for drive in report], f"the drive list reads {names}")
+    check(names == wanted, f"the drive list reads {names}, not {wanted}")
     check(not [role for _, role, _, _ in nodes if role == "filler"], f"fillers in the main window:\n{dump(nodes)}")
     passed(f"main window: a frame with {len(MAIN_HEADINGS)} headings and the chart's {len(entries)} entries, "
            f"e.g. \"{entries[0]}\"")
@@ -212,6 +214,11 @@ def check_dialog_tab(server, reader, dialog, tab_name, drive):
     for tab in tabs:
         check(("selected" in reader.states(tab)) == (tab.name == tab_name),
               f'with "{tab_name}" in front, the tab "{tab.name}" has the states {sorted(reader.states(tab))}')
+    # A tab whose page went behind another still shows in the row, for a reader's review of the window.
+    def every_tab_showing():
+        reader.pump(0.05)
+        return all("showing" in reader.states(tab) for tab in tabs)
+    wait_until(every_tab_showing, f'every tab showing with "{tab_name}" in front')
     under_tab = tree(front)
     values = [drive[key] for key in VALUES[tab_name] if drive[key]]
     expect_texts(under_tab, "label", CAPTIONS[tab_name] + values, f'tab "{tab_name}"')
@@ -282,12 +289,12 @@ def main(argv):
                 dialog = open_dialog(server, reader, lambda: server.click(left + x, top + y))
                 for tab_name in TABS:
                     check_dialog_tab(server, reader, dialog, tab_name, drive)
-                close_dialog(server, reader, dialog, drive["drive"])
+                close_dialog(server, reader, dialog, chart_entry(drive))
 
                 # Return on the drive just shown opens it again, on the tab last in front.
                 dialog = open_dialog(server, reader, lambda: server.key("Return"))
                 check_dialog_tab(server, reader, dialog, TABS[-1], drive)
-                close_dialog(server, reader, dialog, drive["drive"])
+                close_dialog(server, reader, dialog, chart_entry(drive))
                 check(drive_list is not None, "the drive list is gone")
             except Failure:
                 print(f"--- output of the demo:\n{program.output()}", file=sys.stderr)

@@ -45,4 +45,38 @@ TEST_F(DetailsDialogTest, FromTheKeyboardArrowOpensTabReachesTheBackButtonAndRet
     EXPECT_TRUE(Shown.empty());
 }
 
+TEST_F(DetailsDialogTest, EscapeClosesTheDialogAsBackDoesAndCtrlPageDownTurnsItsTabs)
+{
+    Start(ReadableDrives(2));
+    const std::vector<TTabSheet*> sheets = {Form2->TabSheet1, Form2->TabSheet2, Form2->TabSheet3};
+    std::vector<int> turnedTo;
+    bool closedByEscape = false;
+    ClickDrive(1, [&] {
+        // The dialog opens with 戻る focused, on the usage tab.
+        for (int turns = 0; turns < 3; ++turns) {
+            formdriver::PressKeyOnFocus(Form2, formdriver::TKey::PageDown, formdriver::THeld::Control);
+            turnedTo.push_back(Form2->PageControl1->TabIndex());
+        }
+        formdriver::PressKeyOnFocus(Form2, formdriver::TKey::Escape);
+        closedByEscape = Form2->ModalResult() == mrCancel;
+        if (!closedByEscape)
+            Form2->Close();
+    });
+    EXPECT_EQ(turnedTo, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_FALSE(Form2->Visible());
+    EXPECT_TRUE(Form1->ListBox1->Focused());
+
+    // Closed while its tabs had the focus, it opens again on 戻る, where Return closes it.
+    bool backFocused = false;
+    ClickDrive(0, [&] {
+        backFocused = Form2->Button1->Focused();
+        formdriver::PressKeyOnFocus(Form2, formdriver::TKey::Return);
+        if (Form2->ModalResult() != mrCancel)
+            Form2->Close();
+    });
+    EXPECT_TRUE(backFocused);
+    EXPECT_TRUE(Shown.empty());
+}
+
 } // namespace

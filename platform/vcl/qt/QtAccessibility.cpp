@@ -18,12 +18,14 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPointer>
+#include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -367,8 +369,36 @@ private:
     QTabWidget* Tabs() const { return PageControlWidgetOf(static_cast<QTabBar*>(widget())); }
 };
 
+// What a page shows, in the order the eye reads it, row by row from the top: the text of every
+// label and the name of every drawing.
+QString PageTexts(QAccessibleInterface* Page)
+{
+    std::vector<std::pair<QRect, QString>> texts;
+    const std::function<void(QAccessibleInterface*)> collect = [&](QAccessibleInterface* Node) {
+        for (int i = 0; i < Node->childCount(); ++i) {
+            QAccessibleInterface* child = Node->child(i);
+            if (!child)
+                continue;
+            const QString name = child->text(QAccessible::Name);
+            const QAccessible::Role role = child->role();
+            if ((role == QAccessible::StaticText || role == QAccessible::Graphic) && !name.isEmpty())
+                texts.emplace_back(child->rect(), name);
+            collect(child);
+        }
+    };
+    collect(Page);
+    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first.top(), a.first.left()) < std::pair(b.first.top(), b.first.left());
+    });
+    QStringList read;
+    for (const auto& text : texts)
+        read.append(text.second);
+    return read.join(QLatin1Char(' '));
+}
+
 // A page is read as its tab: named by the tab's text, selected while in front, and holding the
-// page's controls only then, since the pages behind show nothing.
+// page's controls only then, since the pages behind show nothing. The tab in front is described by
+// what its page shows, which a reader says when the tab is chosen.
 class TAccessiblePageTab : public TAccessibleControl {
 public:
     explicit TAccessiblePageTab(QWidget* Widget) : TAccessibleControl(Widget, QAccessible::PageTab) {}
@@ -382,7 +412,11 @@ public:
     QString text(QAccessible::Text Kind) const override
     {
         QTabWidget* tabs = Tabs();
-        if (Kind != QAccessible::Name || !tabs)
+        if (!tabs)
+            return TAccessibleControl::text(Kind);
+        if (Kind == QAccessible::Description)
+            return tabs->currentWidget() == widget() ? PageTexts(const_cast<TAccessiblePageTab*>(this)) : QString();
+        if (Kind != QAccessible::Name)
             return TAccessibleControl::text(Kind);
         return tabs->tabText(tabs->indexOf(widget()));
     }
@@ -451,6 +485,16 @@ QAccessibleInterface* CreateInterface(const QString&, QObject* Object)
     return nullptr;
 }
 
+// The tab in front is told to have the description of its page, after the focus came to it, so that
+// a reader that has just said the tab says what is on its page.
+void DescribePageInFront(QTabWidget* Tabs)
+{
+    if (!Tabs || !TabRowHasFocus(Tabs) || !Tabs->currentWidget())
+        return;
+    QAccessibleEvent described(Tabs->currentWidget(), QAccessible::DescriptionChanged);
+    Announce(described);
+}
+
 // Focus moves that Qt announces for the whole widget, told again for the part a reader wants: the
 // current drive of a list that gets the focus back from the dialog, the tab in front of a tab bar.
 // Told after Qt's own announcement, so that it is the last word.
@@ -470,6 +514,8 @@ void AnnounceFocusedPart(QWidget* Widget)
         QAccessibleEvent focus(target.data(), QAccessible::Focus);
         focus.setChild(part);
         Announce(focus);
+        if (auto* bar = qobject_cast<QTabBar*>(target.data()))
+            DescribePageInFront(PageControlWidgetOf(bar));
     });
 }
 
@@ -484,10 +530,30 @@ protected:
             AnnounceFocusedPart(static_cast<QWidget*>(Watched));
         else if (Event->type() == QEvent::Show && Watched->isWidgetType())
             ShowFocusOfModalForm(static_cast<QWidget*>(Watched));
+        else if (Event->type() == QEvent::Hide && Watched->isWidgetType())
+            KeepTabShowing(static_cast<QWidget*>(Watched));
         return false;
     }
 
 private:
+    // A page that goes behind another is hidden, and Qt tells readers its object is no longer
+    // showing; but that object is the page's tab, which still shows in the row. Told again that it
+    // shows, a reader's review of the window keeps every tab.
+    static void KeepTabShowing(QWidget* Widget)
+    {
+        if (!ControlOf<TTabSheet>(Widget))
+            return;
+        QPointer<QWidget> page(Widget);
+        PostToEventLoop([page] {
+            const auto* sheet = page ? ControlOf<TTabSheet>(page.data()) : nullptr;
+            auto* tabs = sheet ? static_cast<QTabWidget*>(QtWidget(sheet->PageControl())) : nullptr;
+            if (!tabs || !tabs->isVisible())
+                return;
+            QAccessibleEvent shown(page.data(), QAccessible::ObjectShow);
+            Announce(shown);
+        });
+    }
+
     // A dialog opened from the keyboard is used from the keyboard: its focused control shows its
     // focus at once, not only after the first Tab.
     static void ShowFocusOfModalForm(QWidget* Widget)
@@ -519,6 +585,13 @@ void Announce(QAccessibleEvent& Event)
     QAccessible::updateAccessibility(&Event);
     if (TheWatcher)
         TheWatcher(Event);
+}
+
+void AnnouncePageInFront(QWidget* Tabs)
+{
+    QPointer<QTabWidget> target(qobject_cast<QTabWidget*>(Tabs));
+    // After Qt has told that the new tab has the focus.
+    PostToEventLoop([target] { DescribePageInFront(target.data()); });
 }
 
 void WatchAnnouncements(std::function<void(const QAccessibleEvent&)> Watcher)

@@ -210,3 +210,16 @@ void TListBox::SetColor(TColor Value)
     palette.setColor(QPalette::Base, ToQColor(Value));
     QtWidget(this)->setPalette(palette);
 }
+
+// Qt's own list items read this role as their name where it is set.
+void TListBox::ApplyItemAccessibleNames()
+{
+    auto* list = static_cast<QListWidget*>(QtWidget(this));
+    for (int i = 0; i < list->count(); ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const QString name = index < FItemAccessibleNames.size() ? ToQString(FItemAccessibleNames[index]) : QString();
+        QListWidgetItem* item = list->item(i);
+        if (item->data(Qt::AccessibleTextRole).toString() != name)
+            item->setData(Qt::AccessibleTextRole, name.isEmpty() ? QVariant() : QVariant(name));
+    }
+}

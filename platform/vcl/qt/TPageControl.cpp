@@ -1,6 +1,7 @@
 #include "platform/vcl/TPageControl.h"
 
 #include "platform/vcl/TTabSheet.h"
+#include "platform/vcl/qt/QtAccessibility.h"
 #include "platform/vcl/qt/QtHandles.h"
 
 #include <QTabWidget>
@@ -11,6 +12,7 @@ TPageControl::TPageControl(TComponent* Owner, TWinControl* Parent) : TWinControl
 {
     auto* tabs = new QTabWidget(Parent ? QtClientWidget(Parent) : nullptr);
     tabs->setFocusPolicy(Qt::TabFocus);
+    QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [tabs] { AnnouncePageInFront(tabs); });
     SetWidget(ToNative(tabs));
 }
 

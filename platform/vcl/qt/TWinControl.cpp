@@ -1,6 +1,7 @@
 #include "platform/vcl/TWinControl.h"
 
 #include "platform/vcl/AlignLayout.h"
+#include "platform/vcl/qt/QtConversion.h"
 #include "platform/vcl/qt/QtHandles.h"
 
 #include <QEvent>
@@ -57,4 +58,12 @@ void TWinControl::AlignControls()
         AlignInArea({area.left(), area.top(), area.width(), area.height()}, aligned);
     for (std::size_t i = 0; i < widgets.size(); ++i)
         widgets[i]->setGeometry(placed[i].Left, placed[i].Top, placed[i].Width, placed[i].Height);
+}
+
+// Qt's interfaces, its own and ours, read them from the widget; setting them tells the readers.
+void TWinControl::ApplyAccessibleTexts()
+{
+    QWidget* widget = QtWidget(this);
+    widget->setAccessibleName(ToQString(FAccessibleName));
+    widget->setAccessibleDescription(ToQString(FAccessibleDescription));
 }

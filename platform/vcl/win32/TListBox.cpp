@@ -371,3 +371,13 @@ void TListBox::SetColor(TColor Value)
     FColor = Value;
     ToWin32(Widget())->Repaint();
 }
+
+// The client object reads the names from the list when asked; a reader on the current item is told
+// that its name may have changed, as the figures after its letter do with each refresh.
+void TListBox::ApplyItemAccessibleNames()
+{
+    const int current = ItemIndex();
+    win32::TWidget* widget = ToWin32(Widget());
+    if (current >= 0 && widget && widget->Window())
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, widget->Window(), OBJID_CLIENT, current + 1);
+}

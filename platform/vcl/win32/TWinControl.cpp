@@ -58,3 +58,14 @@ void TWinControl::AlignControls()
     for (std::size_t i = 0; i < widgets.size(); ++i)
         widgets[i]->SetGeometry(placed[i].Left, placed[i].Top, placed[i].Width, placed[i].Height);
 }
+
+// The client object reads them from the control when asked; a reader that holds the object is told
+// to ask again.
+void TWinControl::ApplyAccessibleTexts()
+{
+    TWidget* widget = ToWin32(Widget());
+    if (!widget || !widget->Window())
+        return;
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, widget->Window(), OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, widget->Window(), OBJID_CLIENT, CHILDID_SELF);
+}

@@ -1,6 +1,7 @@
 // What a screen reader finds in a window the backend paints itself: the system's object for its
 // client area, with the controls the window draws (labels, paint boxes) added after its child windows.
 #include "platform/vcl/TLabel.h"
+#include "platform/vcl/TListBox.h"
 #include "platform/vcl/TPaintBox.h"
 #include "platform/vcl/win32/Win32Widget.h"
 
@@ -321,6 +322,170 @@ private:
     IDispatch* FParent;
 };
 
+// What the control says beyond what the system reads of its window: its own name and description,
+// and for a list the names of its items.
+const TWinControl* SpokenControl(HWND Window)
+{
+    const TWidget* widget = TWidget::FromWindow(Window);
+    return widget ? dynamic_cast<const TWinControl*>(widget->Control()) : nullptr;
+}
+
+bool SaysMore(HWND Window)
+{
+    const TWinControl* control = SpokenControl(Window);
+    if (!control)
+        return false;
+    const auto* list = dynamic_cast<const TListBox*>(control);
+    return !control->AccessibleName().empty() || !control->AccessibleDescription().empty() ||
+           (list && !list->ItemAccessibleNames().empty());
+}
+
+// An item's own name from the list, for a child number of the system's list object (1 is the first
+// item); empty where the item reads as its text.
+std::string ItemName(const TWinControl* Control, VARIANT Child)
+{
+    const auto* list = dynamic_cast<const TListBox*>(Control);
+    if (!list || Child.vt != VT_I4 || Child.lVal < 1)
+        return {};
+    const auto& names = list->ItemAccessibleNames();
+    const auto index = static_cast<std::size_t>(Child.lVal - 1);
+    return index < names.size() ? names[index] : std::string();
+}
+
+bool IsSelf(VARIANT Child)
+{
+    return Child.vt == VT_I4 && Child.lVal == CHILDID_SELF;
+}
+
+// The drive list: a list named as its control says, whose items are simple elements numbered from 1,
+// each read by its own name where it has one, else by its text. Made here rather than left to the
+// system's object for a list box, which not every system fills with the items.
+class TListObject final : public TAccessibleBase {
+public:
+    TListObject(HWND Window, IAccessible* System) : FWindow(Window), FSystem(System) {}
+    ~TListObject() override { FSystem->Release(); }
+
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** Parent) override { return FSystem->get_accParent(Parent); }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* Count) override
+    {
+        TListBox* list = List();
+        *Count = list ? list->Items()->Count() : 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT, IDispatch** Object) override
+    {
+        *Object = nullptr;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT Child, BSTR* Name) override
+    {
+        TListBox* list = List();
+        if (!list)
+            return E_FAIL;
+        if (IsSelf(Child)) {
+            *Name = Bstr(list->AccessibleName());
+            return S_OK;
+        }
+        const int item = Item(Child);
+        if (item < 0)
+            return E_INVALIDARG;
+        const std::string own = ItemName(list, Child);
+        *Name = Bstr(own.empty() ? list->Items()->Strings(item) : own);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT Child, BSTR* Text) override
+    {
+        TListBox* list = List();
+        if (!IsSelf(Child) || !list || list->AccessibleDescription().empty())
+            return TAccessibleBase::get_accDescription(Child, Text);
+        *Text = Bstr(list->AccessibleDescription());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT Child, VARIANT* Role) override
+    {
+        if (!IsSelf(Child) && Item(Child) < 0)
+            return E_INVALIDARG;
+        Role->vt = VT_I4;
+        Role->lVal = IsSelf(Child) ? ROLE_SYSTEM_LIST : ROLE_SYSTEM_LISTITEM;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT Child, VARIANT* State) override
+    {
+        if (IsSelf(Child))
+            return FSystem->get_accState(Child, State);
+        TListBox* list = List();
+        const int item = Item(Child);
+        if (!list || item < 0)
+            return E_INVALIDARG;
+        State->vt = VT_I4;
+        State->lVal = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+        if (list->Selected(item))
+            State->lVal |= STATE_SYSTEM_SELECTED;
+        if (item == list->ItemIndex() && GetFocus() == FWindow)
+            State->lVal |= STATE_SYSTEM_FOCUSED;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* Focus) override
+    {
+        TListBox* list = List();
+        if (GetFocus() != FWindow || !list) {
+            MakeEmpty(Focus);
+            return S_FALSE;
+        }
+        Focus->vt = VT_I4;
+        Focus->lVal = list->ItemIndex() >= 0 ? list->ItemIndex() + 1 : CHILDID_SELF;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* Selection) override
+    {
+        return FSystem->get_accSelection(Selection);
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(long* Left, long* Top, long* Width, long* Height, VARIANT Child) override
+    {
+        if (IsSelf(Child))
+            return FSystem->accLocation(Left, Top, Width, Height, Child);
+        const int item = Item(Child);
+        RECT box{};
+        if (item < 0 || SendMessageW(FWindow, LB_GETITEMRECT, static_cast<WPARAM>(item),
+                                     reinterpret_cast<LPARAM>(&box)) == LB_ERR)
+            return E_INVALIDARG;
+        MapWindowPoints(FWindow, nullptr, reinterpret_cast<POINT*>(&box), 2);
+        return Location(box, Left, Top, Width, Height);
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(long, VARIANT, VARIANT* End) override
+    {
+        MakeEmpty(End);
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(long X, long Y, VARIANT* Child) override
+    {
+        POINT point{X, Y};
+        ScreenToClient(FWindow, &point);
+        const LRESULT hit = SendMessageW(FWindow, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
+        Child->vt = VT_I4;
+        Child->lVal = HIWORD(hit) ? CHILDID_SELF : static_cast<long>(LOWORD(hit)) + 1;
+        return S_OK;
+    }
+
+private:
+    TListBox* List() const
+    {
+        const TWidget* widget = TWidget::FromWindow(FWindow);
+        return widget ? dynamic_cast<TListBox*>(widget->Control()) : nullptr;
+    }
+    // The item a child number stands for, from 0; -1 for none.
+    int Item(VARIANT Child) const
+    {
+        TListBox* list = List();
+        if (!list || Child.vt != VT_I4 || Child.lVal < 1 || Child.lVal > list->Items()->Count())
+            return -1;
+        return static_cast<int>(Child.lVal - 1);
+    }
+
+    HWND FWindow;
+    IAccessible* FSystem;
+};
+
 // A window's client area: the system's object, its child windows numbered first as the system
 // numbers them, then the controls the window draws itself.
 class TClientObject final : public TAccessibleBase {
@@ -349,8 +514,14 @@ public:
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT Child, BSTR* Name) override
     {
         const TWidget* drawn = Drawn(Child);
-        if (!drawn)
-            return FSystem->get_accName(Child, Name);
+        if (!drawn) {
+            const TWinControl* control = SpokenControl(FWindow);
+            const std::string own = control && IsSelf(Child) ? control->AccessibleName() : std::string();
+            if (own.empty())
+                return FSystem->get_accName(Child, Name);
+            *Name = Bstr(own);
+            return S_OK;
+        }
         const auto* paintBox = dynamic_cast<const TPaintBox*>(drawn->Control());
         *Name = Bstr(paintBox ? paintBox->AccessibleName() : drawn->Control()->Caption());
         return S_OK;
@@ -378,6 +549,16 @@ public:
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT Child, BSTR* Value) override
     {
         return Drawn(Child) ? TAccessibleBase::get_accValue(Child, Value) : FSystem->get_accValue(Child, Value);
+    }
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT Child, BSTR* Text) override
+    {
+        if (Drawn(Child))
+            return TAccessibleBase::get_accDescription(Child, Text);
+        const TWinControl* control = SpokenControl(FWindow);
+        if (!IsSelf(Child) || !control || control->AccessibleDescription().empty())
+            return FSystem->get_accDescription(Child, Text);
+        *Text = Bstr(control->AccessibleDescription());
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* Focus) override { return FSystem->get_accFocus(Focus); }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* Selection) override
@@ -435,7 +616,7 @@ private:
 
 LRESULT AnswerClientObject(const TWidget& Host, WPARAM WParam)
 {
-    if (!Host.Window() || DrawnChildrenOf(Host.Window()).empty())
+    if (!Host.Window() || (DrawnChildrenOf(Host.Window()).empty() && !SaysMore(Host.Window())))
         return 0;
     const AccessibilityLibraries* libraries = Libraries();
     if (!libraries || !JoinComOnThisThread(*libraries))
@@ -443,7 +624,11 @@ LRESULT AnswerClientObject(const TWidget& Host, WPARAM WParam)
     IAccessible* system = nullptr;
     if (FAILED(libraries->CreateStdObject(Host.Window(), OBJID_CLIENT, AccessibleIid, reinterpret_cast<void**>(&system))))
         return 0;
-    auto* client = new TClientObject(Host.Window(), system);
+    TAccessibleBase* client = nullptr;
+    if (dynamic_cast<const TListBox*>(Host.Control()))
+        client = new TListObject(Host.Window(), system);
+    else
+        client = new TClientObject(Host.Window(), system);
     const LRESULT result = libraries->ResultFromObject(AccessibleIid, WParam, client);
     client->Release();
     return result;

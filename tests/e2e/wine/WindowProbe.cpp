@@ -171,6 +171,12 @@ void AddNode(std::string& out, int depth, IAccessible* object, long child)
         nameText = windows::Utf8FromUtf16(std::wstring(name, SysStringLen(name)));
         SysFreeString(name);
     }
+    BSTR description = nullptr;
+    std::string descriptionText;
+    if (object->get_accDescription(id, &description) == S_OK && description) {
+        descriptionText = windows::Utf8FromUtf16(std::wstring(description, SysStringLen(description)));
+        SysFreeString(description);
+    }
     VARIANT role;
     VariantInit(&role);
     long roleNumber = 0;
@@ -178,7 +184,7 @@ void AddNode(std::string& out, int depth, IAccessible* object, long child)
         roleNumber = role.lVal;
     VariantClear(&role);
     out += (out.size() > 1 ? ",[" : "[") + std::to_string(depth) + "," + std::to_string(roleNumber) + "," +
-           Json(nameText) + "]";
+           Json(nameText) + "," + Json(descriptionText) + "]";
 }
 
 void AddTree(std::string& out, int depth, IAccessible* object)

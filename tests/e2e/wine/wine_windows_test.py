@@ -121,7 +121,7 @@ class Probe:
 
     def tree(self, title):
         """The accessible objects of the shown window whose title begins with title, read through MSAA
-        as a screen reader reads them: (depth, role, name) from its client area down."""
+        as a screen reader reads them: (depth, role, name, description) from its client area down."""
         status, out = self._run("tree", title)
         check(status == 0 and out.strip(), f'window_probe could not read the accessible objects of "{title}"')
         return [tuple(node) for node in json.loads(out)]
@@ -137,7 +137,7 @@ ROLE_LIST, ROLE_LISTITEM, ROLE_GRAPHIC, ROLE_STATICTEXT = 33, 34, 40, 41
 
 def check_readable(tree, role, names, what):
     """Each of names is the name of an object with the role in the tree."""
-    found = [name for _, node_role, name in tree if node_role == role]
+    found = [name for _, node_role, name, _ in tree if node_role == role]
     missing = [name for name in names if name not in found]
     check(not missing, f"{what}: no object of role {role} named {missing}; the tree: {tree}")
 
@@ -146,21 +146,37 @@ def check_main_tree(probe):
     tree = probe.tree(w.MAIN_CAPTION)
     check_readable(tree, ROLE_STATICTEXT, ["使用領域", "空き領域", "ドライブ名", "(注CDFSの空きは表示出来ません)"],
                    "main window")
-    entries = [name for _, role, name in tree if role == ROLE_LISTITEM]
-    check(any(role == ROLE_LIST for _, role, _ in tree), f"main window: the chart is no list: {tree}")
+    entries = [name for _, role, name, _ in tree if role == ROLE_LISTITEM]
+    check(any(role == ROLE_LIST for _, role, _, _ in tree), f"main window: the chart is no list: {tree}")
     check("B: 読み取れません" in entries and any(entry.startswith("C: 使用領域 ") and " 空き領域 " in entry
                                              for entry in entries),
           f"main window: the chart's entries {entries}")
-    passed(f"MSAA reads the main window's headings and the chart's {len(entries)} entries, e.g. \"{entries[2]}\"")
+    # The drive list is named by its heading and reads each drive as the chart's entry does: every
+    # entry comes twice, once in the chart and once in the list.
+    check(any(role == ROLE_LIST and name == "ドライブ名" for _, role, name, _ in tree),
+          f"main window: no list named ドライブ名: {tree}")
+    unpaired = [entry for entry in set(entries) if entries.count(entry) != 2]
+    check(not unpaired, f"main window: the drive list's items and the chart's entries differ at {unpaired}")
+    passed(f"MSAA reads the main window's headings, the chart's entries and the drive list's items alike, "
+           f"e.g. \"{entries[2]}\"")
 
 
 def check_dialog_tree(probe, title, caption):
     tree = probe.tree(title)
     check_readable(tree, ROLE_STATICTEXT, ["使用領域", "空き領域", "総容量", caption], "the dialog's usage tab")
-    discs = [name for _, role, name in tree if role == ROLE_GRAPHIC]
+    discs = [name for _, role, name, _ in tree if role == ROLE_GRAPHIC]
     check(len(discs) == 1 and discs[0].startswith("使用領域 ") and "% 空き領域 " in discs[0],
           f"the dialog's disc is read as {discs}")
     passed(f'MSAA reads the usage tab\'s figures and the disc as "{discs[0]}"')
+    # The dialog's own object is described by the usage tab's figures, which a reader says as it opens.
+    description = tree[0][3]
+    words = description.split(" ")
+    check(len(words) == 6 and words[0::2] == ["使用領域", "空き領域", "総容量"],
+          f"the dialog is described as {description!r}")
+    texts = [name for _, role, name, _ in tree if role == ROLE_STATICTEXT]
+    check(all(figure in texts for figure in words[1::2]),
+          f"the dialog's description {description!r} has figures its labels do not show: {texts}")
+    passed(f'MSAA describes the dialog as "{description}"')
 
 
 def check_frame_is_styles(seen, what):

@@ -324,7 +324,72 @@ TEST_F(AccessibilityTest, ClosingTheDialogAnnouncesTheCurrentDrive)
     formdriver::PressKey(Form1->ListBox1, formdriver::TKey::Return);
     const TAnnouncement current{QAccessible::Focus, QtWidget(Form1->ListBox1), 1};
     EXPECT_TRUE(RunUntil([&] { return WasAnnounced(current); }));
-    EXPECT_EQ(NameOf(InterfaceOf(Form1->ListBox1)->child(1)), "D:");
+    EXPECT_EQ(NameOf(InterfaceOf(Form1->ListBox1)->child(1)), NameOf(InterfaceOf(Form1->PaintBox1)->child(1)));
+}
+
+// Moving through the list, a reader hears each drive with its figures, and the unreadable one says
+// so: the dialog that a readable drive opens would otherwise cut its letter short.
+TEST_F(AccessibilityTest, TheDriveListIsNamedByItsHeadingAndReadsEachDriveAsTheChartDoes)
+{
+    drives::DriveTable table = ReadableDrives(2);
+    table[1] = UnreadableDrive();
+    Start(table);
+    const std::vector<std::string> entries = ChartEntries();
+    QAccessibleInterface* list = InterfaceOf(Form1->ListBox1);
+    EXPECT_EQ(NameOf(list), "ドライブ名");
+    std::vector<std::string> items;
+    for (int i = 0; i < list->childCount(); ++i)
+        items.push_back(NameOf(list->child(i)));
+    EXPECT_EQ(items, entries);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0], "B: 読み取れません");
+    EXPECT_EQ(items[1].rfind("C: 使用領域 ", 0), 0u) << items[1];
+}
+
+TEST_F(AccessibilityTest, TheDialogIsDescribedByTheFiguresOfItsUsageTab)
+{
+    Start(ReadableDrives(2));
+    std::string description;
+    std::string figures;
+    ClickDrive(1, [&] {
+        description = InterfaceOf(Form2)->text(QAccessible::Description).toStdString();
+        figures = "使用領域 " + Form2->Label23->Caption() + " 空き領域 " + Form2->Label24->Caption() + " 総容量 " +
+                  Form2->Label25->Caption();
+        Form2->Close();
+    });
+    EXPECT_FALSE(Form2->Label25->Caption().empty());
+    EXPECT_EQ(description, figures);
+}
+
+// A page turned from the keyboard brings the focus to its tab, which is then told to be described
+// by what its page shows, row by row; the page left behind is told to still show its tab.
+TEST_F(AccessibilityTest, APageTurnedFromTheKeyboardIsToldWithWhatItShows)
+{
+    Start(ReadableDrives(1));
+    bool opened = false;
+    ClickDrive(0, [&] {
+        opened = true;
+        Announced.clear();
+        formdriver::PressKeyOnFocus(Form2, formdriver::TKey::PageDown, formdriver::THeld::Control);
+        EXPECT_EQ(Form2->PageControl1->ActivePage(), Form2->TabSheet1);
+        EXPECT_TRUE(Form2->PageControl1->Focused());
+        EXPECT_TRUE(RunUntil([&] {
+            return WasAnnounced({QAccessible::DescriptionChanged, QtWidget(Form2->TabSheet1), -1});
+        }));
+        const std::string physical = "ドライブの種類： " + Form2->Label5->Caption() + " クラスター当りのセクター： " +
+                                     Form2->Label6->Caption() + " セクター当りのバイト： " + Form2->Label7->Caption() +
+                                     " クラスタ数： " + Form2->Label8->Caption();
+        EXPECT_EQ(InterfaceOf(Form2->TabSheet1)->text(QAccessible::Description).toStdString(), physical);
+        EXPECT_EQ(InterfaceOf(Form2->TabSheet2)->text(QAccessible::Description).toStdString(), "");
+
+        formdriver::PressKeyOnFocus(Form2, formdriver::TKey::PageDown, formdriver::THeld::Control);
+        EXPECT_TRUE(RunUntil([&] {
+            return WasAnnounced({QAccessible::DescriptionChanged, QtWidget(Form2->TabSheet2), -1}) &&
+                   WasAnnounced({QAccessible::ObjectShow, QtWidget(Form2->TabSheet1), -1});
+        }));
+        Form2->Close();
+    });
+    EXPECT_TRUE(opened);
 }
 
 }
