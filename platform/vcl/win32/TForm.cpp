@@ -262,6 +262,10 @@ public:
         }
     }
 
+    // A modal show starts at the first control in the tab order: the control that had the focus when
+    // the dialog was last closed (the tab strip, closed by Alt+F4) is no place for Return to act.
+    void ForgetFocus() { FLastFocus = nullptr; }
+
 private:
     // The control that had the focus when the window was left, else the first one in the tab order.
     void RestoreFocus()
@@ -470,6 +474,7 @@ void TForm::RunModal()
             disabled.push_back(window);
         }
     }
+    FormWidget(this)->ForgetFocus();
     Show();
     // The focused control shows its focus at once, however the dialog was opened: Windows hides the
     // focus of a window opened with the mouse until a key is pressed, and a screen reader's user

@@ -240,6 +240,50 @@ TEST_F(Win32Windows, EveryModalShowActivatesTheDialogOnceAndTheMainFormAgain)
     EXPECT_TRUE(Shown.empty());
 }
 
+// However the dialog was left while its tab strip had the focus (Alt+F4, the close box or the system
+// menu's Close, a close request), it opens again with its first control, the button, focused, so that
+// Return closes it as it does at the first show.
+TEST_F(Win32Windows, TheDialogOpensAgainWithItsButtonFocusedAfterClosingFromTheTabs)
+{
+    ASSERT_TRUE(formdriver::RunUntil([] { return Logged("paint main"); }));
+    auto* button = Dialog->FindComponent<TButton>("Button1");
+    auto* pages = Dialog->FindComponent<TPageControl>("PageControl1");
+    const std::vector<std::pair<std::string, std::function<void(HWND)>>> ways = {
+        {"Alt+F4", [](HWND focus) {
+             // As the keyboard sends it: F4 with Alt held, to the focused control.
+             const LPARAM down = 1 | (static_cast<LPARAM>(MapVirtualKeyW(VK_F4, MAPVK_VK_TO_VSC)) << 16) | (1L << 29);
+             SendMessageW(focus, WM_SYSKEYDOWN, VK_F4, down);
+         }},
+        {"close box or system menu", [](HWND focus) { PostMessageW(GetAncestor(focus, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"close request", [](HWND focus) { PostMessageW(GetAncestor(focus, GA_ROOT), WM_CLOSE, 0, 0); }},
+    };
+    for (const auto& [way, close] : ways) {
+        SCOPED_TRACE(way);
+        HWND focusBeforeClosing = nullptr;
+        Dialog->WhenPainted = [&, close](TDialogForm*) {
+            SetFocus(WindowOf(pages));
+            focusBeforeClosing = GetFocus();
+            close(focusBeforeClosing);
+        };
+        EXPECT_EQ(Dialog->ShowModal(), mrCancel);
+        EXPECT_EQ(focusBeforeClosing, WindowOf(pages));
+        EXPECT_FALSE(Dialog->Visible());
+
+        Log.clear();
+        HWND focusAtOpening = nullptr;
+        Dialog->WhenPainted = [&](TDialogForm* d) {
+            focusAtOpening = GetFocus();
+            formdriver::PressKeyOnFocus(d, formdriver::TKey::Return);
+            if (d->Visible())
+                d->Close();
+        };
+        EXPECT_EQ(Dialog->ShowModal(), mrCancel);
+        EXPECT_EQ(focusAtOpening, WindowOf(button));
+        EXPECT_TRUE(Logged("button")) << "Return on the reopened dialog";
+    }
+    EXPECT_TRUE(Shown.empty());
+}
+
 TEST_F(Win32Windows, EscapeOnTheDialogsButtonDoesNothing)
 {
     Dialog->WhenPainted = [](TDialogForm* d) {
