@@ -236,6 +236,13 @@ private:
             key = 0x10000 + ((static_cast<char32_t>(FHighSurrogate) - 0xD800) << 10) + (unit - 0xDC00);
         FHighSurrogate = 0;
         Result = 0;
+        // With no current row (the current drive went while its dialog was open), the focus
+        // rectangle still marks one: Return chooses that row, so the key acts where the list shows.
+        if (key == U'\r' && !FHasCurrent && !FItems.empty()) {
+            const LRESULT caret = SendMessageW(Window(), LB_GETCARETINDEX, 0, 0);
+            if (caret >= 0 && caret < static_cast<LRESULT>(FItems.size()))
+                SetCurrent(static_cast<int>(caret));
+        }
         if (!FClicks.KeyTyped(key) || key > 0xFFFF)
             return true;
         const TListSelection before = State();

@@ -520,7 +520,9 @@ void TWidget::ShowHintAt(UINT Message, WPARAM WParam, LPARAM LParam)
         return;
     TTTOOLINFOW tool{};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    // Transparent to the mouse: the tip lies below the pointer, over the next rows of a list, and a
+    // click there is the list's.
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS | TTF_TRANSPARENT;
     tool.hwnd = FWindow;
     tool.uId = reinterpret_cast<UINT_PTR>(FWindow);
     tool.lpszText = LPSTR_TEXTCALLBACKW;

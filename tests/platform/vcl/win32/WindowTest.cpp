@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -679,6 +680,98 @@ TEST_F(Win32Windows, TheListsHintSpeaksOfTheItemUnderTheMouse)
     EXPECT_EQ(widget->HintText(), "クリックすると詳細表示します C:");
     SetCursorPos(below.x, below.y);
     EXPECT_EQ(widget->HintText(), "クリックすると詳細表示します");
+}
+
+// The hint of a row shows below the pointer, over the next rows; a click there, with the system's
+// own mouse input, is the list's and chooses the row under it.
+TEST_F(Win32Windows, AClickOnARowUnderTheShownHintReachesTheList)
+{
+    ASSERT_TRUE(formdriver::RunUntil([] { return Logged("paint main"); }));
+    List->SetHint("クリックすると詳細表示します", true);
+    HWND list = WindowOf(List);
+    RECT first{};
+    SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    POINT over{(first.left + first.right) / 2, (first.top + first.bottom) / 2};
+    ClientToScreen(list, &over);
+    SetCursorPos(over.x, over.y);
+    // The first move over the list makes the tip; then it shows, as it does once the mouse rests.
+    SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM((first.left + first.right) / 2, (first.top + first.bottom) / 2));
+    HWND tip = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name) == TOOLTIPS_CLASSW)
+                *reinterpret_cast<HWND*>(found) = window;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tip));
+    ASSERT_NE(tip, nullptr);
+    SendMessageW(tip, TTM_POPUP, 0, 0);
+    ASSERT_TRUE(formdriver::RunUntil([tip] { return IsWindowVisible(tip) != FALSE; })) << "the hint never showed";
+
+    // A point of the tip over another row of the list.
+    RECT shown{};
+    GetWindowRect(tip, &shown);
+    RECT client{};
+    GetClientRect(list, &client);
+    std::optional<std::pair<POINT, int>> target;
+    for (int row = 1; row < static_cast<int>(List->Items()->Count()) && !target; ++row) {
+        RECT rect{};
+        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+        POINT point{(rect.left + std::min(rect.right, client.right)) / 2, (rect.top + rect.bottom) / 2};
+        POINT screen = point;
+        ClientToScreen(list, &screen);
+        if (PtInRect(&shown, screen))
+            target = std::pair{screen, row};
+    }
+    ASSERT_TRUE(target) << "the hint covers no other row: at " << shown.left << "," << shown.top;
+    Log.clear();
+    const auto [point, row] = *target;
+    INPUT input[3]{};
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    for (INPUT& event : input) {
+        event.type = INPUT_MOUSE;
+        event.mi.dx = static_cast<LONG>((point.x * 65536 + screenWidth / 2) / screenWidth);
+        event.mi.dy = static_cast<LONG>((point.y * 65536 + screenHeight / 2) / screenHeight);
+        event.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
+    }
+    input[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
+    input[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    input[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    // The system's own input, so that the system finds the window under the pointer.
+    ASSERT_EQ(SendInput(3, input, sizeof(INPUT)), 3u);
+    const std::string clicked = "click " + std::to_string(row);
+    EXPECT_TRUE(formdriver::RunUntil([&] { return Logged(clicked); })) << "the list saw no click on row " << row;
+    EXPECT_EQ(List->ItemIndex(), row);
+}
+
+// The current row deleted and no row current since (the drive of the open dialog went): the list's
+// focus rectangle stays on the row that took its place, and Return there opens that row.
+TEST_F(Win32Windows, ReturnOnTheFocusRectangleAfterTheCurrentRowWentChoosesThatRow)
+{
+    ASSERT_TRUE(formdriver::RunUntil([] { return Logged("paint main"); }));
+    std::vector<int> pressed;
+    List->OnKeyPress = [&](TObject*, char32_t& key) {
+        if (key == U'\r')
+            pressed.push_back(List->ItemIndex());
+    };
+    List->SetFocus();
+    List->SetItemIndex(1);
+    List->Items()->Delete(1);
+    List->SetItemIndex(-1);
+    ASSERT_EQ(List->ItemIndex(), -1);
+    ASSERT_EQ(SendMessageW(WindowOf(List), LB_GETCARETINDEX, 0, 0), 1) << "the focus rectangle on the next row";
+    formdriver::PressKey(List, formdriver::TKey::Return);
+    EXPECT_EQ(pressed, std::vector<int>{1});
+    EXPECT_EQ(List->ItemIndex(), 1);
+    EXPECT_TRUE(List->Selected(1));
+    // A row current already stays the one Return opens.
+    formdriver::PressKey(List, formdriver::TKey::Up);
+    formdriver::PressKey(List, formdriver::TKey::Return);
+    EXPECT_EQ(pressed, (std::vector<int>{1, 0}));
 }
 
 // The windows the thread makes while an action runs, by class, with the style each was made with.
