@@ -275,11 +275,80 @@ def check_installer(setup, zip_path, version, wine_path):
     passed("the silent uninstall left no file, no Start-menu entry and no uninstall entry")
 
 
+def installed_files(folder):
+    return {str(path.relative_to(folder)).replace(os.sep, "/"): path.read_bytes()
+            for path in folder.rglob("*") if path.is_file()}
+
+
+def check_uninstall_while_running(setup, _zip_path, _version, wine_path):
+    # The program needs the display of the pass; the X helpers come with it.
+    from wine_windows_test import PassDisplay  # noqa: E402
+    with PassDisplay() as server:
+        uninstall_while_running(server, setup, wine_path)
+
+
+def uninstall_while_running(server, setup, wine_path):
+    drive_c = prefix() / "drive_c"
+    name = f"driveusage-running-test-{os.getpid()}"
+    folder = drive_c / name
+    entries = [menu / START_MENU_ENTRY for menu in drive_c.glob("*/Microsoft/Windows/Start Menu/Programs")]
+    check(not registered(wine_path), "driveusage is installed in the prefix already (an earlier run cut short?)")
+    status, out = wine(wine_path, setup, "/S", f"/D=C:\\{name}")
+    check(status == 0, f"the silent install ended with status {status}: {out[-300:]}")
+    whole = installed_files(folder)
+    # The uninstaller proper: run in place (_?=) it ends when it is done, with its own status; plain
+    # uninstall.exe hands over to a copy of itself and ends at once.
+    uninstaller = [wine_path, f"C:\\{name}\\uninstall.exe"]
+    in_place = f"_?=C:\\{name}"
+
+    def all_still_there(what):
+        check(installed_files(folder) == whole, f"{what}: files of the folder were removed")
+        check(all(entry.exists() for entry in entries) and registered(wine_path),
+              f"{what}: the Start-menu entry or the uninstall entry is gone")
+
+    program = Program(server, [wine_path, f"C:\\{name}\\driveusage.exe"])
+    try:
+        window = server.find_window(PRODUCT)
+        prompt = Program(server, [*uninstaller, in_place])
+        try:
+            # The uninstaller's message box, titled with the uninstaller's caption.
+            box = server.find_window(PRODUCT, "アンインストール")
+            Path("uninstall-prompt.png").write_bytes(server.screenshot().png())
+            check(prompt.process.poll() is None, "the uninstaller ended without waiting for an answer")
+            server.xdotool("windowactivate", "--sync", box, check=False)
+            server.key("Escape")
+            status = prompt.exit_status()
+        finally:
+            prompt.stop()
+        check(status == 2, f"the uninstall cancelled at the prompt ended with status {status}")
+        all_still_there("cancelled at the prompt")
+        passed(f"with driveusage.exe running the uninstaller asked to close it ({os.path.abspath('uninstall-prompt.png')}); "
+               "cancelled, it ended with status 2 and removed nothing")
+
+        status, out = wine(wine_path, *uninstaller[1:], "/S", in_place)
+        check(status == 2, f"the silent uninstall with driveusage.exe running ended with status {status}: {out[-300:]}")
+        all_still_there("the silent uninstall with driveusage.exe running")
+        passed("the silent uninstall with driveusage.exe running ended with status 2: every file, the Start-menu "
+               "entry and the uninstall entry are still there")
+
+        server.request_close(window)
+        check(program.exit_status() == 0, "driveusage.exe did not end when closed")
+    finally:
+        program.stop()
+        status, out = wine(wine_path, *uninstaller[1:], "/S")
+    check(status == 0, f"the silent uninstall ended with status {status}: {out[-300:]}")
+    wait_until(lambda: not folder.exists() and not any(entry.exists() for entry in entries)
+               and not registered(wine_path), "the uninstaller to take away the folder, the entry and the key")
+    passed("closed, the program no longer holds the uninstall back: the silent uninstall took everything away")
+
+
 def main(argv):
     if len(argv) == 7 and argv[1] == "zip":
         check_zip(*argv[2:])
     elif len(argv) == 6 and argv[1] == "installer":
         check_installer(*argv[2:])
+    elif len(argv) == 6 and argv[1] == "uninstall-running":
+        check_uninstall_while_running(*argv[2:])
     else:
         print(__doc__, file=sys.stderr)
         return 2
