@@ -774,6 +774,59 @@ TEST_F(Win32Windows, ReturnOnTheFocusRectangleAfterTheCurrentRowWentChoosesThatR
     EXPECT_EQ(pressed, (std::vector<int>{1, 0}));
 }
 
+// The vertical scroll bar takes none of the room the form gave the items: while it shows, the list's
+// window is wider by the bar the system draws, and as wide as it was given again once it goes. The
+// list's box, as the form reads it, stays the one it was given.
+TEST_F(Win32Windows, TheScrollBarTakesNoRoomFromTheItems)
+{
+    HWND list = WindowOf(List);
+    RECT client{};
+    GetClientRect(list, &client);
+    const LONG itemsRoom = client.right;
+    const int given = List->Width();
+    const auto barWidth = [list] {
+        SCROLLBARINFO bar{};
+        bar.cbSize = sizeof(bar);
+        if (!GetScrollBarInfo(list, OBJID_VSCROLL, &bar) || (bar.rgstate[0] & STATE_SYSTEM_INVISIBLE))
+            return 0L;
+        return bar.rcScrollBar.right - bar.rcScrollBar.left;
+    };
+    const struct {
+        int Items;
+        bool Bar;
+    } cases[] = {{3, false}, {12, true}, {26, true}, {4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Items);
+        List->Items()->Clear();
+        for (int i = 0; i < c.Items; ++i)
+            List->Items()->Add(std::string(1, static_cast<char>('A' + i)) + ":");
+        const LONG bar = barWidth();
+        EXPECT_EQ(bar > 0, c.Bar);
+        GetClientRect(list, &client);
+        EXPECT_EQ(client.right, itemsRoom) << "the items' room";
+        RECT box{};
+        GetWindowRect(list, &box);
+        EXPECT_EQ(box.right - box.left, given + bar);
+        EXPECT_EQ(List->Width(), given);
+    }
+    // Moved or given another width with the bar showing, the list keeps the bar beside its items.
+    List->Items()->Clear();
+    for (int i = 0; i < 12; ++i)
+        List->Items()->Add("X:");
+    const auto windowWidth = [list] {
+        RECT box{};
+        GetWindowRect(list, &box);
+        return box.right - box.left;
+    };
+    List->SetLeft(List->Left() + 5);
+    EXPECT_EQ(windowWidth(), given + barWidth());
+    List->SetWidth(given + 10);
+    EXPECT_EQ(windowWidth(), given + 10 + barWidth());
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.right, itemsRoom + 10);
+    EXPECT_EQ(List->Width(), given + 10);
+}
+
 // The windows the thread makes while an action runs, by class, with the style each was made with.
 std::vector<std::pair<std::wstring, DWORD>> WindowsMadeBy(const std::function<void()>& Action)
 {
