@@ -262,6 +262,7 @@ public:
         }
     }
 
+    // Deliberate: each modal show starts at 戻る, whatever had the focus when it was closed.
     // A modal show starts at the first control in the tab order: the control that had the focus when
     // the dialog was last closed (the tab strip, closed by Alt+F4) is no place for Return to act.
     void ForgetFocus() { FLastFocus = nullptr; }

@@ -65,6 +65,7 @@ public:
             horizontal = DT_CENTER;
         RECT box{0, 0, Width(), Height()};
         std::wstring caption = win32::Wide(FLabel->Caption());
+        // Deliberate: an ellipsis where the caption is cut.
         // A caption that runs past the edge of what holds it ends in an ellipsis where it is cut (a
         // long volume label); the caption itself, and the accessible name with it, stays whole.
         if (horizontal == DT_LEFT && Parent()) {

@@ -241,6 +241,7 @@ public:
     }
 
 private:
+    // Deliberate: the list's window is wider than its box while the bar shows.
     // The list grows by its vertical scroll bar while it shows one, so that the bar takes none of
     // the room the form gave its items: a narrow list of drive letters lost the colon to it, and
     // half the letter where the system draws the bar wider (120 and 144 dpi). The width the system
@@ -274,6 +275,7 @@ private:
             key = 0x10000 + ((static_cast<char32_t>(FHighSurrogate) - 0xD800) << 10) + (unit - 0xDC00);
         FHighSurrogate = 0;
         Result = 0;
+        // Deliberate: Return acts on the focus rectangle's row when none is current.
         // With no current row (the current drive went while its dialog was open), the focus
         // rectangle still marks one: Return chooses that row, so the key acts where the list shows.
         if (key == U'\r' && !FHasCurrent && !FItems.empty()) {
