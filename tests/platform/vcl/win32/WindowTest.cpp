@@ -827,6 +827,52 @@ TEST_F(Win32Windows, TheScrollBarTakesNoRoomFromTheItems)
     EXPECT_EQ(List->Width(), given + 10);
 }
 
+// A label running past the edge of its form shows what fits with an ellipsis: pixel for pixel what a
+// label showing that shorter text whole shows; its caption stays whole.
+TEST_F(Win32Windows, ALabelCutAtItsFormsEdgeEndsInAnEllipsis)
+{
+    RECT client{};
+    GetClientRect(WindowOf(Main), &client);
+    const std::string caption = "ボリュームラベルの長いドライブＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳ";
+    auto* cut = new TLabel(Main, Main);
+    cut->SetAutoSize(true);
+    cut->SetCaption(caption);
+    cut->SetBounds(client.right - 90, 150, 10, 12);
+    const int room = client.right - cut->Left();
+    ASSERT_GT(cut->Width(), room) << "the caption runs past the edge";
+
+    std::wstring fittedWide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, caption.data(),
+                                                                        static_cast<int>(caption.size()), nullptr, 0)),
+                            L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, caption.data(), static_cast<int>(caption.size()), fittedWide.data(),
+                        static_cast<int>(fittedWide.size()));
+    fittedWide = win32::FittedText(*cut->Font(), fittedWide, room);
+    ASSERT_EQ(fittedWide.back(), L'\u2026');
+    std::string fitted(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, fittedWide.data(),
+                                                                    static_cast<int>(fittedWide.size()), nullptr, 0,
+                                                                    nullptr, nullptr)),
+                       '\0');
+    WideCharToMultiByte(CP_UTF8, 0, fittedWide.data(), static_cast<int>(fittedWide.size()), fitted.data(),
+                        static_cast<int>(fitted.size()), nullptr, nullptr);
+    auto* whole = new TLabel(Main, Main);
+    whole->SetAutoSize(true);
+    whole->SetCaption(fitted);
+    whole->SetBounds(cut->Left(), 180, 10, 12);
+    ASSERT_LE(whole->Width(), room) << "the fitted text fits whole";
+
+    const formdriver::TPixels pixels = formdriver::FormPixels(Main);
+    int differing = 0;
+    int drawn = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = cut->Left(); x < pixels.Width; ++x) {
+            differing += pixels.At(x, 150 + y) != pixels.At(x, 180 + y);
+            drawn += pixels.At(x, 180 + y) != pixels.At(x, 175);
+        }
+    EXPECT_GT(drawn, 0) << "the labels' text";
+    EXPECT_EQ(differing, 0) << "pixels where the cut label is not the fitted text";
+    EXPECT_EQ(cut->Caption(), caption);
+}
+
 // The windows the thread makes while an action runs, by class, with the style each was made with.
 std::vector<std::pair<std::wstring, DWORD>> WindowsMadeBy(const std::function<void()>& Action)
 {
