@@ -10,7 +10,9 @@ it would write, so the checked-in pictures always come from this drawing.
 
 Every size is the one drawing: each pixel of a size is the average of the part of the 32 x 32 grid
 it covers, so 64, 128 and 256 are the pixels enlarged, and 16, 24 and 48 keep every line, blended
-where it falls between two pixels.
+where it falls between two pixels. The .ico's 16 and 24, the title bar's and the lists' small
+icons, are the same picture drawn again on their own grids, every pixel whole: averaged, their lines
+came out as half-transparent smudges.
 """
 
 import struct
@@ -38,11 +40,28 @@ PALETTE = [
 ]
 
 
-def draw():
-    grid = [[" "] * SIZE for _ in range(SIZE)]
+# The drawing's measures at each size it is drawn at: the case's top, the top of its front face, its
+# bottom, left and right; how far in from the face the usage bar starts, where its outline begins
+# below the face's top edge and how high it is; the activity light's width and its row above the
+# bottom.
+SHAPES = {
+    32: dict(top=5, front_top=12, bottom=26, left=1, right=23, bar_inset=3, bar_below=4, bar_height=5,
+             light_width=3, light_up=2),
+    24: dict(top=4, front_top=9, bottom=19, left=1, right=17, bar_inset=2, bar_below=3, bar_height=4,
+             light_width=2, light_up=2),
+    16: dict(top=2, front_top=6, bottom=13, left=0, right=11, bar_inset=2, bar_below=2, bar_height=3,
+             light_width=2, light_up=1),
+}
+# The .ico's sizes drawn on their own grid rather than averaged from the 32 x 32 one.
+DRAWN_ICO_SIZES = (16, 24)
+
+
+def draw(size=SIZE):
+    shape = SHAPES[size]
+    grid = [[" "] * size for _ in range(size)]
 
     def put(x, y, c):
-        if 0 <= x < SIZE and 0 <= y < SIZE:
+        if 0 <= x < size and 0 <= y < size:
             grid[y][x] = c
 
     def box(x1, y1, x2, y2, c):
@@ -51,8 +70,8 @@ def draw():
                 put(x, y, c)
 
     # The case seen from above and in front: a slanted top face, a front face and a narrow right side.
-    top, front_top, bottom = 5, 12, 26
-    left, right = 1, 23
+    top, front_top, bottom = shape["top"], shape["front_top"], shape["bottom"]
+    left, right = shape["left"], shape["right"]
     depth = front_top - top
     for y in range(top, front_top):
         shift = front_top - y
@@ -75,13 +94,16 @@ def draw():
     box(right + depth, top, right + depth, bottom - depth, ".")
 
     # The usage bar: three fifths used.
-    bar_left, bar_right, bar_top, bar_bottom = left + 3, right - 3, front_top + 4, front_top + 9
+    bar_left, bar_right = left + shape["bar_inset"], right - shape["bar_inset"]
+    bar_top = front_top + shape["bar_below"]
+    bar_bottom = bar_top + shape["bar_height"]
     used_end = bar_left + (bar_right - bar_left) * 3 // 5
     box(bar_left, bar_top, bar_right, bar_bottom, ".")
     box(bar_left + 1, bar_top + 1, used_end, bar_bottom - 1, "b")
     box(used_end + 1, bar_top + 1, bar_right - 1, bar_bottom - 1, "f")
 
-    box(right - 5, bottom - 2, right - 3, bottom - 2, "g")
+    light_right = right - shape["bar_inset"]
+    box(light_right - shape["light_width"] + 1, bottom - shape["light_up"], light_right, bottom - shape["light_up"], "g")
     return ["".join(row) for row in grid]
 
 
@@ -152,6 +174,12 @@ def rgba(rows, size):
                 line.append((0, 0, 0, 0))
         picture.append(line)
     return picture
+
+
+def whole_pixels(rows):
+    """A drawing of its own size as rows of (red, green, blue, alpha), each pixel opaque or transparent."""
+    colours = dict(PALETTE)
+    return [[(*colours[c], 255) if colours[c] is not None else (0, 0, 0, 0) for c in row] for row in rows]
 
 
 def rgba_png(picture):
@@ -229,6 +257,8 @@ def ico_bytes(rows):
     for size in ICO_SIZES:
         if size == SIZE:
             images.append((size, 16, 4, ico_indexed_image(rows)))
+        elif size in DRAWN_ICO_SIZES:
+            images.append((size, 0, 32, ico_true_colour_image(whole_pixels(draw(size)))))
         elif size == 256:
             images.append((size, 0, 32, rgba_png(rgba(rows, size))))
         else:

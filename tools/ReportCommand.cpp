@@ -18,7 +18,28 @@ namespace {
 
 constexpr const char* ProgramName = "driveusage-report";
 
-constexpr const char* HelpText = R"(Usage: driveusage-report [--json] [--drives FILE]
+// The help speaks of the system it runs on: where the drives come from, the help option its users
+// type, and where the licence lies in the package.
+#ifdef _WIN32
+constexpr const char* HostHelpText = R"(On Windows the drives are the drive letters the system has; each one's place
+is its root folder.
+)";
+constexpr const char* HelpOptionText = "--help, /?";
+constexpr const char* LicenceText = R"(Licence: MIT, copyright (c) 2026 the driveusage authors; see
+licenses\driveusage.txt beside the program.
+)";
+#else
+constexpr const char* HostHelpText = R"(On Linux the drives are the mounted file systems: "/" is C:, the others follow
+from D: in mount order; each one's place is its mount point.
+)";
+constexpr const char* HelpOptionText = "--help    ";
+constexpr const char* LicenceText = R"(Licence: MIT, copyright (c) 2026 the driveusage authors; see LICENSE.
+)";
+#endif
+
+std::string HelpText()
+{
+    return std::string(R"(Usage: driveusage-report [--json] [--drives FILE]
 
 Shows, for every drive in letter order, where it lives and what the driveusage
 windows show of it: drive type, volume label, serial number, file system, long
@@ -26,21 +47,35 @@ names, geometry, used, free and total bytes, the sizes with their units, the
 caption and the CDFS note. A drive whose volume cannot be read is listed as
 such, with its place.
 
-On Linux the drives are the mounted file systems: "/" is C:, the others follow
-from D: in mount order; each one's place is its mount point.
-
+)") + HostHelpText + R"(
 Options:
   --json          one JSON object {"version": ..., "drives": [...]} instead of
                   the table: counts as numbers, texts exact
   --drives FILE   the drives of a drive table file instead of the host's;
                   - reads the table from standard input
-  --help          this text
+  )" + HelpOptionText + R"(      this text
   --version       the version
 
 Exit status: 0; 1 when the report cannot be written (a full disk); 2 when an
 option or the drive table cannot be used.
-Licence: MIT, copyright (c) 2026 the driveusage authors; see LICENSE.
-)";
+)" + LicenceText;
+}
+
+// Windows' own console programs answer /? (and -?, /h, /help, in any case) with their help.
+bool IsHelpOption(const std::string& argument)
+{
+    if (argument == "--help" || argument == "-h")
+        return true;
+#ifdef _WIN32
+    std::string lower = argument;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower == "/?" || lower == "-?" || lower == "/h" || lower == "/help";
+#else
+    return false;
+#endif
+}
 
 struct Options {
     bool Json = false;
@@ -64,32 +99,48 @@ int Refuse(std::ostream& err, const std::string& problem)
     return 2;
 }
 
-} // namespace
-
-int RunReportCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-                     std::ostream& err)
+// The options of the command line, or what is wrong with it.
+std::string ReadOptions(const std::vector<std::string>& arguments, Options& options)
 {
-    Options options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--json") {
             options.Json = true;
-        } else if (argument == "--help" || argument == "-h") {
+        } else if (IsHelpOption(argument)) {
             options.Help = true;
         } else if (argument == "--version") {
             options.Version = true;
         } else if (argument == "--drives") {
             if (i + 1 == arguments.size())
-                return Refuse(err, "option '--drives' needs a file");
+                return "option '--drives' needs a file";
             options.DriveTable = arguments[++i];
         } else if (argument.starts_with("--drives=")) {
             options.DriveTable = argument.substr(9);
         } else {
-            return Refuse(err, "unknown option '" + argument + "'");
+            return "unknown option '" + argument + "'";
         }
     }
+    return {};
+}
+
+} // namespace
+
+ReportOutputKind OutputKindOf(const std::vector<std::string>& arguments)
+{
+    Options options;
+    const bool usable = ReadOptions(arguments, options).empty();
+    return usable && options.Json && !options.Help && !options.Version ? ReportOutputKind::Json
+                                                                         : ReportOutputKind::Text;
+}
+
+int RunReportCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+                     std::ostream& err)
+{
+    Options options;
+    if (const std::string problem = ReadOptions(arguments, options); !problem.empty())
+        return Refuse(err, problem);
     if (options.Help) {
-        out << HelpText << "\n" << VersionLine();
+        out << HelpText() << "\n" << VersionLine();
         return 0;
     }
     if (options.Version) {

@@ -46,6 +46,7 @@ list(REMOVE_DUPLICATES docs_folders)
 list(SORT docs_folders)
 set(docs_install "")
 set(docs_uninstall "")
+set(docs_folders_uninstall "")
 foreach(folder ${docs_folders})
   string(REPLACE "/" "\\" windows_folder ${folder})
   string(APPEND docs_install "  SetOutPath \"$INSTDIR\\${windows_folder}\"\n")
@@ -62,7 +63,7 @@ endforeach()
 list(REVERSE docs_folders)
 foreach(folder ${docs_folders})
   string(REPLACE "/" "\\" folder ${folder})
-  string(APPEND docs_uninstall "  RMDir \"$INSTDIR\\${folder}\"\n")
+  string(APPEND docs_folders_uninstall "  RMDir \"$INSTDIR\\${folder}\"\n")
 endforeach()
 set(DRIVEUSAGE_PACKAGE_DOCS_NSH ${CMAKE_CURRENT_BINARY_DIR}/driveusage-docs.nsh)
 file(WRITE ${DRIVEUSAGE_PACKAGE_DOCS_NSH}.new "; docs/, from packaging/windows/Package.cmake.
@@ -70,6 +71,8 @@ file(WRITE ${DRIVEUSAGE_PACKAGE_DOCS_NSH}.new "; docs/, from packaging/windows/P
 ${docs_install}!macroend
 !macro UninstallDocs
 ${docs_uninstall}!macroend
+!macro UninstallDocFolders
+${docs_folders_uninstall}!macroend
 ")
 file(COPY_FILE ${DRIVEUSAGE_PACKAGE_DOCS_NSH}.new ${DRIVEUSAGE_PACKAGE_DOCS_NSH} ONLY_IF_DIFFERENT)
 list(TRANSFORM docs PREPEND ${PROJECT_SOURCE_DIR}/)

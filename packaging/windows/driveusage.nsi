@@ -11,6 +11,7 @@ SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
+!include "LogicLib.nsh"
 !include "${DOCS}"
 
 !define PRODUCT "ドライブ使用状況"
@@ -74,11 +75,81 @@ Section
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
+; Names in $R0 the first program of this folder that is running (driveusage.exe, say), or leaves $R0
+; empty: its files could not be removed while it runs. Asked of the system's process list, so a
+; program of the same name in another folder is no hindrance.
+Function un.FindRunningProgram
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  StrCpy $R0 ""
+  ; TH32CS_SNAPPROCESS
+  System::Call 'kernel32::CreateToolhelp32Snapshot(i 2, i 0) p .r0'
+  ${If} $0 P<> -1
+    ; PROCESSENTRY32W in its 64-bit layout: the process id at 8, the heap id aligned to 8, the file
+    ; name at 44; its size first.
+    System::Call '*(&l4, i, i, i, p, i, i, i, i, i, &w260, i) p .r1'
+    System::Call 'kernel32::Process32FirstW(p r0, p r1) i .r2'
+    ${DoWhile} $2 <> 0
+      System::Call '*$1(i, i, i .r3, i, p, i, i, i, i, i, &w260 .r4)'
+      StrCpy $2 $4 10
+      ${If} $2 == "driveusage"
+        ; PROCESS_QUERY_LIMITED_INFORMATION: enough for the path, from any user's process.
+        System::Call 'kernel32::OpenProcess(i 0x1000, i 0, i r3) p .r2'
+        ${If} $2 P<> 0
+          StrCpy $3 ""
+          System::Call 'kernel32::QueryFullProcessImageNameW(p r2, i 0, w .r3, *i ${NSIS_MAX_STRLEN})'
+          System::Call 'kernel32::CloseHandle(p r2)'
+          ${If} $3 == "$INSTDIR\$4"
+            StrCpy $R0 $4
+          ${EndIf}
+        ${EndIf}
+      ${EndIf}
+      ${If} $R0 != ""
+        ${Break}
+      ${EndIf}
+      System::Call 'kernel32::Process32NextW(p r0, p r1) i .r2'
+    ${Loop}
+    System::Free $1
+    System::Call 'kernel32::CloseHandle(p r0)'
+  ${EndIf}
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; Asks for every running program of the folder to be closed, until none runs or the user gives up;
+; given up (and always when silent), the uninstall ends with status 2 and nothing removed.
+Function un.AskToCloseRunningPrograms
+  ${Do}
+    Call un.FindRunningProgram
+    ${If} $R0 == ""
+      Return
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "$R0 が実行中です。終了してから「再試行」を押してください。$\n「キャンセル」を押すとアンインストールを中止します。" \
+      /SD IDCANCEL IDRETRY retry
+    SetErrorLevel 2
+    Quit
+    retry:
+  ${Loop}
+FunctionEnd
+
+Function un.onInit
+  Call un.AskToCloseRunningPrograms
+FunctionEnd
+
 ; File by file rather than the whole folder: whatever a user put in the folder stays, and so does
-; the folder then.
+; the folder then. A file that cannot be removed (a program started meanwhile) ends the uninstall as
+; failed, with its entry among the installed programs left for another try.
 Section "Uninstall"
   SetShellVarContext all
-  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+  Call un.AskToCloseRunningPrograms
+  ClearErrors
   Delete "$INSTDIR\driveusage.exe"
   Delete "$INSTDIR\driveusage-demo.exe"
   Delete "$INSTDIR\driveusage-report.exe"
@@ -88,7 +159,14 @@ Section "Uninstall"
   Delete "$INSTDIR\licenses\gcc-runtime.txt"
   Delete "$INSTDIR\licenses\mingw-w64.txt"
   Delete "$INSTDIR\licenses\nlohmann-json.txt"
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "削除できないファイルが $INSTDIR に残っています。実行中のプログラムを終了してから、もう一度アンインストールしてください。" /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
+  !insertmacro UninstallDocFolders
   RMDir "$INSTDIR\licenses"
+  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

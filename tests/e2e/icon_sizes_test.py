@@ -7,7 +7,9 @@
   multiples of the drawing are its pixels enlarged, exactly; the others are transparent exactly where
   the drawing is, opaque where it is, and of the drawing's colour wherever a pixel lies on one colour;
 - the scalable SVG's squares cover exactly the drawing's pixels with their colours;
-- the .ico holds 16, 24, 32, 48 and 256, each of its size, 256 the theme's 256 as PNG.
+- the .ico holds 16, 24, 32, 48 and 256, each of its size, 256 the theme's 256 as PNG; its 16 and
+  24, the small icons of title bars and lists, are drawn for their size: every pixel either
+  transparent or opaque in one of the drawing's colours, none blended.
 """
 
 import re
@@ -21,6 +23,8 @@ from windows import program_icon  # noqa: E402
 
 THEME_SIZES = (16, 24, 32, 48, 64, 128, 256)
 ICO_SIZES = [16, 24, 32, 48, 256]
+# The .ico's sizes drawn on their own grid, every pixel whole.
+WHOLE_PIXEL_SIZES = (16, 24)
 
 
 def decode_png(data):
@@ -111,7 +115,7 @@ def svg_grid(text):
     return grid
 
 
-def ico_problems(data, theme_256):
+def ico_problems(data, theme_256, colours):
     count = struct.unpack("<HHH", data[:6])[2]
     entries = [struct.unpack("<BBBBHHII", data[6 + 16 * i:22 + 16 * i]) for i in range(count)]
     sizes = [width or 256 for width, *_ in entries]
@@ -127,6 +131,14 @@ def ico_problems(data, theme_256):
                 problems.append(f"the {size} entry's PNG is not the theme's 256 x 256")
         elif struct.unpack("<Iii", image[:12]) != (40, size, 2 * size):
             problems.append(f"the {size} entry's bitmap is not {size} x {size}")
+        elif size in WHOLE_PIXEL_SIZES:
+            pixels = image[40:40 + 4 * size * size]
+            blended = sum(1 for i in range(3, len(pixels), 4) if pixels[i] not in (0, 255))
+            foreign = {struct.unpack("<I", pixels[i:i + 4])[0] & 0xFFFFFF for i in range(0, len(pixels), 4)
+                       if pixels[i + 3] == 255} - colours
+            if blended or foreign or len(pixels) != 4 * size * size:
+                problems.append(f"the {size} entry is not drawn for its size: {blended} partly transparent "
+                                f"pixels, colours not the drawing's: {sorted(map(hex, foreign))[:4]}")
     return problems
 
 
@@ -149,7 +161,8 @@ def main(folder):
         failures.append("the scalable SVG does not paint the drawing's pixels")
     else:
         print("ok: the scalable SVG paints the drawing's pixels")
-    problems = ico_problems((folder / "driveusage.ico").read_bytes(), pictures[256])
+    colours = {pixel & 0xFFFFFF for pixel in pixels if pixel >> 24}
+    problems = ico_problems((folder / "driveusage.ico").read_bytes(), pictures[256], colours)
     failures += [f"driveusage.ico: {problem}" for problem in problems]
     if not problems:
         print(f"ok: driveusage.ico holds {ICO_SIZES}")

@@ -96,6 +96,43 @@ TEST(ProgramResources, TheIconShowsTheProgramsPictureWithATransparentSurround)
     EXPECT_EQ(wrong, 0);
 }
 
+// The small icons of the title bar and the lists are drawn for their size: the system takes them
+// from the icon as they are, so every pixel is either transparent or wholly one colour, none of
+// them blended from the 32-pixel drawing.
+TEST(ProgramResources, TheSmallIconsHaveNoPartlyTransparentPixel)
+{
+    for (const int size : {16, 24}) {
+        SCOPED_TRACE(size);
+        HICON icon = static_cast<HICON>(
+            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(DRIVEUSAGE_ICON), IMAGE_ICON, size, size, 0));
+        ASSERT_NE(icon, nullptr) << GetLastError();
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof(format.bmiHeader);
+        format.bmiHeader.biWidth = size;
+        format.bmiHeader.biHeight = -size;
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size * size));
+        HDC dc = GetDC(nullptr);
+        const int rows = info.hbmColor ? GetDIBits(dc, info.hbmColor, 0, size, pixels.data(), &format, DIB_RGB_COLORS) : 0;
+        ReleaseDC(nullptr, dc);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+        ASSERT_EQ(rows, size) << "the icon's colour bitmap of " << size << " pixels";
+        int opaque = 0, blended = 0;
+        for (std::uint32_t pixel : pixels) {
+            const std::uint32_t alpha = pixel >> 24;
+            opaque += alpha == 0xFF;
+            blended += alpha != 0 && alpha != 0xFF;
+        }
+        EXPECT_EQ(blended, 0) << "partly transparent pixels";
+        EXPECT_GT(opaque, size * size / 3) << "the picture itself";
+    }
+}
+
 // The value of one of the manifest's settings as the system's loader read it; empty when it has none.
 std::wstring Setting(const wchar_t* Namespace, const wchar_t* Name)
 {

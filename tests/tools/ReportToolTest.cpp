@@ -268,4 +268,73 @@ TEST(ReportCommand, HelpDescribesTheOptionsAndEndsWithTheVersion)
     EXPECT_EQ(document.at("version").get<std::string>() + "\n", number);
 }
 
+// Windows' console programs answer /? and its kin with their help; on Linux they are no options.
+TEST(ReportCommand, TheSystemsOwnHelpOptionsAnswerWithTheHelp)
+{
+    const Result help = RunReport({"--help"});
+#ifdef _WIN32
+    const bool answered = true;
+#else
+    const bool answered = false;
+#endif
+    for (const char* option : {"/?", "-?", "/h", "/help", "/HELP", "/H"}) {
+        const Result result = RunReport({option});
+        if (answered) {
+            EXPECT_EQ(result.Status, 0) << option;
+            EXPECT_EQ(result.Out, help.Out) << option;
+            EXPECT_TRUE(result.Err.empty()) << option;
+        } else {
+            EXPECT_EQ(result.Status, 2) << option;
+            EXPECT_NE(result.Err.find("unknown option '" + std::string(option) + "'"), std::string::npos) << result.Err;
+        }
+    }
+    // Slashes that ask for nothing stay unknown everywhere.
+    for (const char* other : {"/json", "/x", "/?x"})
+        EXPECT_EQ(RunReport({other}).Status, 2) << other;
+}
+
+// The help tells where the drives come from and where the licence is on the system it runs on.
+TEST(ReportCommand, HelpSpeaksOfTheSystemItRunsOn)
+{
+    const std::string help = RunReport({"--help"}).Out;
+#ifdef _WIN32
+    const std::vector<std::string> present{"On Windows", "licenses\\driveusage.txt", "/?"};
+    const std::vector<std::string> absent{"Linux", "mount", "see LICENSE"};
+#else
+    const std::vector<std::string> present{"On Linux", "mount point", "see LICENSE."};
+    const std::vector<std::string> absent{"Windows", "licenses", "/?"};
+#endif
+    for (const std::string& text : present)
+        EXPECT_NE(help.find(text), std::string::npos) << text << " missing from\n" << help;
+    for (const std::string& text : absent)
+        EXPECT_EQ(help.find(text), std::string::npos) << text << " found in\n" << help;
+    // Every line fits a console 80 columns wide.
+    for (const std::string& line : Lines(help))
+        EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST(ReportCommand, OnlyTheJsonReportIsJsonOutput)
+{
+    struct Case {
+        std::vector<std::string> Arguments;
+        ReportOutputKind Kind;
+    };
+    const std::vector<Case> cases{
+        {{}, ReportOutputKind::Text},
+        {{"--json"}, ReportOutputKind::Json},
+        {{"--drives", "x.json", "--json"}, ReportOutputKind::Json},
+        {{"--drives=--json"}, ReportOutputKind::Text},
+        {{"--json", "--help"}, ReportOutputKind::Text},
+        {{"--json", "--version"}, ReportOutputKind::Text},
+        {{"--json", "--unknown"}, ReportOutputKind::Text},
+        {{"--json", "--drives"}, ReportOutputKind::Text},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& argument : c.Arguments)
+            shown += argument + " ";
+        EXPECT_EQ(OutputKindOf(c.Arguments), c.Kind) << shown;
+    }
+}
+
 } // namespace

@@ -35,7 +35,37 @@ void SetErrnoFromLastError()
     }
 }
 
+constexpr unsigned Utf8CodePage = 65001;
+
 } // namespace
+
+std::string CodePageText(std::string_view utf8, unsigned codePage)
+{
+    const std::wstring wide = windows::Utf16FromUtf8(utf8);
+    std::string text;
+    text.reserve(wide.size() + wide.size() / 8);
+    char bytes[8];
+    for (std::size_t i = 0; i < wide.size();) {
+        const std::size_t units = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() ? 2 : 1;
+        if (wide[i] == L'\n')
+            text += '\r';
+        // One character at a time, so a character the code page lacks is one "?" however many
+        // UTF-16 units it takes; best fit would turn an e with an accent into a plain e.
+        BOOL lacking = FALSE;
+        int written = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data() + i, static_cast<int>(units),
+                                          bytes, sizeof bytes, "?", &lacking);
+        // A few code pages take no flags and no default character.
+        if (written == 0 && GetLastError() == ERROR_INVALID_PARAMETER)
+            written = WideCharToMultiByte(codePage, 0, wide.data() + i, static_cast<int>(units), bytes, sizeof bytes,
+                                          nullptr, nullptr);
+        if (written <= 0 || lacking)
+            text += '?';
+        else
+            text.append(bytes, static_cast<std::size_t>(written));
+        i += units;
+    }
+    return text;
+}
 
 std::size_t WholeUtf8Length(std::string_view text)
 {
@@ -57,10 +87,15 @@ std::size_t WholeUtf8Length(std::string_view text)
     return size;
 }
 
-StandardStreamBuffer::StandardStreamBuffer(void* handle) : handle_(handle)
+StandardStreamBuffer::StandardStreamBuffer(void* handle, StreamText text) : handle_(handle)
 {
     DWORD mode = 0;
     console_ = handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && GetConsoleMode(handle_, &mode);
+    // A program on no console answers 0 here: nobody's code page to follow, so UTF-8 it stays.
+    const unsigned outputCodePage = GetConsoleOutputCP();
+    if (!console_ && text == StreamText::ForPeople && outputCodePage != 0 && outputCodePage != Utf8CodePage &&
+        IsValidCodePage(outputCodePage))
+        codePage_ = outputCodePage;
 }
 
 StandardStreamBuffer::~StandardStreamBuffer()
@@ -95,14 +130,15 @@ bool StandardStreamBuffer::WritePending(Ending ending)
 {
     if (pending_.empty())
         return true;
-    if (!console_) {
+    if (!console_ && codePage_ == 0) {
         const bool written = WriteBytes(pending_);
         pending_.clear();
         return written;
     }
     // A character cut short waits for its other bytes, unless nothing more will come.
     const std::size_t whole = ending == Ending::Final ? pending_.size() : WholeUtf8Length(pending_);
-    const bool written = WriteToConsole(std::string_view(pending_).substr(0, whole));
+    const std::string_view text = std::string_view(pending_).substr(0, whole);
+    const bool written = console_ ? WriteToConsole(text) : WriteBytes(CodePageText(text, codePage_));
     pending_.erase(0, whole);
     return written;
 }

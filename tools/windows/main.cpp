@@ -25,7 +25,10 @@ int wmain(int argc, wchar_t** argv)
     for (int i = 1; i < argc; ++i)
         arguments.push_back(windows::Utf8FromUtf16(argv[i]));
 
-    StandardStreamBuffer outBuffer(GetStdHandle(STD_OUTPUT_HANDLE));
+    // JSON is UTF-8 wherever it goes; what people read follows the console's code page.
+    StandardStreamBuffer outBuffer(GetStdHandle(STD_OUTPUT_HANDLE), OutputKindOf(arguments) == ReportOutputKind::Json
+                                                                        ? StreamText::Utf8
+                                                                        : StreamText::ForPeople);
     StandardStreamBuffer errBuffer(GetStdHandle(STD_ERROR_HANDLE));
     std::ostream out(&outBuffer);
     std::ostream err(&errBuffer);

@@ -262,6 +262,11 @@ public:
         }
     }
 
+    // Deliberate: each modal show starts at 戻る, whatever had the focus when it was closed.
+    // A modal show starts at the first control in the tab order: the control that had the focus when
+    // the dialog was last closed (the tab strip, closed by Alt+F4) is no place for Return to act.
+    void ForgetFocus() { FLastFocus = nullptr; }
+
 private:
     // The control that had the focus when the window was left, else the first one in the tab order.
     void RestoreFocus()
@@ -470,6 +475,7 @@ void TForm::RunModal()
             disabled.push_back(window);
         }
     }
+    FormWidget(this)->ForgetFocus();
     Show();
     // The focused control shows its focus at once, however the dialog was opened: Windows hides the
     // focus of a window opened with the mouse until a key is pressed, and a screen reader's user

@@ -64,7 +64,15 @@ public:
         else if (FLabel->Alignment() == taCenter)
             horizontal = DT_CENTER;
         RECT box{0, 0, Width(), Height()};
-        const std::wstring caption = win32::Wide(FLabel->Caption());
+        std::wstring caption = win32::Wide(FLabel->Caption());
+        // Deliberate: an ellipsis where the caption is cut.
+        // A caption that runs past the edge of what holds it ends in an ellipsis where it is cut (a
+        // long volume label); the caption itself, and the accessible name with it, stays whole.
+        if (horizontal == DT_LEFT && Parent()) {
+            const int room = Parent()->ContentsRect().right - X();
+            if (room < Width())
+                caption = win32::FittedText(*FLabel->Font(), caption, std::max(0, room));
+        }
         DrawTextW(Dc, caption.c_str(), static_cast<int>(caption.size()), &box,
                   horizontal | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
         SelectObject(Dc, previous);

@@ -30,6 +30,7 @@ public:
         ApplyFont();
         if (FHasCurrent)
             SetCurrent(FPendingCurrent);
+        FitScrollBar();
     }
 
     // Multiple selection is a style the system list takes only when it is made: a list already made
@@ -55,6 +56,16 @@ public:
         // The list sets its rows to the font's height when it gets a font.
         if (Window() && FListBox->ItemHeight() > 0)
             SendMessageW(Window(), LB_SETITEMHEIGHT, 0, MAKELPARAM(FListBox->ItemHeight(), 0));
+        FitScrollBar();
+    }
+
+    // The box the form gave the list, which its Width() goes on reporting; the window adds its
+    // scroll bar's width to it (FitScrollBar).
+    void SetGeometry(int X, int Y, int Width, int Height) override
+    {
+        TWidget::SetGeometry(X, Y, Width, Height);
+        FBarRoom = -1;
+        FitScrollBar();
     }
 
     // A list not made yet keeps the items for when it is.
@@ -63,6 +74,7 @@ public:
         FItems.push_back(Text);
         if (Window())
             SendMessageW(Window(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Wide(Text).c_str()));
+        FitScrollBar();
     }
 
     // The system list moves the selection and the caret of the other items along; a list not made
@@ -75,6 +87,7 @@ public:
                          reinterpret_cast<LPARAM>(win32::Wide(Text).c_str()));
         else if (FHasCurrent && Index <= FPendingCurrent)
             ++FPendingCurrent;
+        FitScrollBar();
     }
 
     void Delete(int Index)
@@ -86,6 +99,7 @@ public:
             --FPendingCurrent;
         else if (FHasCurrent && Index == FPendingCurrent)
             FHasCurrent = false;
+        FitScrollBar();
     }
 
     void Clear()
@@ -94,6 +108,7 @@ public:
         FHasCurrent = false;
         if (Window())
             SendMessageW(Window(), LB_RESETCONTENT, 0, 0);
+        FitScrollBar();
     }
 
     const std::vector<std::string>& Items() const { return FItems; }
@@ -184,6 +199,10 @@ public:
         }
         case WM_CHAR:
             return TypedCharacter(WParam, LParam, Result);
+        case WM_SIZE:
+            // The window's width holds the scroll bar's too; the list's box stays the one it was given.
+            Result = CallDefault(Message, WParam, LParam);
+            return true;
         case WM_MOUSEMOVE: {
             // The tip stays only while the mouse is over its item, so moving to the next item asks again.
             const POINT point{static_cast<short>(LOWORD(LParam)), static_cast<short>(HIWORD(LParam))};
@@ -222,6 +241,26 @@ public:
     }
 
 private:
+    // Deliberate: the list's window is wider than its box while the bar shows.
+    // The list grows by its vertical scroll bar while it shows one, so that the bar takes none of
+    // the room the form gave its items: a narrow list of drive letters lost the colon to it, and
+    // half the letter where the system draws the bar wider (120 and 144 dpi). The width the system
+    // draws is asked of the bar itself.
+    void FitScrollBar()
+    {
+        if (!Window())
+            return;
+        SCROLLBARINFO bar{};
+        bar.cbSize = sizeof(bar);
+        int room = 0;
+        if (GetScrollBarInfo(Window(), OBJID_VSCROLL, &bar) && !(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE))
+            room = bar.rcScrollBar.right - bar.rcScrollBar.left;
+        if (room == FBarRoom)
+            return;
+        FBarRoom = room;
+        SetWindowPos(Window(), nullptr, 0, 0, Width() + room, Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
     // Each typed character goes to OnKeyPress before the list searches for the item it starts.
     bool TypedCharacter(WPARAM WParam, LPARAM LParam, LRESULT& Result)
     {
@@ -236,6 +275,14 @@ private:
             key = 0x10000 + ((static_cast<char32_t>(FHighSurrogate) - 0xD800) << 10) + (unit - 0xDC00);
         FHighSurrogate = 0;
         Result = 0;
+        // Deliberate: Return acts on the focus rectangle's row when none is current.
+        // With no current row (the current drive went while its dialog was open), the focus
+        // rectangle still marks one: Return chooses that row, so the key acts where the list shows.
+        if (key == U'\r' && !FHasCurrent && !FItems.empty()) {
+            const LRESULT caret = SendMessageW(Window(), LB_GETCARETINDEX, 0, 0);
+            if (caret >= 0 && caret < static_cast<LRESULT>(FItems.size()))
+                SetCurrent(static_cast<int>(caret));
+        }
         if (!FClicks.KeyTyped(key) || key > 0xFFFF)
             return true;
         const TListSelection before = State();
@@ -280,6 +327,8 @@ private:
     int FPendingCurrent = -1;
     int FHintItem = -1;
     wchar_t FHighSurrogate = 0;
+    // What the vertical scroll bar adds to the width the form gave the list's window.
+    int FBarRoom = 0;
 };
 
 // The items live in the list window; a copy keeps their UTF-8 text as it was given.

@@ -132,3 +132,35 @@ void ReleaseFonts()
 }
 
 }
+
+namespace win32 {
+
+std::wstring FittedText(const TFont& Font, const std::wstring& Text, int Room)
+{
+    static HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, FontHandle(Font));
+    const auto width = [](const std::wstring& text) {
+        SIZE extent{0, 0};
+        if (!text.empty())
+            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    std::wstring shown = Text;
+    if (width(Text) > Room) {
+        const std::wstring ellipsis = L"\u2026";
+        std::size_t fits = 0;
+        // Each longer start measured whole: kerning and the face's own spacing count as drawn.
+        for (std::size_t end = 1; end <= Text.size(); ++end) {
+            if (end < Text.size() && Text[end] >= 0xDC00 && Text[end] <= 0xDFFF)
+                continue; // never between the halves of a surrogate pair
+            if (width(Text.substr(0, end) + ellipsis) > Room)
+                break;
+            fits = end;
+        }
+        shown = Text.substr(0, fits) + ellipsis;
+    }
+    SelectObject(dc, previous);
+    return shown;
+}
+
+}

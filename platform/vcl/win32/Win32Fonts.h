@@ -24,4 +24,8 @@ HFONT__* FontHandle(const TFont& Font);
 void ForgetFonts();
 void ReleaseFonts();
 
+// Text as a line Room pixels wide shows it in Font: whole where it fits, else its longest start that
+// fits with an ellipsis after it (never half a surrogate pair), so that a cut is seen as one.
+std::wstring FittedText(const TFont& Font, const std::wstring& Text, int Room);
+
 }

@@ -1,5 +1,6 @@
 #include "platform/vcl/TCanvas.h"
 #include "platform/vcl/win32/Win32CanvasDevice.h"
+#include "platform/vcl/win32/Win32Fonts.h"
 #include "platform/windows/Utf16.h"
 #include "platform/windows/WindowsApi.h"
 
@@ -80,6 +81,51 @@ TEST_F(Win32CanvasFonts, TheFormsFaceIsAProportionalJapaneseFace)
     // The flag's name says the opposite of its meaning: set, the pitch is variable.
     EXPECT_TRUE(metrics.tmPitchAndFamily & TMPF_FIXED_PITCH);
     EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, 12);
+}
+
+
+// The width of Text in Font, as the label draws it.
+int TextWidthIn(const TFont& Font, const std::wstring& Text)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, win32::FontHandle(Font));
+    SIZE extent{0, 0};
+    GetTextExtentPoint32W(dc, Text.c_str(), static_cast<int>(Text.size()), &extent);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return static_cast<int>(extent.cx);
+}
+
+// A label's text cut at the edge of what holds it ends in an ellipsis: the longest start that fits
+// with it, never half a character; a text that fits is left whole.
+TEST(FittedText, ACutTextEndsInAnEllipsisWithinItsRoom)
+{
+    TFont font;
+    font.Name = "ＭＳ Ｐゴシック";
+    font.Charset = SHIFTJIS_CHARSET;
+    font.Height = -12;
+    const std::wstring label = L"ボリュームラベルの長いドライブ𠮟ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳ";
+    const int whole = TextWidthIn(font, label);
+    ASSERT_GT(whole, 100);
+    EXPECT_EQ(win32::FittedText(font, label, whole), label);
+    EXPECT_EQ(win32::FittedText(font, L"", 0), L"");
+    for (int room = 0; room < whole; room += 7) {
+        SCOPED_TRACE(room);
+        const std::wstring shown = win32::FittedText(font, label, room);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), L'\u2026');
+        const std::wstring start = shown.substr(0, shown.size() - 1);
+        EXPECT_TRUE(label.starts_with(start));
+        if (!start.empty()) {
+            EXPECT_LE(TextWidthIn(font, shown), room);
+            EXPECT_FALSE(start.back() >= 0xD800 && start.back() <= 0xDBFF) << "half a surrogate pair";
+        }
+        // One more character would not have fitted.
+        std::size_t next = start.size() + 1;
+        if (next < label.size() && label[next] >= 0xDC00 && label[next] <= 0xDFFF)
+            ++next;
+        EXPECT_GT(TextWidthIn(font, label.substr(0, next) + L"\u2026"), room);
+    }
 }
 
 }

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -236,6 +237,50 @@ TEST_F(Win32Windows, EveryModalShowActivatesTheDialogOnceAndTheMainFormAgain)
         EXPECT_EQ(Application->ActiveForm(), Main);
         EXPECT_EQ(Application->ModalForm(), nullptr);
         EXPECT_EQ(GetActiveWindow(), WindowOf(Main));
+    }
+    EXPECT_TRUE(Shown.empty());
+}
+
+// However the dialog was left while its tab strip had the focus (Alt+F4, the close box or the system
+// menu's Close, a close request), it opens again with its first control, the button, focused, so that
+// Return closes it as it does at the first show.
+TEST_F(Win32Windows, TheDialogOpensAgainWithItsButtonFocusedAfterClosingFromTheTabs)
+{
+    ASSERT_TRUE(formdriver::RunUntil([] { return Logged("paint main"); }));
+    auto* button = Dialog->FindComponent<TButton>("Button1");
+    auto* pages = Dialog->FindComponent<TPageControl>("PageControl1");
+    const std::vector<std::pair<std::string, std::function<void(HWND)>>> ways = {
+        {"Alt+F4", [](HWND focus) {
+             // As the keyboard sends it: F4 with Alt held, to the focused control.
+             const LPARAM down = 1 | (static_cast<LPARAM>(MapVirtualKeyW(VK_F4, MAPVK_VK_TO_VSC)) << 16) | (1L << 29);
+             SendMessageW(focus, WM_SYSKEYDOWN, VK_F4, down);
+         }},
+        {"close box or system menu", [](HWND focus) { PostMessageW(GetAncestor(focus, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"close request", [](HWND focus) { PostMessageW(GetAncestor(focus, GA_ROOT), WM_CLOSE, 0, 0); }},
+    };
+    for (const auto& [way, close] : ways) {
+        SCOPED_TRACE(way);
+        HWND focusBeforeClosing = nullptr;
+        Dialog->WhenPainted = [&, close](TDialogForm*) {
+            SetFocus(WindowOf(pages));
+            focusBeforeClosing = GetFocus();
+            close(focusBeforeClosing);
+        };
+        EXPECT_EQ(Dialog->ShowModal(), mrCancel);
+        EXPECT_EQ(focusBeforeClosing, WindowOf(pages));
+        EXPECT_FALSE(Dialog->Visible());
+
+        Log.clear();
+        HWND focusAtOpening = nullptr;
+        Dialog->WhenPainted = [&](TDialogForm* d) {
+            focusAtOpening = GetFocus();
+            formdriver::PressKeyOnFocus(d, formdriver::TKey::Return);
+            if (d->Visible())
+                d->Close();
+        };
+        EXPECT_EQ(Dialog->ShowModal(), mrCancel);
+        EXPECT_EQ(focusAtOpening, WindowOf(button));
+        EXPECT_TRUE(Logged("button")) << "Return on the reopened dialog";
     }
     EXPECT_TRUE(Shown.empty());
 }
@@ -635,6 +680,197 @@ TEST_F(Win32Windows, TheListsHintSpeaksOfTheItemUnderTheMouse)
     EXPECT_EQ(widget->HintText(), "クリックすると詳細表示します C:");
     SetCursorPos(below.x, below.y);
     EXPECT_EQ(widget->HintText(), "クリックすると詳細表示します");
+}
+
+// The hint of a row shows below the pointer, over the next rows; a click there, with the system's
+// own mouse input, is the list's and chooses the row under it.
+TEST_F(Win32Windows, AClickOnARowUnderTheShownHintReachesTheList)
+{
+    ASSERT_TRUE(formdriver::RunUntil([] { return Logged("paint main"); }));
+    List->SetHint("クリックすると詳細表示します", true);
+    HWND list = WindowOf(List);
+    RECT first{};
+    SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    POINT over{(first.left + first.right) / 2, (first.top + first.bottom) / 2};
+    ClientToScreen(list, &over);
+    SetCursorPos(over.x, over.y);
+    // The first move over the list makes the tip; then it shows, as it does once the mouse rests.
+    SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM((first.left + first.right) / 2, (first.top + first.bottom) / 2));
+    HWND tip = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name) == TOOLTIPS_CLASSW)
+                *reinterpret_cast<HWND*>(found) = window;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tip));
+    ASSERT_NE(tip, nullptr);
+    SendMessageW(tip, TTM_POPUP, 0, 0);
+    ASSERT_TRUE(formdriver::RunUntil([tip] { return IsWindowVisible(tip) != FALSE; })) << "the hint never showed";
+
+    // A point of the tip over another row of the list.
+    RECT shown{};
+    GetWindowRect(tip, &shown);
+    RECT client{};
+    GetClientRect(list, &client);
+    std::optional<std::pair<POINT, int>> target;
+    for (int row = 1; row < static_cast<int>(List->Items()->Count()) && !target; ++row) {
+        RECT rect{};
+        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+        POINT point{(rect.left + std::min(rect.right, client.right)) / 2, (rect.top + rect.bottom) / 2};
+        POINT screen = point;
+        ClientToScreen(list, &screen);
+        if (PtInRect(&shown, screen))
+            target = std::pair{screen, row};
+    }
+    ASSERT_TRUE(target) << "the hint covers no other row: at " << shown.left << "," << shown.top;
+    Log.clear();
+    const auto [point, row] = *target;
+    INPUT input[3]{};
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    for (INPUT& event : input) {
+        event.type = INPUT_MOUSE;
+        event.mi.dx = static_cast<LONG>((point.x * 65536 + screenWidth / 2) / screenWidth);
+        event.mi.dy = static_cast<LONG>((point.y * 65536 + screenHeight / 2) / screenHeight);
+        event.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
+    }
+    input[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
+    input[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    input[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    // The system's own input, so that the system finds the window under the pointer.
+    ASSERT_EQ(SendInput(3, input, sizeof(INPUT)), 3u);
+    const std::string clicked = "click " + std::to_string(row);
+    EXPECT_TRUE(formdriver::RunUntil([&] { return Logged(clicked); })) << "the list saw no click on row " << row;
+    EXPECT_EQ(List->ItemIndex(), row);
+}
+
+// The current row deleted and no row current since (the drive of the open dialog went): the list's
+// focus rectangle stays on the row that took its place, and Return there opens that row.
+TEST_F(Win32Windows, ReturnOnTheFocusRectangleAfterTheCurrentRowWentChoosesThatRow)
+{
+    ASSERT_TRUE(formdriver::RunUntil([] { return Logged("paint main"); }));
+    std::vector<int> pressed;
+    List->OnKeyPress = [&](TObject*, char32_t& key) {
+        if (key == U'\r')
+            pressed.push_back(List->ItemIndex());
+    };
+    List->SetFocus();
+    List->SetItemIndex(1);
+    List->Items()->Delete(1);
+    List->SetItemIndex(-1);
+    ASSERT_EQ(List->ItemIndex(), -1);
+    ASSERT_EQ(SendMessageW(WindowOf(List), LB_GETCARETINDEX, 0, 0), 1) << "the focus rectangle on the next row";
+    formdriver::PressKey(List, formdriver::TKey::Return);
+    EXPECT_EQ(pressed, std::vector<int>{1});
+    EXPECT_EQ(List->ItemIndex(), 1);
+    EXPECT_TRUE(List->Selected(1));
+    // A row current already stays the one Return opens.
+    formdriver::PressKey(List, formdriver::TKey::Up);
+    formdriver::PressKey(List, formdriver::TKey::Return);
+    EXPECT_EQ(pressed, (std::vector<int>{1, 0}));
+}
+
+// The vertical scroll bar takes none of the room the form gave the items: while it shows, the list's
+// window is wider by the bar the system draws, and as wide as it was given again once it goes. The
+// list's box, as the form reads it, stays the one it was given.
+TEST_F(Win32Windows, TheScrollBarTakesNoRoomFromTheItems)
+{
+    HWND list = WindowOf(List);
+    RECT client{};
+    GetClientRect(list, &client);
+    const LONG itemsRoom = client.right;
+    const int given = List->Width();
+    const auto barWidth = [list] {
+        SCROLLBARINFO bar{};
+        bar.cbSize = sizeof(bar);
+        if (!GetScrollBarInfo(list, OBJID_VSCROLL, &bar) || (bar.rgstate[0] & STATE_SYSTEM_INVISIBLE))
+            return 0L;
+        return bar.rcScrollBar.right - bar.rcScrollBar.left;
+    };
+    const struct {
+        int Items;
+        bool Bar;
+    } cases[] = {{3, false}, {12, true}, {26, true}, {4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Items);
+        List->Items()->Clear();
+        for (int i = 0; i < c.Items; ++i)
+            List->Items()->Add(std::string(1, static_cast<char>('A' + i)) + ":");
+        const LONG bar = barWidth();
+        EXPECT_EQ(bar > 0, c.Bar);
+        GetClientRect(list, &client);
+        EXPECT_EQ(client.right, itemsRoom) << "the items' room";
+        RECT box{};
+        GetWindowRect(list, &box);
+        EXPECT_EQ(box.right - box.left, given + bar);
+        EXPECT_EQ(List->Width(), given);
+    }
+    // Moved or given another width with the bar showing, the list keeps the bar beside its items.
+    List->Items()->Clear();
+    for (int i = 0; i < 12; ++i)
+        List->Items()->Add("X:");
+    const auto windowWidth = [list] {
+        RECT box{};
+        GetWindowRect(list, &box);
+        return box.right - box.left;
+    };
+    List->SetLeft(List->Left() + 5);
+    EXPECT_EQ(windowWidth(), given + barWidth());
+    List->SetWidth(given + 10);
+    EXPECT_EQ(windowWidth(), given + 10 + barWidth());
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.right, itemsRoom + 10);
+    EXPECT_EQ(List->Width(), given + 10);
+}
+
+// A label running past the edge of its form shows what fits with an ellipsis: pixel for pixel what a
+// label showing that shorter text whole shows; its caption stays whole.
+TEST_F(Win32Windows, ALabelCutAtItsFormsEdgeEndsInAnEllipsis)
+{
+    RECT client{};
+    GetClientRect(WindowOf(Main), &client);
+    const std::string caption = "ボリュームラベルの長いドライブＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳ";
+    auto* cut = new TLabel(Main, Main);
+    cut->SetAutoSize(true);
+    cut->SetCaption(caption);
+    cut->SetBounds(client.right - 90, 150, 10, 12);
+    const int room = client.right - cut->Left();
+    ASSERT_GT(cut->Width(), room) << "the caption runs past the edge";
+
+    std::wstring fittedWide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, caption.data(),
+                                                                        static_cast<int>(caption.size()), nullptr, 0)),
+                            L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, caption.data(), static_cast<int>(caption.size()), fittedWide.data(),
+                        static_cast<int>(fittedWide.size()));
+    fittedWide = win32::FittedText(*cut->Font(), fittedWide, room);
+    ASSERT_EQ(fittedWide.back(), L'\u2026');
+    std::string fitted(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, fittedWide.data(),
+                                                                    static_cast<int>(fittedWide.size()), nullptr, 0,
+                                                                    nullptr, nullptr)),
+                       '\0');
+    WideCharToMultiByte(CP_UTF8, 0, fittedWide.data(), static_cast<int>(fittedWide.size()), fitted.data(),
+                        static_cast<int>(fitted.size()), nullptr, nullptr);
+    auto* whole = new TLabel(Main, Main);
+    whole->SetAutoSize(true);
+    whole->SetCaption(fitted);
+    whole->SetBounds(cut->Left(), 180, 10, 12);
+    ASSERT_LE(whole->Width(), room) << "the fitted text fits whole";
+
+    const formdriver::TPixels pixels = formdriver::FormPixels(Main);
+    int differing = 0;
+    int drawn = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = cut->Left(); x < pixels.Width; ++x) {
+            differing += pixels.At(x, 150 + y) != pixels.At(x, 180 + y);
+            drawn += pixels.At(x, 180 + y) != pixels.At(x, 175);
+        }
+    EXPECT_GT(drawn, 0) << "the labels' text";
+    EXPECT_EQ(differing, 0) << "pixels where the cut label is not the fitted text";
+    EXPECT_EQ(cut->Caption(), caption);
 }
 
 // The windows the thread makes while an action runs, by class, with the style each was made with.
