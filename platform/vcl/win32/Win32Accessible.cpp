@@ -357,15 +357,27 @@ bool IsSelf(VARIANT Child)
     return Child.vt == VT_I4 && Child.lVal == CHILDID_SELF;
 }
 
+// An object standing over the system's object of a window's client area, which it owns and asks
+// for what it does not answer itself (its place among the window's objects first).
+class TOverSystemObject : public TAccessibleBase {
+public:
+    TOverSystemObject(HWND Window, IAccessible* System) : FWindow(Window), FSystem(System) {}
+    ~TOverSystemObject() override { FSystem->Release(); }
+
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** Parent) override { return FSystem->get_accParent(Parent); }
+
+protected:
+    HWND FWindow;
+    IAccessible* FSystem;
+};
+
 // The drive list: a list named as its control says, whose items are simple elements numbered from 1,
 // each read by its own name where it has one, else by its text. Made here rather than left to the
 // system's object for a list box, which not every system fills with the items.
-class TListObject final : public TAccessibleBase {
+class TListObject final : public TOverSystemObject {
 public:
-    TListObject(HWND Window, IAccessible* System) : FWindow(Window), FSystem(System) {}
-    ~TListObject() override { FSystem->Release(); }
+    using TOverSystemObject::TOverSystemObject;
 
-    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** Parent) override { return FSystem->get_accParent(Parent); }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* Count) override
     {
         TListBox* list = List();
@@ -481,19 +493,14 @@ private:
             return -1;
         return static_cast<int>(Child.lVal - 1);
     }
-
-    HWND FWindow;
-    IAccessible* FSystem;
 };
 
 // A window's client area: the system's object, its child windows numbered first as the system
 // numbers them, then the controls the window draws itself.
-class TClientObject final : public TAccessibleBase {
+class TClientObject final : public TOverSystemObject {
 public:
-    TClientObject(HWND Window, IAccessible* System) : FWindow(Window), FSystem(System) {}
-    ~TClientObject() override { FSystem->Release(); }
+    using TOverSystemObject::TOverSystemObject;
 
-    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** Parent) override { return FSystem->get_accParent(Parent); }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* Count) override
     {
         *Count = SystemCount() + static_cast<long>(DrawnChildrenOf(FWindow).size());
@@ -607,9 +614,6 @@ private:
             return nullptr;
         return drawn[static_cast<std::size_t>(index)];
     }
-
-    HWND FWindow;
-    IAccessible* FSystem;
 };
 
 }
@@ -624,7 +628,7 @@ LRESULT AnswerClientObject(const TWidget& Host, WPARAM WParam)
     IAccessible* system = nullptr;
     if (FAILED(libraries->CreateStdObject(Host.Window(), OBJID_CLIENT, AccessibleIid, reinterpret_cast<void**>(&system))))
         return 0;
-    TAccessibleBase* client = nullptr;
+    TOverSystemObject* client = nullptr;
     if (dynamic_cast<const TListBox*>(Host.Control()))
         client = new TListObject(Host.Window(), system);
     else
