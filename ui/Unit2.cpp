@@ -16,8 +16,12 @@ namespace {
 // The byte counts of the usage tab stand right-justified in one column.
 constexpr int ByteColumnLeft = 140;
 constexpr int ByteColumnWidth = 160;
-// The least room between a caption of the usage tab and its byte count.
+// The least room between a caption of the usage tab and its byte count, and between the count and
+// the size with a unit after it.
 constexpr int ByteCaptionGap = 2;
+constexpr int ByteUnitGap = 6;
+// Where the sizes with a unit stand; their right edges line up with the end of the bevel.
+constexpr int UnitColumnLeft = 305;
 
 // Caption labels stand right-justified in fixed boxes; value labels follow their text.
 TControlDescription CaptionLabel(const char* name, const char* parent, int left, int top, int width,
@@ -59,6 +63,18 @@ void KeepClearOfCaption(TLabel* bytes, const TLabel* caption)
     const int overlap = caption->Left() + caption->Width() + ByteCaptionGap - bytes->Left();
     if (overlap > 0)
         bytes->SetLeft(ByteColumnLeft + overlap);
+}
+
+// A count that had to move right can reach the size after it, where fonts draw it wider (GDI's
+// for 2^64 - 1 bytes): the size then moves right as far as it must, into the margin after the bevel.
+// Deliberate: the size with a unit keeps clear of its byte count.
+void KeepClearOfCount(TLabel* unit, const TLabel* bytes)
+{
+    unit->SetLeft(UnitColumnLeft);
+    const int unitTextLeft = unit->Left() + unit->Width() - unit->TextWidth();
+    const int overlap = bytes->Left() + bytes->Width() + ByteUnitGap - unitTextLeft;
+    if (overlap > 0)
+        unit->SetLeft(UnitColumnLeft + overlap);
 }
 
 } // namespace
@@ -113,9 +129,9 @@ const TFormDescription TFORM2{
             FixedLabel("Label20", ByteColumnLeft, 12, ByteColumnWidth, taRightJustify),
             FixedLabel("Label21", ByteColumnLeft, 40, ByteColumnWidth, taRightJustify),
             FixedLabel("Label22", ByteColumnLeft, 80, ByteColumnWidth, taRightJustify),
-            FixedLabel("Label23", 305, 12, 60, taRightJustify),
-            FixedLabel("Label24", 305, 40, 60, taRightJustify),
-            FixedLabel("Label25", 305, 80, 60, taRightJustify),
+            FixedLabel("Label23", UnitColumnLeft, 12, 60, taRightJustify),
+            FixedLabel("Label24", UnitColumnLeft, 40, 60, taRightJustify),
+            FixedLabel("Label25", UnitColumnLeft, 80, 60, taRightJustify),
             FixedLabel("Label26", 160, 230, 60, taCenter),
             {.Name = "PaintBox1", .Kind = TControlKind::PaintBox, .Parent = "TabSheet3", .Left = 105, .Top = 110,
              .Width = 175, .Height = 110},
@@ -195,6 +211,9 @@ void TForm2::FormActivate(TObject*)
     KeepClearOfCaption(Label20, Label17);
     KeepClearOfCaption(Label21, Label18);
     KeepClearOfCaption(Label22, Label19);
+    KeepClearOfCount(Label23, Label20);
+    KeepClearOfCount(Label24, Label21);
+    KeepClearOfCount(Label25, Label22);
     // A repaint of the chart behind the open dialog queries every drive again; the disc must not then
     // show the last of them.
     // Deliberate: the disc keeps the drive the dialog was opened for.

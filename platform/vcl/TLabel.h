@@ -21,6 +21,8 @@ public:
     int Width() const override;
     void SetWidth(int Value) override;
     int Height() const override;
+    // How wide the caption is drawn in the label's font, wherever the box puts it.
+    int TextWidth() const;
 
 private:
     friend class TLabelWidget;

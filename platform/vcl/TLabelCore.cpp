@@ -19,6 +19,11 @@ int TLabel::Width() const
     return TControl::Width();
 }
 
+int TLabel::TextWidth() const
+{
+    return MeasureCaption().Width;
+}
+
 int TLabel::Height() const
 {
     UpdateBounds();

@@ -1,5 +1,6 @@
 #include "FormsFixture.h"
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -76,6 +77,43 @@ TEST_F(DetailsDialogTest, EscapeClosesTheDialogAsBackDoesAndCtrlPageDownTurnsIts
             Form2->Close();
     });
     EXPECT_TRUE(backFocused);
+    EXPECT_TRUE(Shown.empty());
+}
+
+// Each byte count stands clear of its caption before it and of the size with a unit after it, in
+// whatever font the platform draws them, up to 2^64 - 1 bytes; where the room is enough, the sizes
+// keep their column.
+TEST_F(DetailsDialogTest, ByteCountsStayClearOfTheirCaptionsAndUnitsAtEverySize)
+{
+    constexpr std::uint64_t Max64 = 18446744073709551615ull;
+    drives::DriveTable table;
+    table[2] = ReadableDrive(Max64, 0);
+    table[3] = ReadableDrive(Max64, Max64);
+    table[4] = ReadableDrive(1000, 250);
+    Start(table);
+    for (int item = 0; item < 3; ++item) {
+        SCOPED_TRACE(item);
+        ClickDrive(item, [&] {
+            const struct {
+                TLabel *Caption, *Bytes, *Unit;
+            } rows[] = {
+                {Form2->Label17, Form2->Label20, Form2->Label23},
+                {Form2->Label18, Form2->Label21, Form2->Label24},
+                {Form2->Label19, Form2->Label22, Form2->Label25},
+            };
+            for (const auto& row : rows) {
+                SCOPED_TRACE(row.Bytes->Caption());
+                const int unitTextLeft = row.Unit->Left() + row.Unit->Width() - row.Unit->TextWidth();
+                EXPECT_GE(row.Bytes->Left(), row.Caption->Left() + row.Caption->Width() + 2);
+                EXPECT_LE(row.Bytes->Left() + row.Bytes->Width() + 6, unitTextLeft);
+                EXPECT_LE(row.Unit->Left() + row.Unit->Width(), Form2->TabSheet3->Width());
+                if (item == 2) {
+                    EXPECT_EQ(row.Unit->Left(), 305);
+                }
+            }
+            Form2->Close();
+        });
+    }
     EXPECT_TRUE(Shown.empty());
 }
 
