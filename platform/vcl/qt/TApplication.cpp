@@ -45,6 +45,10 @@ void UseWholeScaleFactors(std::optional<double> desktopDpi)
         qunsetenv("QT_FONT_DPI");
     // Texts keep the forms' pixel sizes whatever the rounding did to the factor.
     qputenv("QT_DPI_ADJUSTMENT_POLICY", "DontAdjustDpi");
+    // Qt takes a rounding policy inherited from the environment over the one set here, and a factor
+    // of 1.5 or 1.75 it lets through draws borders of one and two pixels side by side.
+    // Deliberate: QT_SCALE_FACTOR_ROUNDING_POLICY is not followed.
+    qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
         bool number = false;
