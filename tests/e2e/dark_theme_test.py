@@ -21,14 +21,12 @@ sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import windows as w  # noqa: E402
-from e2e import Dialog, MainWindow  # noqa: E402
+from e2e import SAMPLE_NO_MEDIUM, SAMPLE_SYSTEM, SAMPLE_SYSTEM_SHARE, Dialog, MainWindow  # noqa: E402
 from windows import Window  # noqa: E402
 from xsession import Program, Skip, XServer, check, passed, run_test, wait_until, watched  # noqa: E402
 
 AA_CONTRAST = 4.5
 
-# Items of the sample machine: B: has no medium, C: is a system disk.
-SAMPLE_NO_MEDIUM, SAMPLE_SYSTEM = 1, 2
 SLOTS = range(16)
 SLOTS_WITH_BARS = [slot for slot in SLOTS if slot != SAMPLE_NO_MEDIUM]
 
@@ -127,7 +125,7 @@ def windows_under(program_path, theme_env, pictures, name):
 
             main.click_item(SAMPLE_SYSTEM)
             dialog = Dialog(server, "C:", "/")
-            dialog.check_disc(1 - 97302994944 / 256060514304, "C: of the sample machine")
+            dialog.check_disc(SAMPLE_SYSTEM_SHARE, "C: of the sample machine")
             dialog_view = Window(server.screenshot(), dialog.left, dialog.top)
             origin = w.usage_tab_origin(dialog_view)
             check(origin is not None, "the usage tab is not in front")
