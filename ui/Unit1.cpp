@@ -101,6 +101,7 @@ const TFormDescription TFORM1{
             {.Name = "PaintBox1", .Kind = TControlKind::PaintBox, .Left = 8, .Top = 24, .Width = 369, .Height = 369},
             {.Name = "Label1", .Kind = TControlKind::Label, .Left = 244, .Top = 24, .Height = 12,
              .Caption = UsedHeading, .AutoSize = true, .Font = {.Color = clBlue}},
+            // Deliberate: fuchsia on the face, below 4.5 : 1; it is the key to the bars' free part.
             {.Name = "Label2", .Kind = TControlKind::Label, .Left = 310, .Top = 24, .Height = 12,
              .Caption = FreeHeading, .AutoSize = true, .Font = {.Color = clFuchsia}},
             {.Name = "Label3", .Kind = TControlKind::Label, .Left = 392, .Top = 8, .Height = 12,

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """driveusage-demo on scaled X screens (Xft.dpi, as desktops set it): at 192 dpi (factor 2) the main
 window is twice as large in device pixels with every bar pixel a 2 x 2 square; at 120 dpi (factor
-1.25, made 1) it is pixel for pixel the window of a 96-dpi screen.
+1.25, made 1) it is pixel for pixel the window of a 96-dpi screen; at 144 dpi (factor 1.5, made 2)
+on 1920 x 1080 it is the window of factor 2 whatever QT_SCALE_FACTOR_ROUNDING_POLICY says.
 
   scaled_screen_test.py DRIVEUSAGE_DEMO
 
@@ -22,18 +23,24 @@ from xsession import Program, XServer, check, passed, run_test, wait_until  # no
 SLOTS_WITH_BARS = [slot for slot in range(16) if slot != 1]
 
 
+# Qt's policies that would leave 1.5 as it is or take it down to 1.
+ROUNDING_POLICIES = ("PassThrough", "RoundPreferFloor", "Floor")
+
+
 def set_screen_dpi(server, dpi):
     subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
                     f"Xft.dpi:\t{dpi}\n"], env=server.env, check=True)
 
 
-def main_window_at(server, program_path, dpi, factor):
-    """The main window's client area, in device pixels, once every bar is drawn."""
+def main_window_at(server, program_path, dpi, factor, place=None):
+    """The main window's client area, in device pixels, once every bar is drawn. place is where it
+    must stand in device pixels, where the screen does not leave it at its own place times factor."""
     set_screen_dpi(server, dpi)
     program = Program(server, [program_path])
     try:
         window = server.find_window(w.MAIN_CAPTION)
-        wanted = (w.MAIN_LEFT * factor, w.MAIN_TOP * factor, w.WIDE_WIDTH * factor, w.MAIN_HEIGHT * factor)
+        left, top = place or (w.MAIN_LEFT * factor, w.MAIN_TOP * factor)
+        wanted = (left, top, w.WIDE_WIDTH * factor, w.MAIN_HEIGHT * factor)
         seen = server.wait_geometry(window, wanted, f"the main window at {wanted}")
         check(seen == wanted, f"at {dpi} dpi the main window is at {seen}, not {wanted} (device pixels)")
         passed(f"at {dpi} dpi the main window is {seen[2]} x {seen[3]} device pixels at ({seen[0]}, {seen[1]})")
@@ -107,6 +114,17 @@ def main(argv):
         check(any(double.pixel(2 * x + 1, 2 * y + 1) != double.pixel(2 * x, 2 * y) for x, y in text),
               "at 192 dpi the headings are 96-dpi text blown up")
         passed("at 192 dpi the headings are drawn at the device resolution")
+    # 144 dpi is 1.5, made 2 whatever rounding a desktop hands down; 1920 x 1080 keeps 2, the window
+    # moved up and left onto the screen.
+    with XServer(width=1920, height=1080) as server:
+        for policy in ROUNDING_POLICIES:
+            server.env["QT_SCALE_FACTOR_ROUNDING_POLICY"] = policy
+            shot = main_window_at(server, argv[1], 144, 2, place=(230, 180))
+            difference = bar_squares_differ(shot, plain, 2)
+            check(difference is None, f"at 144 dpi with the rounding policy {policy} the bar of slot "
+                  f"{difference and difference[0]} differs from twice the 96-dpi bar at pixel "
+                  f"{difference and difference[1]}, device pixel {difference and difference[2]}")
+            passed(f"at 144 dpi with the rounding policy {policy} every bar pixel is a 2 x 2 square")
     return 0
 
 

@@ -18,6 +18,7 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -44,6 +45,10 @@ void UseWholeScaleFactors(std::optional<double> desktopDpi)
         qunsetenv("QT_FONT_DPI");
     // Texts keep the forms' pixel sizes whatever the rounding did to the factor.
     qputenv("QT_DPI_ADJUSTMENT_POLICY", "DontAdjustDpi");
+    // Qt takes a rounding policy inherited from the environment over the one set here, and a factor
+    // of 1.5 or 1.75 it lets through draws borders of one and two pixels side by side.
+    // Deliberate: QT_SCALE_FACTOR_ROUNDING_POLICY is not followed.
+    qunsetenv("QT_SCALE_FACTOR_ROUNDING_POLICY");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
         bool number = false;
@@ -77,6 +82,50 @@ void FitScaleToWorkArea(const TDisplayAnswer& answer, int largestWidth, int larg
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     qputenv("QT_SCALE_FACTOR", QByteArray::number(fitting));
     qputenv("QT_FONT_DPI", "96");
+}
+
+// The forms are designed on a light face: their fixed text colours (blue names, black sizes, navy
+// list) are only readable there. Fusion's standard palette follows a dark desktop theme since Qt
+// 6.4, so the light one is built here from its colours, every role of every group set, and no theme
+// can turn the face dark under those texts.
+// Deliberate: a dark desktop theme leaves the windows light.
+QPalette LightPalette()
+{
+    const QColor windowText(Qt::black);
+    const QColor face(239, 239, 239);
+    const QColor light = face.lighter(150);
+    const QColor mid = face.darker(130);
+    const QColor dark = face.darker(150);
+    const QColor shadow = dark.darker(135);
+    const QColor disabledText(190, 190, 190);
+    QColor placeholder = windowText;
+    placeholder.setAlpha(128);
+
+    QPalette palette;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool disabled = group == QPalette::Disabled;
+        palette.setColor(group, QPalette::WindowText, disabled ? disabledText : windowText);
+        palette.setColor(group, QPalette::Window, face);
+        palette.setColor(group, QPalette::Button, face);
+        palette.setColor(group, QPalette::Light, light);
+        palette.setColor(group, QPalette::Midlight, mid.lighter(110));
+        palette.setColor(group, QPalette::Mid, mid);
+        palette.setColor(group, QPalette::Dark, disabled ? QColor(209, 209, 209).darker(110) : dark);
+        palette.setColor(group, QPalette::Shadow, disabled ? shadow.lighter(150) : shadow);
+        palette.setColor(group, QPalette::Text, disabled ? disabledText : windowText);
+        palette.setColor(group, QPalette::BrightText, Qt::white);
+        palette.setColor(group, QPalette::ButtonText, disabled ? disabledText : windowText);
+        palette.setColor(group, QPalette::Base, disabled ? face : QColor(Qt::white));
+        palette.setColor(group, QPalette::AlternateBase, QColor(246, 246, 246));
+        palette.setColor(group, QPalette::Highlight, disabled ? QColor(145, 145, 145) : QColor(48, 140, 198));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        palette.setColor(group, QPalette::Link, Qt::blue);
+        palette.setColor(group, QPalette::LinkVisited, Qt::magenta);
+        palette.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 220));
+        palette.setColor(group, QPalette::ToolTipText, Qt::black);
+        palette.setColor(group, QPalette::PlaceholderText, placeholder);
+    }
+    return palette;
 }
 
 }
@@ -132,7 +181,7 @@ void TApplication::Initialize()
     QApplication::setQuitOnLastWindowClosed(false);
     if (QStyle* style = QStyleFactory::create("Fusion")) {
         QApplication::setStyle(style);
-        QApplication::setPalette(style->standardPalette());
+        QApplication::setPalette(LightPalette());
     }
     ApplyFonts();
     TWindowFrame::Watch();

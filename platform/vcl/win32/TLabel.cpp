@@ -57,7 +57,8 @@ public:
     {
         HGDIOBJ previous = SelectObject(Dc, win32::FontHandle(*FLabel->Font()));
         SetBkMode(Dc, TRANSPARENT);
-        SetTextColor(Dc, win32::ToColorRef(FLabel->Font()->Color));
+        SetTextColor(Dc, win32::TextColorRef(FLabel->Font()->Color,
+                                             FLabel->Parent() ? FLabel->Parent()->Color() : clBtnFace));
         UINT horizontal = DT_LEFT;
         if (FLabel->Alignment() == taRightJustify)
             horizontal = DT_RIGHT;

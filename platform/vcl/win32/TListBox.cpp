@@ -222,7 +222,7 @@ public:
         if (Message != WM_CTLCOLORLISTBOX)
             return false;
         HDC dc = reinterpret_cast<HDC>(WParam);
-        SetTextColor(dc, win32::ToColorRef(FListBox->Font()->Color));
+        SetTextColor(dc, win32::TextColorRef(FListBox->Font()->Color, FListBox->Color()));
         SetBkColor(dc, win32::ToColorRef(FListBox->Color()));
         Result = reinterpret_cast<LRESULT>(win32::SolidBrush(FListBox->Color()));
         return true;

@@ -25,7 +25,7 @@ public:
         if (!FPanel->Caption().empty()) {
             HGDIOBJ previous = SelectObject(Dc, win32::FontHandle(*FPanel->Font()));
             SetBkMode(Dc, TRANSPARENT);
-            SetTextColor(Dc, win32::ToColorRef(FPanel->Font()->Color));
+            SetTextColor(Dc, win32::TextColorRef(FPanel->Font()->Color, FPanel->Color()));
             std::wstring caption = win32::Wide(FPanel->Caption());
             DrawTextW(Dc, caption.c_str(), static_cast<int>(caption.size()), &area,
                       DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -145,7 +145,9 @@ void TWin32CanvasDevice::Rectangle(const TCanvas& Canvas, int X1, int Y1, int X2
 void TWin32CanvasDevice::TextOut(const TCanvas& Canvas, int X, int Y, const std::string& Text)
 {
     F->SelectFont(Canvas);
-    SetTextColor(F->Dc, win32::ToColorRef(Canvas.Font->Color));
+    // A text without cells of its own stands on the face the paint box is on.
+    const TColor ground = Canvas.Brush->Style == bsSolid ? Canvas.Brush->Color : clBtnFace;
+    SetTextColor(F->Dc, win32::TextColorRef(Canvas.Font->Color, ground));
     // A solid brush fills the character cells behind the glyphs, as the background of the text.
     if (Canvas.Brush->Style == bsSolid) {
         SetBkMode(F->Dc, OPAQUE);

@@ -1,6 +1,7 @@
 #include "platform/vcl/win32/Win32Widget.h"
 
 #include "platform/vcl/EDisplayUnavailable.h"
+#include "platform/vcl/HighContrast.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TControl.h"
 #include "platform/vcl/TForm.h"
@@ -141,6 +142,18 @@ COLORREF ToColorRef(TColor Color)
     if ((Color & 0xFF000000) == 0xFF000000)
         return GetSysColor(static_cast<int>(Color & 0xFF));
     return static_cast<COLORREF>(Color & 0xFFFFFF);
+}
+
+COLORREF TextColorRef(TColor Text, TColor Ground)
+{
+    // Asked at each paint: the user switches the scheme while the windows are open, and Windows
+    // repaints every window when it does.
+    HIGHCONTRASTW scheme{};
+    scheme.cbSize = sizeof scheme;
+    const bool highContrast = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof scheme, &scheme, 0) &&
+                              (scheme.dwFlags & HCF_HIGHCONTRASTON) != 0;
+    const TColorScheme colorScheme = highContrast ? TColorScheme::HighContrast : TColorScheme::Normal;
+    return ToColorRef(TextColorOn(Text, Ground, colorScheme));
 }
 
 HBRUSH SolidBrush(TColor Color)

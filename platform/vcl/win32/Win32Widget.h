@@ -27,6 +27,8 @@ extern const wchar_t* const ContainerClass;
 void RegisterWindowClasses();
 
 COLORREF ToColorRef(TColor Color);
+// The colour of a text drawn on Ground: its own, or under high contrast the scheme's (HighContrast.h).
+COLORREF TextColorRef(TColor Text, TColor Ground);
 // One brush per colour for the life of the program: panels and lists ask on every paint.
 HBRUSH SolidBrush(TColor Color);
 void FillLines(HDC Dc, const std::vector<TBevelLine>& Lines);

@@ -23,6 +23,7 @@ target_sources(driveusage_vcl_shared_cases INTERFACE
   ${CMAKE_CURRENT_LIST_DIR}/CanvasTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EventOrderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HighContrastTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListBoxTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScreenFitTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TimerTest.cpp
