@@ -236,6 +236,50 @@ std::optional<std::string> MountOption(std::string_view options, std::string_vie
     return std::nullopt;
 }
 
+namespace {
+
+// Where container engines, snapd and the kubelet keep the file systems they mount for themselves:
+// a container's shm and its layers, a pod's secrets and tokens, a snap's image. Sorted, for the
+// binary search.
+constexpr std::array<std::string_view, 14> PlumbingFolders{
+    "/run/containerd", "/run/containers",     "/run/docker",      "/run/k3s",       "/run/snapd",
+    "/snap",           "/var/lib/containerd", "/var/lib/containers", "/var/lib/docker", "/var/lib/incus",
+    "/var/lib/kubelet", "/var/lib/lxd",       "/var/lib/rancher", "/var/lib/snapd"};
+static_assert(std::is_sorted(PlumbingFolders.begin(), PlumbingFolders.end()));
+
+// Whether a path lies in one of the folders above, or in a user's own store of rootless containers
+// (~/.local/share/containers). Only the first two components are looked up, so the test costs
+// the same however many mounts the table holds.
+bool IsUnderPlumbing(std::string_view target)
+{
+    if (target.find("/.local/share/containers/") != std::string_view::npos || target.ends_with("/.local/share/containers"))
+        return true;
+    for (std::size_t components : {1u, 2u, 3u}) {
+        std::size_t end = 0;
+        for (std::size_t i = 0; i < components && end != std::string_view::npos; ++i)
+            end = target.find('/', end + 1);
+        const std::string_view folder = target.substr(0, end);
+        if (std::binary_search(PlumbingFolders.begin(), PlumbingFolders.end(), folder))
+            return true;
+        if (end == std::string_view::npos)
+            break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsPlumbingMount(const MountEntry& mount)
+{
+    const std::string_view type = mount.FileSystemType;
+    if (mount.Target == "/")
+        return false;
+    // An image or a RAM disk an engine mounted for itself; a disk or a share mounted into a pod
+    // (a persistent volume) is still the data it holds.
+    const bool engineMade = IsRamFileSystem(type) || type == "overlay" || type == "squashfs";
+    return engineMade && IsUnderPlumbing(mount.Target);
+}
+
 bool IsDriveMount(const MountEntry& mount)
 {
     const std::string_view type = mount.FileSystemType;
@@ -244,11 +288,11 @@ bool IsDriveMount(const MountEntry& mount)
         return true;
     if (IsUnder(target, "/proc") || IsUnder(target, "/sys") || IsUnder(target, "/dev"))
         return false;
+    if (IsPlumbingMount(mount))
+        return false;
     if (IsRamFileSystem(type))
         return !IsUnder(target, "/run");
     if (mount.Pseudo || type == "overlay")
-        return false;
-    if (type == "squashfs" && IsUnder(target, "/snap"))
         return false;
     return true;
 }

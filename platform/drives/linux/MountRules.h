@@ -73,6 +73,11 @@ bool IsRemoteMount(const MountEntry& mount);
 // where the option is absent or stands without "=".
 std::optional<std::string> MountOption(std::string_view options, std::string_view name);
 
+// Whether a mount is one a container engine, snapd or the kubelet made for itself: a tmpfs,
+// overlay or squashfs under the folders they keep them in (/var/lib/docker, /var/lib/containers,
+// /run/containers, /var/lib/kubelet, /snap and their kin). Such mounts are no drives.
+bool IsPlumbingMount(const MountEntry& mount);
+
 // Whether a mount may hold the user's data, judged on the entry alone (zero-size file systems are
 // judged later, from their figures).
 bool IsDriveMount(const MountEntry& mount);
