@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 
 #include <iconv.h>
 
@@ -302,17 +303,66 @@ FileSystemKey FileSystemKeyOf(const MountEntry& mount)
     return {mount.Major, mount.Minor, IsRemoteMount(mount) ? mount.Source : std::string()};
 }
 
-std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
-                                    const std::function<bool(const MountEntry&)>& isEmpty,
-                                    const std::vector<LinuxDrive>& previous,
-                                    std::vector<MountEntry>* leftOut)
+namespace {
+
+// A mount hidden by another mounted on top of it at the same place: the one on top names it as its
+// parent. One pass over the table and one look-up per mount.
+std::vector<bool> HiddenMounts(const std::vector<MountEntry>& mounts)
 {
-    // A mount with another mounted on top at the same place can no longer be reached.
-    const auto hidden = [&](const MountEntry& mount) {
-        return std::any_of(mounts.begin(), mounts.end(), [&](const MountEntry& other) {
-            return other.ParentId == mount.Id && other.Target == mount.Target && &other != &mount;
-        });
-    };
+    std::unordered_map<int, std::vector<std::size_t>> byId;
+    byId.reserve(mounts.size());
+    for (std::size_t i = 0; i < mounts.size(); ++i)
+        byId[mounts[i].Id].push_back(i);
+    std::vector<bool> hidden(mounts.size(), false);
+    for (std::size_t i = 0; i < mounts.size(); ++i) {
+        const auto parents = byId.find(mounts[i].ParentId);
+        if (parents == byId.end())
+            continue;
+        for (std::size_t parent : parents->second) {
+            if (parent != i && mounts[parent].Target == mounts[i].Target)
+                hidden[parent] = true;
+        }
+    }
+    return hidden;
+}
+
+// Who goes first where letters are short: the user's disks, then shares, then what no device backs,
+// then RAM disks.
+int LetterRank(std::uint32_t driveType)
+{
+    switch (driveType) {
+    case DRIVE_FIXED:
+    case DRIVE_REMOVABLE:
+    case DRIVE_CDROM:
+        return 0;
+    case DRIVE_REMOTE:
+        return 1;
+    case DRIVE_RAMDISK:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
+// A drive type judged on the entry alone: a source under /dev stands for a block device.
+std::uint32_t DriveTypeOfEntry(const MountEntry& mount)
+{
+    DeviceFacts device;
+    device.BlockDevice = mount.Source.starts_with("/dev/");
+    return DriveTypeFor(mount, device);
+}
+
+} // namespace
+
+std::size_t FileSystemKeyHash::operator()(const FileSystemKey& key) const
+{
+    const auto& [major, minor, source] = key;
+    return std::hash<std::string>()(source) ^ (std::size_t{major} << 20 | minor) * 0x9E3779B97F4A7C15ull;
+}
+
+std::vector<MountEntry> StandingMounts(const std::vector<MountEntry>& mounts)
+{
+    const std::vector<bool> hidden = HiddenMounts(mounts);
     // Which of two mounts of one file system stands for it.
     const auto better = [](const MountEntry& a, const MountEntry& b) {
         if ((a.Target == "/") != (b.Target == "/"))
@@ -321,26 +371,50 @@ std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
             return a.Root == "/";
         return a.Target.size() < b.Target.size();
     };
-
-    std::map<FileSystemKey, std::size_t> chosen; // file system -> index of the mount that stands for it
+    // file system -> index of the mount that stands for it
+    std::unordered_map<FileSystemKey, std::size_t, FileSystemKeyHash> chosen;
     for (std::size_t i = 0; i < mounts.size(); ++i) {
         const MountEntry& mount = mounts[i];
-        if (!IsDriveMount(mount) || hidden(mount))
+        if (hidden[i] || !IsDriveMount(mount))
             continue;
         auto [place, fresh] = chosen.try_emplace(FileSystemKeyOf(mount), i);
         if (!fresh && better(mount, mounts[place->second]))
             place->second = i;
     }
-
     std::vector<std::size_t> order;
+    order.reserve(chosen.size());
     for (const auto& [key, index] : chosen)
         order.push_back(index);
     std::sort(order.begin(), order.end());
+    std::vector<MountEntry> standing;
+    standing.reserve(order.size());
+    for (std::size_t index : order)
+        standing.push_back(mounts[index]);
+    return standing;
+}
 
+std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
+                                    const std::function<bool(const MountEntry&)>& isEmpty,
+                                    const std::vector<LinuxDrive>& previous,
+                                    std::vector<MountEntry>* leftOut,
+                                    const std::function<std::uint32_t(const MountEntry&)>& typeOf)
+{
+    return SelectLetters(StandingMounts(mounts), isEmpty, previous, leftOut, typeOf);
+}
+
+std::vector<LinuxDrive> SelectLetters(const std::vector<MountEntry>& standing,
+                                     const std::function<bool(const MountEntry&)>& isEmpty,
+                                     const std::vector<LinuxDrive>& previous,
+                                     std::vector<MountEntry>* leftOut,
+                                     const std::function<std::uint32_t(const MountEntry&)>& typeOf)
+{
     std::vector<LinuxDrive> drives;
-    const auto root = std::find_if(order.begin(), order.end(), [&](std::size_t i) { return mounts[i].Target == "/"; });
+    std::vector<std::size_t> order(standing.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto root = std::find_if(order.begin(), order.end(), [&](std::size_t i) { return standing[i].Target == "/"; });
     if (root != order.end()) {
-        drives.push_back(LinuxDrive{'C', mounts[*root], {}, 0});
+        drives.push_back(LinuxDrive{'C', standing[*root], {}, 0});
         order.erase(root);
     }
     std::map<FileSystemKey, char> kept;
@@ -353,27 +427,41 @@ std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
     std::array<bool, 26> taken{};
     std::vector<std::size_t> newcomers;
     for (std::size_t index : order) {
-        if (isEmpty && isEmpty(mounts[index]))
+        if (isEmpty && isEmpty(standing[index]))
             continue;
-        const auto letter = kept.find(FileSystemKeyOf(mounts[index]));
+        const auto letter = kept.empty() ? kept.end() : kept.find(FileSystemKeyOf(standing[index]));
         if (letter == kept.end()) {
             newcomers.push_back(index);
             continue;
         }
         taken[static_cast<std::size_t>(letter->second - 'A')] = true;
-        drives.push_back(LinuxDrive{letter->second, mounts[index], {}, 0});
+        drives.push_back(LinuxDrive{letter->second, standing[index], {}, 0});
+    }
+    const auto freeLetters =
+        static_cast<std::size_t>(std::count(taken.begin() + ('D' - 'A'), taken.end(), false));
+    // More newcomers than free letters: the user's own drives are chosen before the machine's RAM
+    // disks, and those chosen still take their letters in mount order.
+    std::vector<bool> chosen(standing.size(), true);
+    if (newcomers.size() > freeLetters) {
+        std::vector<std::pair<int, std::size_t>> ranked;
+        ranked.reserve(newcomers.size());
+        for (std::size_t index : newcomers)
+            ranked.emplace_back(LetterRank(typeOf ? typeOf(standing[index]) : DriveTypeOfEntry(standing[index])), index);
+        std::sort(ranked.begin(), ranked.end());
+        for (std::size_t i = freeLetters; i < ranked.size(); ++i)
+            chosen[ranked[i].second] = false;
     }
     char letter = 'D';
     for (std::size_t index : newcomers) {
-        while (letter <= 'Z' && taken[static_cast<std::size_t>(letter - 'A')])
-            ++letter;
-        if (letter > 'Z') {
+        if (!chosen[index]) {
             if (leftOut)
-                leftOut->push_back(mounts[index]);
+                leftOut->push_back(standing[index]);
             continue;
         }
+        while (taken[static_cast<std::size_t>(letter - 'A')])
+            ++letter;
         taken[static_cast<std::size_t>(letter - 'A')] = true;
-        drives.push_back(LinuxDrive{letter, mounts[index], {}, 0});
+        drives.push_back(LinuxDrive{letter, standing[index], {}, 0});
     }
     std::sort(drives.begin(), drives.end(),
               [](const LinuxDrive& a, const LinuxDrive& b) { return a.Letter < b.Letter; });
