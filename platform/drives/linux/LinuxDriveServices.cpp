@@ -6,9 +6,12 @@
 #include <array>
 #include <cerrno>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -35,9 +38,9 @@ std::optional<VolumeFacts> ProbeOnTheSpot(VolumeProbe& probe, const MountEntry& 
 // The same probe on a worker of the bounded wait, which it may outlive: it keeps its own share of
 // the probe and its own copy of the mount.
 BoundedProbe::Question<VolumeFacts> ProbeOnAWorker(std::shared_ptr<VolumeProbe> probe, const MountEntry& mount,
-                                                   std::optional<MountIdentity> expected, ProbeDepth depth)
+                                                   int key, std::optional<MountIdentity> expected, ProbeDepth depth)
 {
-    return {mount.Id, [probe = std::move(probe), mount, expected = std::move(expected), depth] {
+    return {key, [probe = std::move(probe), mount, expected = std::move(expected), depth] {
                 return probe->Probe(mount, expected, depth);
             }};
 }
@@ -123,42 +126,61 @@ LinuxDriveServices::LinuxDriveServices(LinuxDriveOptions options) : options_(std
 
 LinuxDriveServices::~LinuxDriveServices() = default;
 
+int LinuxDriveServices::ProbeKeyOf(const MountEntry& mount)
+{
+    const auto [place, fresh] = probeKeys_.try_emplace(FileSystemKeyOf(mount), nextProbeKey_);
+    if (fresh)
+        nextProbeKey_ = nextProbeKey_ == std::numeric_limits<int>::max() ? 1 : nextProbeKey_ + 1;
+    return place->second;
+}
+
 void LinuxDriveServices::Scan()
 {
     // Opened before it is read, so that no change after the reading escapes the mark.
     tableMark_ = std::make_unique<TableMark>(options_.MountInfo);
     const std::vector<MountEntry> mounts = ParseMountInfo(tableMark_->Read());
 
-    // Every mount that may become a drive is asked once here: the answers tell empty file systems
-    // apart and record who each mount is, for the later check that it is still the same mount.
-    // Local disks and RAM disks answer at once; the others are asked all at the same time, so
-    // that several lost servers cost one wait.
-    std::vector<MountEntry> candidates;
-    std::copy_if(mounts.begin(), mounts.end(), std::back_inserter(candidates), IsDriveMount);
-    std::map<int, DeviceFacts> devices;
+    // One mount stands for each file system that may become a drive, and only that one is asked:
+    // the answer depends on the file system alone, so its bind mounts would only repeat it, and a
+    // file system that hangs holds one worker, whatever number of places it is mounted at. The
+    // answers tell empty file systems apart and record who each mount is, for the later check
+    // that it is still the same mount. Local disks and RAM disks answer at once; the others are
+    // asked all at the same time, so that several lost servers cost one wait.
+    const std::vector<MountEntry> standing = StandingMounts(mounts);
+    std::unordered_map<int, DeviceFacts> devices;
+    devices.reserve(standing.size());
     std::vector<MountEntry> mayHang;
     std::vector<std::pair<int, std::optional<VolumeFacts>>> answers;
-    for (const MountEntry& mount : candidates) {
+    answers.reserve(standing.size());
+    for (const MountEntry& mount : standing) {
         const DeviceFacts& device = devices[mount.Id] = options_.Probe->Device(mount);
         if (ProbeRoadFor(mount, device) == ProbeRoad::OnTheSpot)
             answers.emplace_back(mount.Id, ProbeOnTheSpot(*options_.Probe, mount, std::nullopt, ProbeDepth::Space));
         else
             mayHang.push_back(mount);
     }
+    // Keys of the file systems that are gone go with them; the others keep theirs, so that a worker
+    // still stuck with a file system keeps it busy whichever of its mounts stands for it now.
+    std::unordered_set<FileSystemKey, FileSystemKeyHash> present;
+    present.reserve(standing.size());
+    for (const MountEntry& mount : standing)
+        present.insert(FileSystemKeyOf(mount));
+    std::erase_if(probeKeys_, [&](const auto& key) { return !present.contains(key.first); });
     if (!mayHang.empty()) {
         std::vector<BoundedProbe::Question<VolumeFacts>> questions;
         for (const MountEntry& mount : mayHang)
-            questions.push_back(ProbeOnAWorker(options_.Probe, mount, std::nullopt, ProbeDepth::Space));
+            questions.push_back(ProbeOnAWorker(options_.Probe, mount, ProbeKeyOf(mount), std::nullopt, ProbeDepth::Space));
         auto late = probe_->RunAll(std::move(questions));
         for (std::size_t i = 0; i < mayHang.size(); ++i)
             answers.emplace_back(mayHang[i].Id, std::move(late[i]));
     }
     // A mount that went takes its identity along; a new mount with its ID is someone else.
-    std::erase_if(identities_, [&](const auto& identity) {
-        return std::none_of(mounts.begin(), mounts.end(),
-                            [&](const MountEntry& mount) { return mount.Id == identity.first; });
-    });
-    std::set<int> empty;
+    std::unordered_set<int> mounted;
+    mounted.reserve(mounts.size());
+    for (const MountEntry& mount : mounts)
+        mounted.insert(mount.Id);
+    std::erase_if(identities_, [&](const auto& identity) { return !mounted.contains(identity.first); });
+    std::unordered_set<int> empty;
     for (const auto& [id, answer] : answers) {
         if (!answer)
             continue;
@@ -167,9 +189,10 @@ void LinuxDriveServices::Scan()
             empty.insert(id);
     }
     std::vector<MountEntry> leftOut;
-    std::vector<LinuxDrive> drives = SelectDrives(
-        mounts, [&](const MountEntry& mount) { return empty.contains(mount.Id); },
-        drives_ ? *drives_ : std::vector<LinuxDrive>{}, &leftOut);
+    std::vector<LinuxDrive> drives = SelectLetters(
+        standing, [&](const MountEntry& mount) { return empty.contains(mount.Id); },
+        drives_ ? *drives_ : std::vector<LinuxDrive>{}, &leftOut,
+        [&](const MountEntry& mount) { return DriveTypeFor(mount, devices[mount.Id]); });
     leftOut_.clear();
     for (const MountEntry& mount : leftOut)
         leftOut_.push_back(mount.Target);
@@ -177,6 +200,7 @@ void LinuxDriveServices::Scan()
         drive.Device = devices[drive.Mount.Id];
         drive.Type = DriveTypeFor(drive.Mount, drive.Device);
         drive.Road = ProbeRoadFor(drive.Mount, drive.Device);
+        drive.ProbeKey = ProbeKeyOf(drive.Mount);
     }
     drives_ = std::move(drives);
     driveOfLetter_.fill(-1);
@@ -232,7 +256,7 @@ std::optional<VolumeFacts> LinuxDriveServices::Ask(const LinuxDrive& drive, Prob
     const auto expected = identity == identities_.end() ? std::nullopt : std::optional(identity->second);
     if (drive.Road == ProbeRoad::OnTheSpot)
         return ProbeOnTheSpot(*options_.Probe, drive.Mount, expected, depth);
-    return probe_->Run(ProbeOnAWorker(options_.Probe, drive.Mount, expected, depth));
+    return probe_->Run(ProbeOnAWorker(options_.Probe, drive.Mount, drive.ProbeKey, expected, depth));
 }
 
 // A drive's report asks its volume and both space figures in a row, each its own kernel question;

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace drives {
@@ -66,6 +67,8 @@ private:
     class TableMark;
 
     void Scan();
+    // The key of a file system's probes on a worker, the same for as long as it stays mounted.
+    int ProbeKeyOf(const MountEntry& mount);
     const LinuxDrive* DriveAt(std::string_view rootPathName);
     // The last answer the kernel gave, and which of the three questions of a drive's report it has
     // served; each question takes it once, so the next report asks the kernel again.
@@ -87,6 +90,8 @@ private:
     std::optional<std::vector<LinuxDrive>> drives_;
     std::vector<std::string> leftOut_; // mount points of the file systems beyond Z:
     std::map<int, MountIdentity> identities_; // by mount ID, as the last scan saw them
+    std::unordered_map<FileSystemKey, int, FileSystemKeyHash> probeKeys_;
+    int nextProbeKey_ = 1;
     std::optional<RecentAnswer> recent_;
     std::unique_ptr<TableMark> tableMark_; // the table as the last scan read it
     std::array<std::optional<RecentAnswer>, 26> round_{}; // by letter, the answers of the round in progress

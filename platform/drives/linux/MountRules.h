@@ -51,6 +51,7 @@ struct LinuxDrive {
     DeviceFacts Device;
     std::uint32_t Type = 0; // a DriveTypeCode
     ProbeRoad Road = ProbeRoad::Bounded;
+    int ProbeKey = 0; // what its probes on a worker are known by: one per file system
 };
 
 // Parses mountinfo text as the kernel writes it; a line that is not a mount is skipped.

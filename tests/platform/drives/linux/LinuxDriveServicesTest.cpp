@@ -619,6 +619,55 @@ TEST_F(LinuxDriveServicesTest, GoingAwayDoesNotWaitForAStuckMount)
     probe_->Release("/net/projects");
 }
 
+TEST_F(LinuxDriveServicesTest, AStuckFuseMountWithFiftyBindMountsHoldsOneWorker)
+{
+    // The stuck daemon's file system at /mnt/fuse, and 50 folders of it bound elsewhere.
+    const auto write = [&](bool withFirstMount) {
+        std::string table = "27 1 254:0 / / rw - ext4 /dev/vda rw\n";
+        if (withFirstMount)
+            table += "60 27 0:70 / /mnt/fuse rw - fuse.stuck stuck rw\n";
+        for (int i = 0; i < 50; ++i)
+            table += std::to_string(100 + i) + " 27 0:70 /folder" + std::to_string(i) + " /srv/bind" +
+                     std::to_string(i) + " rw - fuse.stuck stuck rw\n";
+        table += "61 27 0:71 / /mnt/ram rw - tmpfs tmpfs rw\n";
+        std::ofstream(mountInfo_, std::ios::trunc) << table;
+    };
+    write(true);
+    probe_->Volumes["/mnt/fuse"] = Facts(4096, 100, 50, "", 0, 60);
+    probe_->Volumes["/mnt/ram"] = Facts(4096, 100, 50, "", 0, 61);
+    for (int i = 0; i < 50; ++i) {
+        const std::string place = "/srv/bind" + std::to_string(i);
+        probe_->Volumes[place] = Facts(4096, 100, 50, "", 0, static_cast<std::uint64_t>(100 + i));
+    }
+    probe_->Hang("/mnt/fuse");
+    auto services = Services();
+    // The scan asks the file system once, through the mount that stands for it, and waits once.
+    EXPECT_EQ(RunOutTheWait(services, 1, [&] { return services.GetLogicalDrives(); }), 0b11100u);
+    EXPECT_EQ(services.GetDriveMountPoint("D:\\"), "/mnt/fuse");
+    EXPECT_EQ(services.ProbeWorkers().Workers, 1u);
+    EXPECT_FALSE(ReadVolume(services, "D:\\").Read);
+    EXPECT_TRUE(ReadVolume(services, "E:\\").Read);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(probe_->Calls("/srv/bind" + std::to_string(i)), 0) << i;
+
+    // The first mount goes and a bind mount stands for the file system now: its worker is still
+    // stuck with the file system, so no second one goes after it, at the scan or at a query.
+    write(false);
+    services.Rescan();
+    EXPECT_EQ(services.GetDriveMountPoint("D:\\"), "/srv/bind0");
+    EXPECT_FALSE(ReadVolume(services, "D:\\").Read);
+    EXPECT_EQ(probe_->Calls("/srv/bind0"), 0);
+    const auto counts = services.ProbeWorkers();
+    EXPECT_EQ(counts.Workers, 1u);
+    EXPECT_EQ(counts.Running, 1u);
+    EXPECT_EQ(probe_->Calls("/mnt/fuse"), 1);
+
+    probe_->Release("/mnt/fuse");
+    WaitUntilAnswersAreIn(services);
+    EXPECT_TRUE(ReadVolume(services, "D:\\").Read);
+    EXPECT_EQ(probe_->Calls("/srv/bind0"), 1);
+}
+
 struct MountPointCase {
     const char* What;
     std::string MountInfo;
