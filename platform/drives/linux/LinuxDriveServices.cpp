@@ -142,22 +142,30 @@ void LinuxDriveServices::Scan()
 
     // One mount stands for each file system that may become a drive, and only that one is asked:
     // the answer depends on the file system alone, so its bind mounts would only repeat it, and a
-    // file system that hangs holds one worker, whatever number of places it is mounted at. The
-    // answers tell empty file systems apart and record who each mount is, for the later check
-    // that it is still the same mount. Local disks and RAM disks answer at once; the others are
-    // asked all at the same time, so that several lost servers cost one wait.
+    // file system that hangs holds one worker, whatever number of places it is mounted at. Local
+    // disks and RAM disks answer at once, and here only whether they are empty is asked, by path:
+    // on a host of thousands of them most find no letter and are never asked anything else. The
+    // others are asked the checked probe all at the same time, so that several lost servers cost
+    // one wait, and it records who each mount is, for the later check that it is still the same.
     const std::vector<MountEntry> standing = StandingMounts(mounts);
     std::unordered_map<int, DeviceFacts> devices;
     devices.reserve(standing.size());
+    std::unordered_set<int> empty;
     std::vector<MountEntry> mayHang;
     std::vector<std::pair<int, std::optional<VolumeFacts>>> answers;
-    answers.reserve(standing.size());
     for (const MountEntry& mount : standing) {
         const DeviceFacts& device = devices[mount.Id] = options_.Probe->Device(mount);
-        if (ProbeRoadFor(mount, device) == ProbeRoad::OnTheSpot)
-            answers.emplace_back(mount.Id, ProbeOnTheSpot(*options_.Probe, mount, std::nullopt, ProbeDepth::Space));
-        else
+        if (ProbeRoadFor(mount, device) != ProbeRoad::OnTheSpot) {
             mayHang.push_back(mount);
+            continue;
+        }
+        std::optional<SpaceFacts> space;
+        try {
+            space = options_.Probe->SpaceByPath(mount);
+        } catch (...) {
+        }
+        if (space && space->Blocks == 0)
+            empty.insert(mount.Id);
     }
     // Keys of the file systems that are gone go with them; the others keep theirs, so that a worker
     // still stuck with a file system keeps it busy whichever of its mounts stands for it now.
@@ -180,7 +188,6 @@ void LinuxDriveServices::Scan()
     for (const MountEntry& mount : mounts)
         mounted.insert(mount.Id);
     std::erase_if(identities_, [&](const auto& identity) { return !mounted.contains(identity.first); });
-    std::unordered_set<int> empty;
     for (const auto& [id, answer] : answers) {
         if (!answer)
             continue;
@@ -201,6 +208,11 @@ void LinuxDriveServices::Scan()
         drive.Type = DriveTypeFor(drive.Mount, drive.Device);
         drive.Road = ProbeRoadFor(drive.Mount, drive.Device);
         drive.ProbeKey = ProbeKeyOf(drive.Mount);
+        // A drive that answers at once is asked who it is only now that it has a letter.
+        if (drive.Road == ProbeRoad::OnTheSpot) {
+            if (auto answer = ProbeOnTheSpot(*options_.Probe, drive.Mount, std::nullopt, ProbeDepth::Space))
+                identities_.insert_or_assign(drive.Mount.Id, answer->Identity);
+        }
     }
     drives_ = std::move(drives);
     driveOfLetter_.fill(-1);

@@ -71,6 +71,23 @@ public:
         return found->second;
     }
 
+    // Counts the question and answers it as the checked probe would, where SpaceLooks is on.
+    std::optional<SpaceFacts> SpaceByPath(const MountEntry& mount) override
+    {
+        std::lock_guard lock(mutex_);
+        ++spaceLooks_[mount.Target];
+        const auto found = Volumes.find(mount.Target);
+        if (found == Volumes.end())
+            return std::nullopt;
+        return found->second.Space;
+    }
+
+    int SpaceLooks(const std::string& target)
+    {
+        std::lock_guard lock(mutex_);
+        return spaceLooks_[target];
+    }
+
     std::set<std::string> LooksByPath;
 
     int Looks(const std::string& target)
@@ -147,6 +164,7 @@ private:
     int hanging_ = 0;
     std::map<std::string, std::optional<MountIdentity>> expected_;
     std::map<std::string, int> looks_;
+    std::map<std::string, int> spaceLooks_;
     std::map<std::string, std::optional<MountIdentity>> lookExpected_;
     int running_ = 0;
 };
@@ -666,6 +684,34 @@ TEST_F(LinuxDriveServicesTest, AStuckFuseMountWithFiftyBindMountsHoldsOneWorker)
     WaitUntilAnswersAreIn(services);
     EXPECT_TRUE(ReadVolume(services, "D:\\").Read);
     EXPECT_EQ(probe_->Calls("/srv/bind0"), 1);
+}
+
+TEST_F(LinuxDriveServicesTest, TheScanAsksOnlyWhetherALocalFileSystemIsEmptyUntilItHasALetter)
+{
+    // 30 RAM disks, the fifth empty: the 23 others that fit take D: to Z:, 6 find no letter.
+    std::string table = "27 1 254:0 / / rw - ext4 /dev/vda rw\n";
+    for (int i = 0; i < 30; ++i) {
+        const std::string place = "/mnt/ram" + std::to_string(i);
+        table += std::to_string(100 + i) + " 27 0:" + std::to_string(100 + i) + " / " + place + " rw - tmpfs tmpfs rw\n";
+        probe_->Volumes[place] = Facts(4096, i == 4 ? 0 : 100, 50, "", 0, static_cast<std::uint64_t>(100 + i));
+    }
+    std::ofstream(mountInfo_, std::ios::trunc) << table;
+    auto services = Services();
+    const auto& drives = services.Drives();
+    ASSERT_EQ(drives.size(), 24u);
+    EXPECT_EQ(services.GetDriveMountPoint("H:\\"), "/mnt/ram5");
+    EXPECT_EQ(services.GetFileSystemsLeftOut(),
+              (std::vector<std::string>{"/mnt/ram24", "/mnt/ram25", "/mnt/ram26", "/mnt/ram27", "/mnt/ram28", "/mnt/ram29"}));
+    for (int i = 0; i < 30; ++i) {
+        const std::string place = "/mnt/ram" + std::to_string(i);
+        const bool lettered = i != 4 && i < 24;
+        SCOPED_TRACE(place);
+        EXPECT_EQ(probe_->SpaceLooks(place), 1);
+        // Who the mount is, for the later check, is asked of the drives alone.
+        EXPECT_EQ(probe_->Calls(place), lettered ? 1 : 0);
+    }
+    EXPECT_TRUE(ReadVolume(services, "D:\\").Read);
+    EXPECT_EQ(probe_->Expected("/mnt/ram0")->MountId, 100u);
 }
 
 struct MountPointCase {
