@@ -142,11 +142,12 @@ void LinuxDriveServices::Scan()
 
     // One mount stands for each file system that may become a drive, and only that one is asked:
     // the answer depends on the file system alone, so its bind mounts would only repeat it, and a
-    // file system that hangs holds one worker, whatever number of places it is mounted at. Local
-    // disks and RAM disks answer at once, and here only whether they are empty is asked, by path:
-    // on a host of thousands of them most find no letter and are never asked anything else. The
-    // others are asked the checked probe all at the same time, so that several lost servers cost
-    // one wait, and it records who each mount is, for the later check that it is still the same.
+    // file system that hangs holds one worker, whatever number of places it is mounted at. Mounts
+    // that may hang are asked the checked probe all at the same time, so that several lost servers
+    // cost one wait; it tells the empty ones and records who each mount is, for the later check
+    // that it is still the same. Local disks and RAM disks answer at once, and are asked only
+    // whether they are empty, by path, and only while letters are left to give: on a host of
+    // thousands of them most find no letter and are asked nothing.
     const std::vector<MountEntry> standing = StandingMounts(mounts);
     std::unordered_map<int, DeviceFacts> devices;
     devices.reserve(standing.size());
@@ -155,17 +156,8 @@ void LinuxDriveServices::Scan()
     std::vector<std::pair<int, std::optional<VolumeFacts>>> answers;
     for (const MountEntry& mount : standing) {
         const DeviceFacts& device = devices[mount.Id] = options_.Probe->Device(mount);
-        if (ProbeRoadFor(mount, device) != ProbeRoad::OnTheSpot) {
+        if (ProbeRoadFor(mount, device) != ProbeRoad::OnTheSpot)
             mayHang.push_back(mount);
-            continue;
-        }
-        std::optional<SpaceFacts> space;
-        try {
-            space = options_.Probe->SpaceByPath(mount);
-        } catch (...) {
-        }
-        if (space && space->Blocks == 0)
-            empty.insert(mount.Id);
     }
     // Keys of the file systems that are gone go with them; the others keep theirs, so that a worker
     // still stuck with a file system keeps it busy whichever of its mounts stands for it now.
@@ -195,14 +187,24 @@ void LinuxDriveServices::Scan()
         if (answer->Space.Blocks == 0)
             empty.insert(id);
     }
+    const auto isEmpty = [&](const MountEntry& mount) {
+        if (ProbeRoadFor(mount, devices[mount.Id]) != ProbeRoad::OnTheSpot)
+            return empty.contains(mount.Id);
+        return IsEmptyByPath(mount);
+    };
     std::vector<MountEntry> leftOut;
-    std::vector<LinuxDrive> drives = SelectLetters(
-        standing, [&](const MountEntry& mount) { return empty.contains(mount.Id); },
-        drives_ ? *drives_ : std::vector<LinuxDrive>{}, &leftOut,
-        [&](const MountEntry& mount) { return DriveTypeFor(mount, devices[mount.Id]); });
-    leftOut_.clear();
-    for (const MountEntry& mount : leftOut)
-        leftOut_.push_back(mount.Target);
+    std::vector<LinuxDrive> drives =
+        SelectLetters(standing, isEmpty, drives_ ? *drives_ : std::vector<LinuxDrive>{}, &leftOut,
+                      [&](const MountEntry& mount) { return DriveTypeFor(mount, devices[mount.Id]); });
+    // Whether those without a letter that answer at once are empty is asked when someone wants
+    // the list; those that may hang were asked above.
+    leftOut_.reset();
+    unjudgedLeftOut_.clear();
+    for (MountEntry& mount : leftOut) {
+        const bool onTheSpot = ProbeRoadFor(mount, devices[mount.Id]) == ProbeRoad::OnTheSpot;
+        if (onTheSpot || !empty.contains(mount.Id))
+            unjudgedLeftOut_.emplace_back(std::move(mount), onTheSpot);
+    }
     for (LinuxDrive& drive : drives) {
         drive.Device = devices[drive.Mount.Id];
         drive.Type = DriveTypeFor(drive.Mount, drive.Device);
@@ -381,10 +383,29 @@ std::optional<DriveSpace> LinuxDriveServices::Space(std::string_view rootPathNam
     return DiskAnswer(rootPathName, &RecentAnswer::ServedFreeSpaceEx);
 }
 
+bool LinuxDriveServices::IsEmptyByPath(const MountEntry& mount)
+{
+    std::optional<SpaceFacts> space;
+    try {
+        space = options_.Probe->SpaceByPath(mount);
+    } catch (...) {
+    }
+    // One that cannot be read now is not known to be empty.
+    return space && space->Blocks == 0;
+}
+
 std::vector<std::string> LinuxDriveServices::GetFileSystemsLeftOut()
 {
     Drives();
-    return leftOut_;
+    if (!leftOut_) {
+        leftOut_.emplace();
+        for (const auto& [mount, askFirst] : unjudgedLeftOut_) {
+            if (!askFirst || !IsEmptyByPath(mount))
+                leftOut_->push_back(mount.Target);
+        }
+        unjudgedLeftOut_.clear();
+    }
+    return *leftOut_;
 }
 
 std::string LinuxDriveServices::GetDriveMountPoint(std::string_view rootPathName)

@@ -69,6 +69,8 @@ private:
     void Scan();
     // The key of a file system's probes on a worker, the same for as long as it stays mounted.
     int ProbeKeyOf(const MountEntry& mount);
+    // Whether a file system that answers at once is empty, by one question to its path.
+    bool IsEmptyByPath(const MountEntry& mount);
     const LinuxDrive* DriveAt(std::string_view rootPathName);
     // The last answer the kernel gave, and which of the three questions of a drive's report it has
     // served; each question takes it once, so the next report asks the kernel again.
@@ -88,7 +90,10 @@ private:
     LinuxDriveOptions options_;
     std::unique_ptr<BoundedProbe> probe_;
     std::optional<std::vector<LinuxDrive>> drives_;
-    std::vector<std::string> leftOut_; // mount points of the file systems beyond Z:
+    // Mount points of the file systems that found no letter, once asked for; until then the mounts
+    // themselves, each with whether it must still be asked if it is empty.
+    std::optional<std::vector<std::string>> leftOut_;
+    std::vector<std::pair<MountEntry, bool>> unjudgedLeftOut_;
     std::map<int, MountIdentity> identities_; // by mount ID, as the last scan saw them
     std::unordered_map<FileSystemKey, int, FileSystemKeyHash> probeKeys_;
     int nextProbeKey_ = 1;

@@ -399,7 +399,15 @@ std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
                                     std::vector<MountEntry>* leftOut,
                                     const std::function<std::uint32_t(const MountEntry&)>& typeOf)
 {
-    return SelectLetters(StandingMounts(mounts), isEmpty, previous, leftOut, typeOf);
+    std::vector<MountEntry> unjudged;
+    auto drives = SelectLetters(StandingMounts(mounts), isEmpty, previous, leftOut ? &unjudged : nullptr, typeOf);
+    if (leftOut) {
+        for (MountEntry& mount : unjudged) {
+            if (!isEmpty || !isEmpty(mount))
+                leftOut->push_back(std::move(mount));
+        }
+    }
+    return drives;
 }
 
 std::vector<LinuxDrive> SelectLetters(const std::vector<MountEntry>& standing,
@@ -427,37 +435,49 @@ std::vector<LinuxDrive> SelectLetters(const std::vector<MountEntry>& standing,
     std::array<bool, 26> taken{};
     std::vector<std::size_t> newcomers;
     for (std::size_t index : order) {
-        if (isEmpty && isEmpty(standing[index]))
-            continue;
         const auto letter = kept.empty() ? kept.end() : kept.find(FileSystemKeyOf(standing[index]));
         if (letter == kept.end()) {
             newcomers.push_back(index);
             continue;
         }
+        if (isEmpty && isEmpty(standing[index]))
+            continue;
         taken[static_cast<std::size_t>(letter->second - 'A')] = true;
         drives.push_back(LinuxDrive{letter->second, standing[index], {}, 0});
     }
-    const auto freeLetters =
-        static_cast<std::size_t>(std::count(taken.begin() + ('D' - 'A'), taken.end(), false));
+    std::size_t freeLetters = static_cast<std::size_t>(std::count(taken.begin() + ('D' - 'A'), taken.end(), false));
     // More newcomers than free letters: the user's own drives are chosen before the machine's RAM
-    // disks, and those chosen still take their letters in mount order.
-    std::vector<bool> chosen(standing.size(), true);
+    // disks, and those chosen still take their letters in mount order. Whether a file system is
+    // empty is asked only while letters are left to give, so that on a host of thousands of
+    // candidates a rescan asks few of them anything.
+    std::vector<std::size_t> ranked = newcomers;
     if (newcomers.size() > freeLetters) {
-        std::vector<std::pair<int, std::size_t>> ranked;
-        ranked.reserve(newcomers.size());
+        std::vector<int> rank(standing.size(), 0);
         for (std::size_t index : newcomers)
-            ranked.emplace_back(LetterRank(typeOf ? typeOf(standing[index]) : DriveTypeOfEntry(standing[index])), index);
-        std::sort(ranked.begin(), ranked.end());
-        for (std::size_t i = freeLetters; i < ranked.size(); ++i)
-            chosen[ranked[i].second] = false;
+            rank[index] = LetterRank(typeOf ? typeOf(standing[index]) : DriveTypeOfEntry(standing[index]));
+        std::stable_sort(ranked.begin(), ranked.end(), [&](std::size_t a, std::size_t b) { return rank[a] < rank[b]; });
+    }
+    enum class Fate : unsigned char { Unjudged, Chosen, Empty };
+    std::vector<Fate> fate(standing.size(), Fate::Unjudged);
+    for (std::size_t index : ranked) {
+        if (freeLetters == 0)
+            break;
+        if (isEmpty && isEmpty(standing[index])) {
+            fate[index] = Fate::Empty;
+            continue;
+        }
+        fate[index] = Fate::Chosen;
+        --freeLetters;
     }
     char letter = 'D';
     for (std::size_t index : newcomers) {
-        if (!chosen[index]) {
+        if (fate[index] == Fate::Unjudged) {
             if (leftOut)
                 leftOut->push_back(standing[index]);
             continue;
         }
+        if (fate[index] == Fate::Empty)
+            continue;
         while (taken[static_cast<std::size_t>(letter - 'A')])
             ++letter;
         taken[static_cast<std::size_t>(letter - 'A')] = true;

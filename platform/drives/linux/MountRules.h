@@ -111,7 +111,9 @@ std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
                                     std::vector<MountEntry>* leftOut = nullptr,
                                     const std::function<std::uint32_t(const MountEntry&)>& typeOf = {});
 
-// The same over mounts that StandingMounts has chosen already.
+// The same over mounts that StandingMounts has chosen already, except that isEmpty is asked only of
+// the file systems that keep a letter and of the newcomers while letters are left to give them:
+// leftOut receives the others without asking, empty ones among them, for the caller to judge.
 std::vector<LinuxDrive> SelectLetters(const std::vector<MountEntry>& standing,
                                      const std::function<bool(const MountEntry&)>& isEmpty = {},
                                      const std::vector<LinuxDrive>& previous = {},

@@ -686,30 +686,35 @@ TEST_F(LinuxDriveServicesTest, AStuckFuseMountWithFiftyBindMountsHoldsOneWorker)
     EXPECT_EQ(probe_->Calls("/srv/bind0"), 1);
 }
 
-TEST_F(LinuxDriveServicesTest, TheScanAsksOnlyWhetherALocalFileSystemIsEmptyUntilItHasALetter)
+TEST_F(LinuxDriveServicesTest, ALocalFileSystemIsAskedWhetherItIsEmptyOnlyWhenALetterOrTheListWaitsOnIt)
 {
-    // 30 RAM disks, the fifth empty: the 23 others that fit take D: to Z:, 6 find no letter.
+    // 30 RAM disks, the fifth and the 28th empty: the 23 others that fit take D: to Z:, and of the
+    // 6 without a letter the empty one is no drive at all.
     std::string table = "27 1 254:0 / / rw - ext4 /dev/vda rw\n";
     for (int i = 0; i < 30; ++i) {
         const std::string place = "/mnt/ram" + std::to_string(i);
         table += std::to_string(100 + i) + " 27 0:" + std::to_string(100 + i) + " / " + place + " rw - tmpfs tmpfs rw\n";
-        probe_->Volumes[place] = Facts(4096, i == 4 ? 0 : 100, 50, "", 0, static_cast<std::uint64_t>(100 + i));
+        const bool empty = i == 4 || i == 27;
+        probe_->Volumes[place] = Facts(4096, empty ? 0 : 100, 50, "", 0, static_cast<std::uint64_t>(100 + i));
     }
     std::ofstream(mountInfo_, std::ios::trunc) << table;
     auto services = Services();
     const auto& drives = services.Drives();
     ASSERT_EQ(drives.size(), 24u);
     EXPECT_EQ(services.GetDriveMountPoint("H:\\"), "/mnt/ram5");
-    EXPECT_EQ(services.GetFileSystemsLeftOut(),
-              (std::vector<std::string>{"/mnt/ram24", "/mnt/ram25", "/mnt/ram26", "/mnt/ram27", "/mnt/ram28", "/mnt/ram29"}));
     for (int i = 0; i < 30; ++i) {
         const std::string place = "/mnt/ram" + std::to_string(i);
         const bool lettered = i != 4 && i < 24;
         SCOPED_TRACE(place);
-        EXPECT_EQ(probe_->SpaceLooks(place), 1);
+        EXPECT_EQ(probe_->SpaceLooks(place), i < 24 ? 1 : 0);
         // Who the mount is, for the later check, is asked of the drives alone.
         EXPECT_EQ(probe_->Calls(place), lettered ? 1 : 0);
     }
+    EXPECT_EQ(services.GetFileSystemsLeftOut(),
+              (std::vector<std::string>{"/mnt/ram24", "/mnt/ram25", "/mnt/ram26", "/mnt/ram28", "/mnt/ram29"}));
+    EXPECT_EQ(services.GetFileSystemsLeftOut().size(), 5u);
+    for (int i = 24; i < 30; ++i)
+        EXPECT_EQ(probe_->SpaceLooks("/mnt/ram" + std::to_string(i)), 1) << i;
     EXPECT_TRUE(ReadVolume(services, "D:\\").Read);
     EXPECT_EQ(probe_->Expected("/mnt/ram0")->MountId, 100u);
 }
