@@ -78,20 +78,26 @@ public:
     TableMark& operator=(const TableMark&) = delete;
 
     // The table as it is now, read through the marked descriptor; empty where it cannot be read.
-    std::string Read()
+    // sizeHint, the size of the table at the last reading, spares the copies of a growing text: a
+    // table of thousands of mounts is hundreds of kilobytes.
+    std::string Read(std::size_t sizeHint)
     {
         std::string text;
         if (fd_ < 0)
             return text;
-        std::array<char, 16384> chunk{};
+        std::size_t length = 0;
+        text.resize(std::max<std::size_t>(sizeHint + sizeHint / 4, 16384));
         for (;;) {
-            const ssize_t count = ::read(fd_, chunk.data(), chunk.size());
+            if (text.size() - length < 4096)
+                text.resize(text.size() * 2);
+            const ssize_t count = ::read(fd_, text.data() + length, text.size() - length);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count <= 0)
                 break;
-            text.append(chunk.data(), static_cast<std::size_t>(count));
+            length += static_cast<std::size_t>(count);
         }
+        text.resize(length);
         return text;
     }
 
@@ -138,7 +144,15 @@ void LinuxDriveServices::Scan()
 {
     // Opened before it is read, so that no change after the reading escapes the mark.
     tableMark_ = std::make_unique<TableMark>(options_.MountInfo);
-    const std::vector<MountEntry> mounts = ParseMountInfo(tableMark_->Read());
+    const std::string table = tableMark_->Read(tableSize_);
+    tableSize_ = table.size();
+    std::vector<MountEntry> mounts = ParseMountInfo(table);
+    // A mount that went takes its identity along; a new mount with its ID is someone else.
+    std::unordered_set<int> mounted;
+    mounted.reserve(mounts.size());
+    for (const MountEntry& mount : mounts)
+        mounted.insert(mount.Id);
+    std::erase_if(identities_, [&](const auto& identity) { return !mounted.contains(identity.first); });
 
     // One mount stands for each file system that may become a drive, and only that one is asked:
     // the answer depends on the file system alone, so its bind mounts would only repeat it, and a
@@ -148,7 +162,7 @@ void LinuxDriveServices::Scan()
     // that it is still the same. Local disks and RAM disks answer at once, and are asked only
     // whether they are empty, by path, and only while letters are left to give: on a host of
     // thousands of them most find no letter and are asked nothing.
-    const std::vector<MountEntry> standing = StandingMounts(mounts);
+    const std::vector<MountEntry> standing = StandingMounts(std::move(mounts));
     std::unordered_map<int, DeviceFacts> devices;
     devices.reserve(standing.size());
     std::unordered_set<int> empty;
@@ -174,12 +188,6 @@ void LinuxDriveServices::Scan()
         for (std::size_t i = 0; i < mayHang.size(); ++i)
             answers.emplace_back(mayHang[i].Id, std::move(late[i]));
     }
-    // A mount that went takes its identity along; a new mount with its ID is someone else.
-    std::unordered_set<int> mounted;
-    mounted.reserve(mounts.size());
-    for (const MountEntry& mount : mounts)
-        mounted.insert(mount.Id);
-    std::erase_if(identities_, [&](const auto& identity) { return !mounted.contains(identity.first); });
     for (const auto& [id, answer] : answers) {
         if (!answer)
             continue;

@@ -99,6 +99,7 @@ private:
     int nextProbeKey_ = 1;
     std::optional<RecentAnswer> recent_;
     std::unique_ptr<TableMark> tableMark_; // the table as the last scan read it
+    std::size_t tableSize_ = 0;            // its length in bytes
     std::array<std::optional<RecentAnswer>, 26> round_{}; // by letter, the answers of the round in progress
     std::array<int, 26> driveOfLetter_{};                 // index into drives_, -1 for none
 };

@@ -123,11 +123,11 @@ bool ParseNumber(std::string_view text, Number& number)
 
 // One line of mountinfo: "id parent major:minor root target options [optional fields...] - type
 // source super-options". Fields are separated by one space each; only the source may be empty.
-std::optional<MountEntry> ParseMountInfoLine(std::string_view line)
+std::optional<MountEntry> ParseMountInfoLine(std::string_view line, std::vector<std::string_view>& fields)
 {
     if (line.find('\0') != std::string_view::npos)
         return std::nullopt; // a name cannot hold a NUL, and the kernel writes none
-    std::vector<std::string_view> fields;
+    fields.clear();
     for (std::size_t start = 0;;) {
         const std::size_t space = line.find(' ', start);
         fields.push_back(line.substr(start, space - start));
@@ -189,9 +189,11 @@ int HexValue(char c)
 std::vector<MountEntry> ParseMountInfo(std::string_view text)
 {
     std::vector<MountEntry> mounts;
+    mounts.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    std::vector<std::string_view> fields; // one line's, kept from line to line
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        if (auto mount = ParseMountInfoLine(text.substr(0, end)))
+        if (auto mount = ParseMountInfoLine(text.substr(0, end), fields))
             mounts.push_back(std::move(*mount));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
@@ -362,6 +364,11 @@ std::size_t FileSystemKeyHash::operator()(const FileSystemKey& key) const
 
 std::vector<MountEntry> StandingMounts(const std::vector<MountEntry>& mounts)
 {
+    return StandingMounts(std::vector<MountEntry>(mounts));
+}
+
+std::vector<MountEntry> StandingMounts(std::vector<MountEntry>&& mounts)
+{
     const std::vector<bool> hidden = HiddenMounts(mounts);
     // Which of two mounts of one file system stands for it.
     const auto better = [](const MountEntry& a, const MountEntry& b) {
@@ -389,7 +396,7 @@ std::vector<MountEntry> StandingMounts(const std::vector<MountEntry>& mounts)
     std::vector<MountEntry> standing;
     standing.reserve(order.size());
     for (std::size_t index : order)
-        standing.push_back(mounts[index]);
+        standing.push_back(std::move(mounts[index]));
     return standing;
 }
 

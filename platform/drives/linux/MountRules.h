@@ -96,6 +96,8 @@ struct FileSystemKeyHash {
 // not hidden under another at the same place, one per file system ("/" if it is among them, else
 // the mount of the device's root, else the shorter path). Grows with the table, not its square.
 std::vector<MountEntry> StandingMounts(const std::vector<MountEntry>& mounts);
+// The same, taking the mounts that stand out of the table rather than copying them.
+std::vector<MountEntry> StandingMounts(std::vector<MountEntry>&& mounts);
 
 // The mounts that become drives, in letter order: "/" is C:; a file system among the previous
 // drives keeps its letter; the others take the lowest free letters from D: in mount order. Where
