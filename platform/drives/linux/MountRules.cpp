@@ -277,8 +277,9 @@ bool IsPlumbingMount(const MountEntry& mount)
     const std::string_view type = mount.FileSystemType;
     if (mount.Target == "/")
         return false;
-    // An image or a RAM disk an engine mounted for itself; a disk or a share mounted into a pod
-    // (a persistent volume) is still the data it holds.
+    // An image or a RAM disk an engine mounted for itself. Deliberate: a disk or a share mounted
+    // into a pod (a persistent volume), or where an engine keeps its files, is still the data it
+    // holds and stays a drive.
     const bool engineMade = IsRamFileSystem(type) || type == "overlay" || type == "squashfs";
     return engineMade && IsUnderPlumbing(mount.Target);
 }
@@ -329,7 +330,8 @@ std::vector<bool> HiddenMounts(const std::vector<MountEntry>& mounts)
 }
 
 // Who goes first where letters are short: the user's disks, then shares, then what no device backs,
-// then RAM disks.
+// then RAM disks. Deliberate: a local FUSE pool (mergerfs, bindfs), which no device backs and no
+// server serves, comes after the shares and before the RAM disks.
 int LetterRank(std::uint32_t driveType)
 {
     switch (driveType) {
@@ -454,7 +456,9 @@ std::vector<LinuxDrive> SelectLetters(const std::vector<MountEntry>& standing,
     }
     std::size_t freeLetters = static_cast<std::size_t>(std::count(taken.begin() + ('D' - 'A'), taken.end(), false));
     // More newcomers than free letters: the user's own drives are chosen before the machine's RAM
-    // disks, and those chosen still take their letters in mount order. Whether a file system is
+    // disks, and those chosen still take their letters in mount order. Deliberate: only among the
+    // newcomers; a RAM disk that has a letter keeps it, and a stick plugged in meanwhile waits for
+    // the first letter freed. Whether a file system is
     // empty is asked only while letters are left to give, so that on a host of thousands of
     // candidates a rescan asks few of them anything.
     std::vector<std::size_t> ranked = newcomers;
