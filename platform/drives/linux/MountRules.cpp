@@ -309,21 +309,22 @@ FileSystemKey FileSystemKeyOf(const MountEntry& mount)
 namespace {
 
 // A mount hidden by another mounted on top of it at the same place: the one on top names it as its
-// parent. One pass over the table and one look-up per mount.
+// parent. The mounts sorted by ID once, then one look-up per mount: no allocation per mount, which
+// a rescan of thousands of them would otherwise pay at every change.
 std::vector<bool> HiddenMounts(const std::vector<MountEntry>& mounts)
 {
-    std::unordered_map<int, std::vector<std::size_t>> byId;
+    std::vector<std::pair<int, std::size_t>> byId;
     byId.reserve(mounts.size());
     for (std::size_t i = 0; i < mounts.size(); ++i)
-        byId[mounts[i].Id].push_back(i);
+        byId.emplace_back(mounts[i].Id, i);
+    std::sort(byId.begin(), byId.end());
     std::vector<bool> hidden(mounts.size(), false);
     for (std::size_t i = 0; i < mounts.size(); ++i) {
-        const auto parents = byId.find(mounts[i].ParentId);
-        if (parents == byId.end())
-            continue;
-        for (std::size_t parent : parents->second) {
-            if (parent != i && mounts[parent].Target == mounts[i].Target)
-                hidden[parent] = true;
+        const int parentId = mounts[i].ParentId;
+        auto parent = std::lower_bound(byId.begin(), byId.end(), std::pair<int, std::size_t>(parentId, 0));
+        for (; parent != byId.end() && parent->first == parentId; ++parent) {
+            if (parent->second != i && mounts[parent->second].Target == mounts[i].Target)
+                hidden[parent->second] = true;
         }
     }
     return hidden;
@@ -382,6 +383,7 @@ std::vector<MountEntry> StandingMounts(std::vector<MountEntry>&& mounts)
     };
     // file system -> index of the mount that stands for it
     std::unordered_map<FileSystemKey, std::size_t, FileSystemKeyHash> chosen;
+    chosen.reserve(mounts.size());
     for (std::size_t i = 0; i < mounts.size(); ++i) {
         const MountEntry& mount = mounts[i];
         if (hidden[i] || !IsDriveMount(mount))
