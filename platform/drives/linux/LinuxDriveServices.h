@@ -26,8 +26,10 @@ struct LinuxDriveOptions {
 };
 
 // The drive services over the host's mounted file systems: "/" is C:, the other mounts that hold
-// data follow from D: in mount order. The letter table is taken at the first call and kept until
-// Rescan, which keeps the letters of the file systems that stay.
+// data follow from D: in mount order, disks and shares chosen before RAM disks where letters run
+// short. The letter table is taken at the first call and kept until Rescan, which keeps the
+// letters of the file systems that stay. Each file system is asked through the one mount that
+// stands for it, and one that may hang holds at most one worker.
 class LinuxDriveServices final : public DriveServices {
 public:
     LinuxDriveServices();
