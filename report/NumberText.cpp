@@ -13,18 +13,31 @@ std::string PadThree(std::uint32_t n)
     return digits;
 }
 
+namespace {
+
+// The digits of n with "," between groups of three, written from the last into one buffer and made
+// a text once: a drive's report writes six of them, for every drive at every paint, and a count of
+// up to 13 characters then needs no allocation at all.
+std::string Grouped(std::uint64_t n)
+{
+    char text[26]; // 20 digits and 6 commas
+    char* first = text + sizeof text;
+    for (int digits = 0;; ++digits) {
+        if (digits > 0 && digits % 3 == 0)
+            *--first = ',';
+        *--first = static_cast<char>('0' + n % 10);
+        n /= 10;
+        if (n == 0)
+            break;
+    }
+    return std::string(first, text + sizeof text);
+}
+
+} // namespace
+
 std::string GroupDigits(std::uint32_t n)
 {
-    const std::uint32_t groups[] = {n / 1'000'000'000, (n % 1'000'000'000) / 1'000'000, (n % 1'000'000) / 1'000,
-                                    n % 1'000};
-    std::string text;
-    for (std::uint32_t group : groups) {
-        if (!text.empty())
-            text += "," + PadThree(group);
-        else if (group != 0)
-            text = std::to_string(group);
-    }
-    return text.empty() ? "0" : text;
+    return Grouped(n);
 }
 
 std::string RealText(double x, Grouping grouping)
@@ -53,13 +66,5 @@ std::string RealText(double x, Grouping grouping)
 
 std::string GroupDigits64(std::uint64_t n)
 {
-    const std::string digits = std::to_string(n);
-    std::string grouped;
-    grouped.reserve(digits.size() + digits.size() / 3);
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
+    return Grouped(n);
 }

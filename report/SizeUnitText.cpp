@@ -44,9 +44,29 @@ std::string ThousandthsText(std::uint64_t thousandths, const char* unit)
 
 } // namespace
 
+namespace {
+
+// The length of RealText(size, Grouping::Plain). A whole count below 2^64 is counted as an integer:
+// writing a double out in full, only to count its digits, cost more than all the rest of a size's
+// text.
+std::size_t DigitCountOf(double size)
+{
+    if (!(size >= 0 && size < 0x1p64))
+        return RealText(size, Grouping::Plain).size();
+    std::uint64_t whole = static_cast<std::uint64_t>(size);
+    std::size_t count = 1;
+    while (whole >= 10) {
+        whole /= 10;
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
 std::string SizeUnitText(double size)
 {
-    const std::size_t digitCount = RealText(size, Grouping::Plain).size();
+    const std::size_t digitCount = DigitCountOf(size);
     // The low 32 bits of the whole count; below 10^9 that is the count itself.
     const auto whole = static_cast<std::uint32_t>(std::fmod(std::trunc(size), 4294967296.0));
 

@@ -184,7 +184,8 @@ std::string LeftOutText(std::string_view programName, const std::vector<std::str
     const bool one = places.size() == 1;
     std::string text = std::string(programName) + ": " + std::to_string(places.size()) +
                        (one ? " file system has" : " file systems have") +
-                       " no drive letter (more are mounted than there are letters) and " + (one ? "is" : "are") +
+                       " no drive letter (more are mounted than there are letters, and disks and network shares "
+                       "take theirs before RAM disks) and " + (one ? "is" : "are") +
                        " left out:\n";
     for (const std::string& place : places)
         text += std::string(Indent, ' ') + utf8::PrintableText(place) + "\n";

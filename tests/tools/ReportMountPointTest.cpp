@@ -90,7 +90,8 @@ TEST(ReportMountPoint, FileSystemsBeyondZAreNamedAsLeftOut)
     EXPECT_EQ(rows.back().MountPoint, "/mnt/ram22");
     EXPECT_EQ(leftOut, (std::vector<std::string>{"/mnt/ram23", "/mnt/ram24", "/mnt/last\none"}));
     EXPECT_EQ(LeftOutText("driveusage-report", leftOut),
-              "driveusage-report: 3 file systems have no drive letter (more are mounted than there are letters) "
+              "driveusage-report: 3 file systems have no drive letter (more are mounted than there are letters, and disks and network "
+              "shares take theirs before RAM disks) "
               "and are left out:\n  /mnt/ram23\n  /mnt/ram24\n  /mnt/last" + Replacement + "one\n");
 }
 

@@ -182,10 +182,12 @@ TEST(ReportText, FileSystemsLeftOutAreCountedAndNamedPrintably)
 {
     EXPECT_EQ(LeftOutText("driveusage-report", {}), "");
     EXPECT_EQ(LeftOutText("driveusage-report", {"/mnt/a"}),
-              "driveusage-report: 1 file system has no drive letter (more are mounted than there are letters) "
+              "driveusage-report: 1 file system has no drive letter (more are mounted than there are letters, and disks and network "
+              "shares take theirs before RAM disks) "
               "and is left out:\n  /mnt/a\n");
     EXPECT_EQ(LeftOutText("driveusage-report", {"/mnt/a", "/mnt/new\nline\u202E"}),
-              "driveusage-report: 2 file systems have no drive letter (more are mounted than there are letters) "
+              "driveusage-report: 2 file systems have no drive letter (more are mounted than there are letters, and disks and network "
+              "shares take theirs before RAM disks) "
               "and are left out:\n  /mnt/a\n  /mnt/new\uFFFDline\uFFFD\n");
 }
 

@@ -6,9 +6,12 @@
 #include <array>
 #include <cerrno>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -35,9 +38,9 @@ std::optional<VolumeFacts> ProbeOnTheSpot(VolumeProbe& probe, const MountEntry& 
 // The same probe on a worker of the bounded wait, which it may outlive: it keeps its own share of
 // the probe and its own copy of the mount.
 BoundedProbe::Question<VolumeFacts> ProbeOnAWorker(std::shared_ptr<VolumeProbe> probe, const MountEntry& mount,
-                                                   std::optional<MountIdentity> expected, ProbeDepth depth)
+                                                   int key, std::optional<MountIdentity> expected, ProbeDepth depth)
 {
-    return {mount.Id, [probe = std::move(probe), mount, expected = std::move(expected), depth] {
+    return {key, [probe = std::move(probe), mount, expected = std::move(expected), depth] {
                 return probe->Probe(mount, expected, depth);
             }};
 }
@@ -75,20 +78,26 @@ public:
     TableMark& operator=(const TableMark&) = delete;
 
     // The table as it is now, read through the marked descriptor; empty where it cannot be read.
-    std::string Read()
+    // sizeHint, the size of the table at the last reading, spares the copies of a growing text: a
+    // table of thousands of mounts is hundreds of kilobytes.
+    std::string Read(std::size_t sizeHint)
     {
         std::string text;
         if (fd_ < 0)
             return text;
-        std::array<char, 16384> chunk{};
+        std::size_t length = 0;
+        text.resize(std::max<std::size_t>(sizeHint + sizeHint / 4, 16384));
         for (;;) {
-            const ssize_t count = ::read(fd_, chunk.data(), chunk.size());
+            if (text.size() - length < 4096)
+                text.resize(text.size() * 2);
+            const ssize_t count = ::read(fd_, text.data() + length, text.size() - length);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count <= 0)
                 break;
-            text.append(chunk.data(), static_cast<std::size_t>(count));
+            length += static_cast<std::size_t>(count);
         }
+        text.resize(length);
         return text;
     }
 
@@ -123,42 +132,62 @@ LinuxDriveServices::LinuxDriveServices(LinuxDriveOptions options) : options_(std
 
 LinuxDriveServices::~LinuxDriveServices() = default;
 
+int LinuxDriveServices::ProbeKeyOf(const MountEntry& mount)
+{
+    const auto [place, fresh] = probeKeys_.try_emplace(FileSystemKeyOf(mount), nextProbeKey_);
+    if (fresh)
+        nextProbeKey_ = nextProbeKey_ == std::numeric_limits<int>::max() ? 1 : nextProbeKey_ + 1;
+    return place->second;
+}
+
 void LinuxDriveServices::Scan()
 {
     // Opened before it is read, so that no change after the reading escapes the mark.
     tableMark_ = std::make_unique<TableMark>(options_.MountInfo);
-    const std::vector<MountEntry> mounts = ParseMountInfo(tableMark_->Read());
+    const std::string table = tableMark_->Read(tableSize_);
+    tableSize_ = table.size();
+    std::vector<MountEntry> mounts = ParseMountInfo(table);
+    // A mount that went takes its identity along; a new mount with its ID is someone else.
+    std::unordered_set<int> mounted;
+    mounted.reserve(mounts.size());
+    for (const MountEntry& mount : mounts)
+        mounted.insert(mount.Id);
+    std::erase_if(identities_, [&](const auto& identity) { return !mounted.contains(identity.first); });
 
-    // Every mount that may become a drive is asked once here: the answers tell empty file systems
-    // apart and record who each mount is, for the later check that it is still the same mount.
-    // Local disks and RAM disks answer at once; the others are asked all at the same time, so
-    // that several lost servers cost one wait.
-    std::vector<MountEntry> candidates;
-    std::copy_if(mounts.begin(), mounts.end(), std::back_inserter(candidates), IsDriveMount);
-    std::map<int, DeviceFacts> devices;
+    // One mount stands for each file system that may become a drive, and only that one is asked:
+    // the answer depends on the file system alone, so its bind mounts would only repeat it, and a
+    // file system that hangs holds one worker, whatever number of places it is mounted at. Mounts
+    // that may hang are asked the checked probe all at the same time, so that several lost servers
+    // cost one wait; it tells the empty ones and records who each mount is, for the later check
+    // that it is still the same. Local disks and RAM disks answer at once, and are asked only
+    // whether they are empty, by path, and only while letters are left to give: on a host of
+    // thousands of them most find no letter and are asked nothing.
+    const std::vector<MountEntry> standing = StandingMounts(std::move(mounts));
+    std::unordered_map<int, DeviceFacts> devices;
+    devices.reserve(standing.size());
+    std::unordered_set<int> empty;
     std::vector<MountEntry> mayHang;
     std::vector<std::pair<int, std::optional<VolumeFacts>>> answers;
-    for (const MountEntry& mount : candidates) {
+    for (const MountEntry& mount : standing) {
         const DeviceFacts& device = devices[mount.Id] = options_.Probe->Device(mount);
-        if (ProbeRoadFor(mount, device) == ProbeRoad::OnTheSpot)
-            answers.emplace_back(mount.Id, ProbeOnTheSpot(*options_.Probe, mount, std::nullopt, ProbeDepth::Space));
-        else
+        if (ProbeRoadFor(mount, device) != ProbeRoad::OnTheSpot)
             mayHang.push_back(mount);
     }
+    // Keys of the file systems that are gone go with them; the others keep theirs, so that a worker
+    // still stuck with a file system keeps it busy whichever of its mounts stands for it now.
+    std::unordered_set<FileSystemKey, FileSystemKeyHash> present;
+    present.reserve(standing.size());
+    for (const MountEntry& mount : standing)
+        present.insert(FileSystemKeyOf(mount));
+    std::erase_if(probeKeys_, [&](const auto& key) { return !present.contains(key.first); });
     if (!mayHang.empty()) {
         std::vector<BoundedProbe::Question<VolumeFacts>> questions;
         for (const MountEntry& mount : mayHang)
-            questions.push_back(ProbeOnAWorker(options_.Probe, mount, std::nullopt, ProbeDepth::Space));
+            questions.push_back(ProbeOnAWorker(options_.Probe, mount, ProbeKeyOf(mount), std::nullopt, ProbeDepth::Space));
         auto late = probe_->RunAll(std::move(questions));
         for (std::size_t i = 0; i < mayHang.size(); ++i)
             answers.emplace_back(mayHang[i].Id, std::move(late[i]));
     }
-    // A mount that went takes its identity along; a new mount with its ID is someone else.
-    std::erase_if(identities_, [&](const auto& identity) {
-        return std::none_of(mounts.begin(), mounts.end(),
-                            [&](const MountEntry& mount) { return mount.Id == identity.first; });
-    });
-    std::set<int> empty;
     for (const auto& [id, answer] : answers) {
         if (!answer)
             continue;
@@ -166,17 +195,34 @@ void LinuxDriveServices::Scan()
         if (answer->Space.Blocks == 0)
             empty.insert(id);
     }
+    const auto isEmpty = [&](const MountEntry& mount) {
+        if (ProbeRoadFor(mount, devices[mount.Id]) != ProbeRoad::OnTheSpot)
+            return empty.contains(mount.Id);
+        return IsEmptyByPath(mount);
+    };
     std::vector<MountEntry> leftOut;
-    std::vector<LinuxDrive> drives = SelectDrives(
-        mounts, [&](const MountEntry& mount) { return empty.contains(mount.Id); },
-        drives_ ? *drives_ : std::vector<LinuxDrive>{}, &leftOut);
-    leftOut_.clear();
-    for (const MountEntry& mount : leftOut)
-        leftOut_.push_back(mount.Target);
+    std::vector<LinuxDrive> drives =
+        SelectLetters(standing, isEmpty, drives_ ? *drives_ : std::vector<LinuxDrive>{}, &leftOut,
+                      [&](const MountEntry& mount) { return DriveTypeFor(mount, devices[mount.Id]); });
+    // Whether those without a letter that answer at once are empty is asked when someone wants
+    // the list; those that may hang were asked above.
+    leftOut_.reset();
+    unjudgedLeftOut_.clear();
+    for (MountEntry& mount : leftOut) {
+        const bool onTheSpot = ProbeRoadFor(mount, devices[mount.Id]) == ProbeRoad::OnTheSpot;
+        if (onTheSpot || !empty.contains(mount.Id))
+            unjudgedLeftOut_.emplace_back(std::move(mount), onTheSpot);
+    }
     for (LinuxDrive& drive : drives) {
         drive.Device = devices[drive.Mount.Id];
         drive.Type = DriveTypeFor(drive.Mount, drive.Device);
         drive.Road = ProbeRoadFor(drive.Mount, drive.Device);
+        drive.ProbeKey = ProbeKeyOf(drive.Mount);
+        // A drive that answers at once is asked who it is only now that it has a letter.
+        if (drive.Road == ProbeRoad::OnTheSpot) {
+            if (auto answer = ProbeOnTheSpot(*options_.Probe, drive.Mount, std::nullopt, ProbeDepth::Space))
+                identities_.insert_or_assign(drive.Mount.Id, answer->Identity);
+        }
     }
     drives_ = std::move(drives);
     driveOfLetter_.fill(-1);
@@ -232,7 +278,7 @@ std::optional<VolumeFacts> LinuxDriveServices::Ask(const LinuxDrive& drive, Prob
     const auto expected = identity == identities_.end() ? std::nullopt : std::optional(identity->second);
     if (drive.Road == ProbeRoad::OnTheSpot)
         return ProbeOnTheSpot(*options_.Probe, drive.Mount, expected, depth);
-    return probe_->Run(ProbeOnAWorker(options_.Probe, drive.Mount, expected, depth));
+    return probe_->Run(ProbeOnAWorker(options_.Probe, drive.Mount, drive.ProbeKey, expected, depth));
 }
 
 // A drive's report asks its volume and both space figures in a row, each its own kernel question;
@@ -345,10 +391,29 @@ std::optional<DriveSpace> LinuxDriveServices::Space(std::string_view rootPathNam
     return DiskAnswer(rootPathName, &RecentAnswer::ServedFreeSpaceEx);
 }
 
+bool LinuxDriveServices::IsEmptyByPath(const MountEntry& mount)
+{
+    std::optional<SpaceFacts> space;
+    try {
+        space = options_.Probe->SpaceByPath(mount);
+    } catch (...) {
+    }
+    // One that cannot be read now is not known to be empty.
+    return space && space->Blocks == 0;
+}
+
 std::vector<std::string> LinuxDriveServices::GetFileSystemsLeftOut()
 {
     Drives();
-    return leftOut_;
+    if (!leftOut_) {
+        leftOut_.emplace();
+        for (const auto& [mount, askFirst] : unjudgedLeftOut_) {
+            if (!askFirst || !IsEmptyByPath(mount))
+                leftOut_->push_back(mount.Target);
+        }
+        unjudgedLeftOut_.clear();
+    }
+    return *leftOut_;
 }
 
 std::string LinuxDriveServices::GetDriveMountPoint(std::string_view rootPathName)

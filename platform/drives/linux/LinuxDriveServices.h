@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace drives {
@@ -25,8 +26,10 @@ struct LinuxDriveOptions {
 };
 
 // The drive services over the host's mounted file systems: "/" is C:, the other mounts that hold
-// data follow from D: in mount order. The letter table is taken at the first call and kept until
-// Rescan, which keeps the letters of the file systems that stay.
+// data follow from D: in mount order, disks and shares chosen before RAM disks where letters run
+// short. The letter table is taken at the first call and kept until Rescan, which keeps the
+// letters of the file systems that stay. Each file system is asked through the one mount that
+// stands for it, and one that may hang holds at most one worker.
 class LinuxDriveServices final : public DriveServices {
 public:
     LinuxDriveServices();
@@ -66,6 +69,10 @@ private:
     class TableMark;
 
     void Scan();
+    // The key of a file system's probes on a worker, the same for as long as it stays mounted.
+    int ProbeKeyOf(const MountEntry& mount);
+    // Whether a file system that answers at once is empty, by one question to its path.
+    bool IsEmptyByPath(const MountEntry& mount);
     const LinuxDrive* DriveAt(std::string_view rootPathName);
     // The last answer the kernel gave, and which of the three questions of a drive's report it has
     // served; each question takes it once, so the next report asks the kernel again.
@@ -85,10 +92,16 @@ private:
     LinuxDriveOptions options_;
     std::unique_ptr<BoundedProbe> probe_;
     std::optional<std::vector<LinuxDrive>> drives_;
-    std::vector<std::string> leftOut_; // mount points of the file systems beyond Z:
+    // Mount points of the file systems that found no letter, once asked for; until then the mounts
+    // themselves, each with whether it must still be asked if it is empty.
+    std::optional<std::vector<std::string>> leftOut_;
+    std::vector<std::pair<MountEntry, bool>> unjudgedLeftOut_;
     std::map<int, MountIdentity> identities_; // by mount ID, as the last scan saw them
+    std::unordered_map<FileSystemKey, int, FileSystemKeyHash> probeKeys_;
+    int nextProbeKey_ = 1;
     std::optional<RecentAnswer> recent_;
     std::unique_ptr<TableMark> tableMark_; // the table as the last scan read it
+    std::size_t tableSize_ = 0;            // its length in bytes
     std::array<std::optional<RecentAnswer>, 26> round_{}; // by letter, the answers of the round in progress
     std::array<int, 26> driveOfLetter_{};                 // index into drives_, -1 for none
 };

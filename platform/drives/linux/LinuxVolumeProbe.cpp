@@ -615,4 +615,12 @@ std::optional<VolumeFacts> LinuxVolumeProbe::ProbeByPath(const MountEntry& mount
     return facts;
 }
 
+std::optional<SpaceFacts> LinuxVolumeProbe::SpaceByPath(const MountEntry& mount)
+{
+    struct statfs status {};
+    if (::statfs(mount.Target.c_str(), &status) != 0)
+        return std::nullopt;
+    return SpaceOf(status);
+}
+
 } // namespace drives

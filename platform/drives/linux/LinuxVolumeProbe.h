@@ -13,6 +13,7 @@ public:
                                      ProbeDepth depth) override;
     std::optional<VolumeFacts> ProbeByPath(const MountEntry& mount, const MountIdentity& expected,
                                            ProbeDepth depth) override;
+    std::optional<SpaceFacts> SpaceByPath(const MountEntry& mount) override;
 };
 
 } // namespace drives

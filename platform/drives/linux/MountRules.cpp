@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 
 #include <iconv.h>
 
@@ -122,11 +123,11 @@ bool ParseNumber(std::string_view text, Number& number)
 
 // One line of mountinfo: "id parent major:minor root target options [optional fields...] - type
 // source super-options". Fields are separated by one space each; only the source may be empty.
-std::optional<MountEntry> ParseMountInfoLine(std::string_view line)
+std::optional<MountEntry> ParseMountInfoLine(std::string_view line, std::vector<std::string_view>& fields)
 {
     if (line.find('\0') != std::string_view::npos)
         return std::nullopt; // a name cannot hold a NUL, and the kernel writes none
-    std::vector<std::string_view> fields;
+    fields.clear();
     for (std::size_t start = 0;;) {
         const std::size_t space = line.find(' ', start);
         fields.push_back(line.substr(start, space - start));
@@ -188,9 +189,11 @@ int HexValue(char c)
 std::vector<MountEntry> ParseMountInfo(std::string_view text)
 {
     std::vector<MountEntry> mounts;
+    mounts.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    std::vector<std::string_view> fields; // one line's, kept from line to line
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        if (auto mount = ParseMountInfoLine(text.substr(0, end)))
+        if (auto mount = ParseMountInfoLine(text.substr(0, end), fields))
             mounts.push_back(std::move(*mount));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
@@ -236,6 +239,51 @@ std::optional<std::string> MountOption(std::string_view options, std::string_vie
     return std::nullopt;
 }
 
+namespace {
+
+// Where container engines, snapd and the kubelet keep the file systems they mount for themselves:
+// a container's shm and its layers, a pod's secrets and tokens, a snap's image. Sorted, for the
+// binary search.
+constexpr std::array<std::string_view, 14> PlumbingFolders{
+    "/run/containerd", "/run/containers",     "/run/docker",      "/run/k3s",       "/run/snapd",
+    "/snap",           "/var/lib/containerd", "/var/lib/containers", "/var/lib/docker", "/var/lib/incus",
+    "/var/lib/kubelet", "/var/lib/lxd",       "/var/lib/rancher", "/var/lib/snapd"};
+static_assert(std::is_sorted(PlumbingFolders.begin(), PlumbingFolders.end()));
+
+// Whether a path lies in one of the folders above, or in a user's own store of rootless containers
+// (~/.local/share/containers). Only the first two components are looked up, so the test costs
+// the same however many mounts the table holds.
+bool IsUnderPlumbing(std::string_view target)
+{
+    if (target.find("/.local/share/containers/") != std::string_view::npos || target.ends_with("/.local/share/containers"))
+        return true;
+    for (std::size_t components : {1u, 2u, 3u}) {
+        std::size_t end = 0;
+        for (std::size_t i = 0; i < components && end != std::string_view::npos; ++i)
+            end = target.find('/', end + 1);
+        const std::string_view folder = target.substr(0, end);
+        if (std::binary_search(PlumbingFolders.begin(), PlumbingFolders.end(), folder))
+            return true;
+        if (end == std::string_view::npos)
+            break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsPlumbingMount(const MountEntry& mount)
+{
+    const std::string_view type = mount.FileSystemType;
+    if (mount.Target == "/")
+        return false;
+    // An image or a RAM disk an engine mounted for itself. Deliberate: a disk or a share mounted
+    // into a pod (a persistent volume), or where an engine keeps its files, is still the data it
+    // holds and stays a drive.
+    const bool engineMade = IsRamFileSystem(type) || type == "overlay" || type == "squashfs";
+    return engineMade && IsUnderPlumbing(mount.Target);
+}
+
 bool IsDriveMount(const MountEntry& mount)
 {
     const std::string_view type = mount.FileSystemType;
@@ -244,11 +292,11 @@ bool IsDriveMount(const MountEntry& mount)
         return true;
     if (IsUnder(target, "/proc") || IsUnder(target, "/sys") || IsUnder(target, "/dev"))
         return false;
+    if (IsPlumbingMount(mount))
+        return false;
     if (IsRamFileSystem(type))
         return !IsUnder(target, "/run");
     if (mount.Pseudo || type == "overlay")
-        return false;
-    if (type == "squashfs" && IsUnder(target, "/snap"))
         return false;
     return true;
 }
@@ -258,17 +306,73 @@ FileSystemKey FileSystemKeyOf(const MountEntry& mount)
     return {mount.Major, mount.Minor, IsRemoteMount(mount) ? mount.Source : std::string()};
 }
 
-std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
-                                    const std::function<bool(const MountEntry&)>& isEmpty,
-                                    const std::vector<LinuxDrive>& previous,
-                                    std::vector<MountEntry>* leftOut)
+namespace {
+
+// A mount hidden by another mounted on top of it at the same place: the one on top names it as its
+// parent. The mounts sorted by ID once, then one look-up per mount: no allocation per mount, which
+// a rescan of thousands of them would otherwise pay at every change.
+std::vector<bool> HiddenMounts(const std::vector<MountEntry>& mounts)
 {
-    // A mount with another mounted on top at the same place can no longer be reached.
-    const auto hidden = [&](const MountEntry& mount) {
-        return std::any_of(mounts.begin(), mounts.end(), [&](const MountEntry& other) {
-            return other.ParentId == mount.Id && other.Target == mount.Target && &other != &mount;
-        });
-    };
+    std::vector<std::pair<int, std::size_t>> byId;
+    byId.reserve(mounts.size());
+    for (std::size_t i = 0; i < mounts.size(); ++i)
+        byId.emplace_back(mounts[i].Id, i);
+    std::sort(byId.begin(), byId.end());
+    std::vector<bool> hidden(mounts.size(), false);
+    for (std::size_t i = 0; i < mounts.size(); ++i) {
+        const int parentId = mounts[i].ParentId;
+        auto parent = std::lower_bound(byId.begin(), byId.end(), std::pair<int, std::size_t>(parentId, 0));
+        for (; parent != byId.end() && parent->first == parentId; ++parent) {
+            if (parent->second != i && mounts[parent->second].Target == mounts[i].Target)
+                hidden[parent->second] = true;
+        }
+    }
+    return hidden;
+}
+
+// Who goes first where letters are short: the user's disks, then shares, then what no device backs,
+// then RAM disks. Deliberate: a local FUSE pool (mergerfs, bindfs), which no device backs and no
+// server serves, comes after the shares and before the RAM disks.
+int LetterRank(std::uint32_t driveType)
+{
+    switch (driveType) {
+    case DRIVE_FIXED:
+    case DRIVE_REMOVABLE:
+    case DRIVE_CDROM:
+        return 0;
+    case DRIVE_REMOTE:
+        return 1;
+    case DRIVE_RAMDISK:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
+// A drive type judged on the entry alone: a source under /dev stands for a block device.
+std::uint32_t DriveTypeOfEntry(const MountEntry& mount)
+{
+    DeviceFacts device;
+    device.BlockDevice = mount.Source.starts_with("/dev/");
+    return DriveTypeFor(mount, device);
+}
+
+} // namespace
+
+std::size_t FileSystemKeyHash::operator()(const FileSystemKey& key) const
+{
+    const auto& [major, minor, source] = key;
+    return std::hash<std::string>()(source) ^ (std::size_t{major} << 20 | minor) * 0x9E3779B97F4A7C15ull;
+}
+
+std::vector<MountEntry> StandingMounts(const std::vector<MountEntry>& mounts)
+{
+    return StandingMounts(std::vector<MountEntry>(mounts));
+}
+
+std::vector<MountEntry> StandingMounts(std::vector<MountEntry>&& mounts)
+{
+    const std::vector<bool> hidden = HiddenMounts(mounts);
     // Which of two mounts of one file system stands for it.
     const auto better = [](const MountEntry& a, const MountEntry& b) {
         if ((a.Target == "/") != (b.Target == "/"))
@@ -277,26 +381,59 @@ std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
             return a.Root == "/";
         return a.Target.size() < b.Target.size();
     };
-
-    std::map<FileSystemKey, std::size_t> chosen; // file system -> index of the mount that stands for it
+    // file system -> index of the mount that stands for it
+    std::unordered_map<FileSystemKey, std::size_t, FileSystemKeyHash> chosen;
+    chosen.reserve(mounts.size());
     for (std::size_t i = 0; i < mounts.size(); ++i) {
         const MountEntry& mount = mounts[i];
-        if (!IsDriveMount(mount) || hidden(mount))
+        if (hidden[i] || !IsDriveMount(mount))
             continue;
         auto [place, fresh] = chosen.try_emplace(FileSystemKeyOf(mount), i);
         if (!fresh && better(mount, mounts[place->second]))
             place->second = i;
     }
-
     std::vector<std::size_t> order;
+    order.reserve(chosen.size());
     for (const auto& [key, index] : chosen)
         order.push_back(index);
     std::sort(order.begin(), order.end());
+    std::vector<MountEntry> standing;
+    standing.reserve(order.size());
+    for (std::size_t index : order)
+        standing.push_back(std::move(mounts[index]));
+    return standing;
+}
 
+std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
+                                    const std::function<bool(const MountEntry&)>& isEmpty,
+                                    const std::vector<LinuxDrive>& previous,
+                                    std::vector<MountEntry>* leftOut,
+                                    const std::function<std::uint32_t(const MountEntry&)>& typeOf)
+{
+    std::vector<MountEntry> unjudged;
+    auto drives = SelectLetters(StandingMounts(mounts), isEmpty, previous, leftOut ? &unjudged : nullptr, typeOf);
+    if (leftOut) {
+        for (MountEntry& mount : unjudged) {
+            if (!isEmpty || !isEmpty(mount))
+                leftOut->push_back(std::move(mount));
+        }
+    }
+    return drives;
+}
+
+std::vector<LinuxDrive> SelectLetters(const std::vector<MountEntry>& standing,
+                                     const std::function<bool(const MountEntry&)>& isEmpty,
+                                     const std::vector<LinuxDrive>& previous,
+                                     std::vector<MountEntry>* leftOut,
+                                     const std::function<std::uint32_t(const MountEntry&)>& typeOf)
+{
     std::vector<LinuxDrive> drives;
-    const auto root = std::find_if(order.begin(), order.end(), [&](std::size_t i) { return mounts[i].Target == "/"; });
+    std::vector<std::size_t> order(standing.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto root = std::find_if(order.begin(), order.end(), [&](std::size_t i) { return standing[i].Target == "/"; });
     if (root != order.end()) {
-        drives.push_back(LinuxDrive{'C', mounts[*root], {}, 0});
+        drives.push_back(LinuxDrive{'C', standing[*root], {}, 0});
         order.erase(root);
     }
     std::map<FileSystemKey, char> kept;
@@ -309,27 +446,55 @@ std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
     std::array<bool, 26> taken{};
     std::vector<std::size_t> newcomers;
     for (std::size_t index : order) {
-        if (isEmpty && isEmpty(mounts[index]))
-            continue;
-        const auto letter = kept.find(FileSystemKeyOf(mounts[index]));
+        const auto letter = kept.empty() ? kept.end() : kept.find(FileSystemKeyOf(standing[index]));
         if (letter == kept.end()) {
             newcomers.push_back(index);
             continue;
         }
+        if (isEmpty && isEmpty(standing[index]))
+            continue;
         taken[static_cast<std::size_t>(letter->second - 'A')] = true;
-        drives.push_back(LinuxDrive{letter->second, mounts[index], {}, 0});
+        drives.push_back(LinuxDrive{letter->second, standing[index], {}, 0});
+    }
+    std::size_t freeLetters = static_cast<std::size_t>(std::count(taken.begin() + ('D' - 'A'), taken.end(), false));
+    // More newcomers than free letters: the user's own drives are chosen before the machine's RAM
+    // disks, and those chosen still take their letters in mount order. Deliberate: only among the
+    // newcomers; a RAM disk that has a letter keeps it, and a stick plugged in meanwhile waits for
+    // the first letter freed. Whether a file system is
+    // empty is asked only while letters are left to give, so that on a host of thousands of
+    // candidates a rescan asks few of them anything.
+    std::vector<std::size_t> ranked = newcomers;
+    if (newcomers.size() > freeLetters) {
+        std::vector<int> rank(standing.size(), 0);
+        for (std::size_t index : newcomers)
+            rank[index] = LetterRank(typeOf ? typeOf(standing[index]) : DriveTypeOfEntry(standing[index]));
+        std::stable_sort(ranked.begin(), ranked.end(), [&](std::size_t a, std::size_t b) { return rank[a] < rank[b]; });
+    }
+    enum class Fate : unsigned char { Unjudged, Chosen, Empty };
+    std::vector<Fate> fate(standing.size(), Fate::Unjudged);
+    for (std::size_t index : ranked) {
+        if (freeLetters == 0)
+            break;
+        if (isEmpty && isEmpty(standing[index])) {
+            fate[index] = Fate::Empty;
+            continue;
+        }
+        fate[index] = Fate::Chosen;
+        --freeLetters;
     }
     char letter = 'D';
     for (std::size_t index : newcomers) {
-        while (letter <= 'Z' && taken[static_cast<std::size_t>(letter - 'A')])
-            ++letter;
-        if (letter > 'Z') {
+        if (fate[index] == Fate::Unjudged) {
             if (leftOut)
-                leftOut->push_back(mounts[index]);
+                leftOut->push_back(standing[index]);
             continue;
         }
+        if (fate[index] == Fate::Empty)
+            continue;
+        while (taken[static_cast<std::size_t>(letter - 'A')])
+            ++letter;
         taken[static_cast<std::size_t>(letter - 'A')] = true;
-        drives.push_back(LinuxDrive{letter, mounts[index], {}, 0});
+        drives.push_back(LinuxDrive{letter, standing[index], {}, 0});
     }
     std::sort(drives.begin(), drives.end(),
               [](const LinuxDrive& a, const LinuxDrive& b) { return a.Letter < b.Letter; });

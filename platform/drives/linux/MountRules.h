@@ -51,6 +51,7 @@ struct LinuxDrive {
     DeviceFacts Device;
     std::uint32_t Type = 0; // a DriveTypeCode
     ProbeRoad Road = ProbeRoad::Bounded;
+    int ProbeKey = 0; // what its probes on a worker are known by: one per file system
 };
 
 // Parses mountinfo text as the kernel writes it; a line that is not a mount is skipped.
@@ -73,6 +74,11 @@ bool IsRemoteMount(const MountEntry& mount);
 // where the option is absent or stands without "=".
 std::optional<std::string> MountOption(std::string_view options, std::string_view name);
 
+// Whether a mount is one a container engine, snapd or the kubelet made for itself: a tmpfs,
+// overlay or squashfs under the folders they keep them in (/var/lib/docker, /var/lib/containers,
+// /run/containers, /var/lib/kubelet, /snap and their kin). Such mounts are no drives.
+bool IsPlumbingMount(const MountEntry& mount);
+
 // Whether a mount may hold the user's data, judged on the entry alone (zero-size file systems are
 // judged later, from their figures).
 bool IsDriveMount(const MountEntry& mount);
@@ -82,15 +88,39 @@ bool IsDriveMount(const MountEntry& mount);
 using FileSystemKey = std::tuple<unsigned, unsigned, std::string>;
 FileSystemKey FileSystemKeyOf(const MountEntry& mount);
 
+struct FileSystemKeyHash {
+    std::size_t operator()(const FileSystemKey& key) const;
+};
+
+// The mounts that stand for the file systems that may become drives, in mount order: drive mounts
+// not hidden under another at the same place, one per file system ("/" if it is among them, else
+// the mount of the device's root, else the shorter path). Grows with the table, not its square.
+std::vector<MountEntry> StandingMounts(const std::vector<MountEntry>& mounts);
+// The same, taking the mounts that stand out of the table rather than copying them.
+std::vector<MountEntry> StandingMounts(std::vector<MountEntry>&& mounts);
+
 // The mounts that become drives, in letter order: "/" is C:; a file system among the previous
-// drives keeps its letter; the others take the lowest free letters from D: in mount order, and
-// those that find none left get none. Mounts of one file system collapse into one drive. isEmpty,
-// when given, answers whether a file system has zero blocks; such mounts are left out. leftOut,
-// when given, receives the mounts that would have been drives but found no letter, in mount order.
+// drives keeps its letter; the others take the lowest free letters from D: in mount order. Where
+// there are more of them than free letters, the root's peers are chosen first: block-device file
+// systems, then network shares, then other file systems, then RAM disks (by typeOf, a drive type
+// code; when not given, judged on the entry alone), and those that find none left get none.
+// Mounts of one file system collapse into one drive. isEmpty, when given, answers whether a file
+// system has zero blocks; such mounts are left out. leftOut, when given, receives the mounts that
+// would have been drives but found no letter, in mount order.
 std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
                                     const std::function<bool(const MountEntry&)>& isEmpty = {},
                                     const std::vector<LinuxDrive>& previous = {},
-                                    std::vector<MountEntry>* leftOut = nullptr);
+                                    std::vector<MountEntry>* leftOut = nullptr,
+                                    const std::function<std::uint32_t(const MountEntry&)>& typeOf = {});
+
+// The same over mounts that StandingMounts has chosen already, except that isEmpty is asked only of
+// the file systems that keep a letter and of the newcomers while letters are left to give them:
+// leftOut receives the others without asking, empty ones among them, for the caller to judge.
+std::vector<LinuxDrive> SelectLetters(const std::vector<MountEntry>& standing,
+                                     const std::function<bool(const MountEntry&)>& isEmpty = {},
+                                     const std::vector<LinuxDrive>& previous = {},
+                                     std::vector<MountEntry>* leftOut = nullptr,
+                                     const std::function<std::uint32_t(const MountEntry&)>& typeOf = {});
 
 // The drive type code for a mount.
 std::uint32_t DriveTypeFor(const MountEntry& mount, const DeviceFacts& device);

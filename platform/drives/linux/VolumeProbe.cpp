@@ -18,4 +18,10 @@ std::optional<VolumeFacts> VolumeProbe::ProbeByPath(const MountEntry&, const Mou
     return std::nullopt;
 }
 
+std::optional<SpaceFacts> VolumeProbe::SpaceByPath(const MountEntry& mount)
+{
+    const auto facts = Probe(mount, std::nullopt, ProbeDepth::Space);
+    return facts ? std::optional(facts->Space) : std::nullopt;
+}
+
 } // namespace drives

@@ -73,6 +73,12 @@ public:
     // once, never of one that may wait for a network.
     virtual std::optional<VolumeFacts> ProbeByPath(const MountEntry& mount, const MountIdentity& expected,
                                                    ProbeDepth depth);
+
+    // The figures of whatever file system the mount point's path leads to, by one question and
+    // without any check of who the mount is: enough to tell an empty file system at the scan,
+    // where most candidates of a large table find no letter and are never asked again. Only asked
+    // of mounts that answer at once. By default, the checked probe's figures.
+    virtual std::optional<SpaceFacts> SpaceByPath(const MountEntry& mount);
 };
 
 } // namespace drives

@@ -71,6 +71,23 @@ public:
         return found->second;
     }
 
+    // Counts the question and answers it as the checked probe would, where SpaceLooks is on.
+    std::optional<SpaceFacts> SpaceByPath(const MountEntry& mount) override
+    {
+        std::lock_guard lock(mutex_);
+        ++spaceLooks_[mount.Target];
+        const auto found = Volumes.find(mount.Target);
+        if (found == Volumes.end())
+            return std::nullopt;
+        return found->second.Space;
+    }
+
+    int SpaceLooks(const std::string& target)
+    {
+        std::lock_guard lock(mutex_);
+        return spaceLooks_[target];
+    }
+
     std::set<std::string> LooksByPath;
 
     int Looks(const std::string& target)
@@ -147,6 +164,7 @@ private:
     int hanging_ = 0;
     std::map<std::string, std::optional<MountIdentity>> expected_;
     std::map<std::string, int> looks_;
+    std::map<std::string, int> spaceLooks_;
     std::map<std::string, std::optional<MountIdentity>> lookExpected_;
     int running_ = 0;
 };
@@ -617,6 +635,88 @@ TEST_F(LinuxDriveServicesTest, GoingAwayDoesNotWaitForAStuckMount)
     });
     EXPECT_TRUE(stuckWhenGone.get());
     probe_->Release("/net/projects");
+}
+
+TEST_F(LinuxDriveServicesTest, AStuckFuseMountWithFiftyBindMountsHoldsOneWorker)
+{
+    // The stuck daemon's file system at /mnt/fuse, and 50 folders of it bound elsewhere.
+    const auto write = [&](bool withFirstMount) {
+        std::string table = "27 1 254:0 / / rw - ext4 /dev/vda rw\n";
+        if (withFirstMount)
+            table += "60 27 0:70 / /mnt/fuse rw - fuse.stuck stuck rw\n";
+        for (int i = 0; i < 50; ++i)
+            table += std::to_string(100 + i) + " 27 0:70 /folder" + std::to_string(i) + " /srv/bind" +
+                     std::to_string(i) + " rw - fuse.stuck stuck rw\n";
+        table += "61 27 0:71 / /mnt/ram rw - tmpfs tmpfs rw\n";
+        std::ofstream(mountInfo_, std::ios::trunc) << table;
+    };
+    write(true);
+    probe_->Volumes["/mnt/fuse"] = Facts(4096, 100, 50, "", 0, 60);
+    probe_->Volumes["/mnt/ram"] = Facts(4096, 100, 50, "", 0, 61);
+    for (int i = 0; i < 50; ++i) {
+        const std::string place = "/srv/bind" + std::to_string(i);
+        probe_->Volumes[place] = Facts(4096, 100, 50, "", 0, static_cast<std::uint64_t>(100 + i));
+    }
+    probe_->Hang("/mnt/fuse");
+    auto services = Services();
+    // The scan asks the file system once, through the mount that stands for it, and waits once.
+    EXPECT_EQ(RunOutTheWait(services, 1, [&] { return services.GetLogicalDrives(); }), 0b11100u);
+    EXPECT_EQ(services.GetDriveMountPoint("D:\\"), "/mnt/fuse");
+    EXPECT_EQ(services.ProbeWorkers().Workers, 1u);
+    EXPECT_FALSE(ReadVolume(services, "D:\\").Read);
+    EXPECT_TRUE(ReadVolume(services, "E:\\").Read);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(probe_->Calls("/srv/bind" + std::to_string(i)), 0) << i;
+
+    // The first mount goes and a bind mount stands for the file system now: its worker is still
+    // stuck with the file system, so no second one goes after it, at the scan or at a query.
+    write(false);
+    services.Rescan();
+    EXPECT_EQ(services.GetDriveMountPoint("D:\\"), "/srv/bind0");
+    EXPECT_FALSE(ReadVolume(services, "D:\\").Read);
+    EXPECT_EQ(probe_->Calls("/srv/bind0"), 0);
+    const auto counts = services.ProbeWorkers();
+    EXPECT_EQ(counts.Workers, 1u);
+    EXPECT_EQ(counts.Running, 1u);
+    EXPECT_EQ(probe_->Calls("/mnt/fuse"), 1);
+
+    probe_->Release("/mnt/fuse");
+    WaitUntilAnswersAreIn(services);
+    EXPECT_TRUE(ReadVolume(services, "D:\\").Read);
+    EXPECT_EQ(probe_->Calls("/srv/bind0"), 1);
+}
+
+TEST_F(LinuxDriveServicesTest, ALocalFileSystemIsAskedWhetherItIsEmptyOnlyWhenALetterOrTheListWaitsOnIt)
+{
+    // 30 RAM disks, the fifth and the 28th empty: the 23 others that fit take D: to Z:, and of the
+    // 6 without a letter the empty one is no drive at all.
+    std::string table = "27 1 254:0 / / rw - ext4 /dev/vda rw\n";
+    for (int i = 0; i < 30; ++i) {
+        const std::string place = "/mnt/ram" + std::to_string(i);
+        table += std::to_string(100 + i) + " 27 0:" + std::to_string(100 + i) + " / " + place + " rw - tmpfs tmpfs rw\n";
+        const bool empty = i == 4 || i == 27;
+        probe_->Volumes[place] = Facts(4096, empty ? 0 : 100, 50, "", 0, static_cast<std::uint64_t>(100 + i));
+    }
+    std::ofstream(mountInfo_, std::ios::trunc) << table;
+    auto services = Services();
+    const auto& drives = services.Drives();
+    ASSERT_EQ(drives.size(), 24u);
+    EXPECT_EQ(services.GetDriveMountPoint("H:\\"), "/mnt/ram5");
+    for (int i = 0; i < 30; ++i) {
+        const std::string place = "/mnt/ram" + std::to_string(i);
+        const bool lettered = i != 4 && i < 24;
+        SCOPED_TRACE(place);
+        EXPECT_EQ(probe_->SpaceLooks(place), i < 24 ? 1 : 0);
+        // Who the mount is, for the later check, is asked of the drives alone.
+        EXPECT_EQ(probe_->Calls(place), lettered ? 1 : 0);
+    }
+    EXPECT_EQ(services.GetFileSystemsLeftOut(),
+              (std::vector<std::string>{"/mnt/ram24", "/mnt/ram25", "/mnt/ram26", "/mnt/ram28", "/mnt/ram29"}));
+    EXPECT_EQ(services.GetFileSystemsLeftOut().size(), 5u);
+    for (int i = 24; i < 30; ++i)
+        EXPECT_EQ(probe_->SpaceLooks("/mnt/ram" + std::to_string(i)), 1) << i;
+    EXPECT_TRUE(ReadVolume(services, "D:\\").Read);
+    EXPECT_EQ(probe_->Expected("/mnt/ram0")->MountId, 100u);
 }
 
 struct MountPointCase {

@@ -395,6 +395,156 @@ TEST(SelectDrives, LettersStayWithTheirFileSystemsFromScanToScan)
     }
 }
 
+// A mount table of container hosts and desktops, one mount per text: "id device type target
+// [source]", "/" on the ext4 of 8:1 first. Mounts of one device number are one file system.
+std::vector<MountEntry> HostTable(const std::vector<std::string>& mounts)
+{
+    std::string text = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n";
+    for (const std::string& mount : mounts) {
+        std::istringstream fields(mount);
+        std::string id, device, type, target, source = "none";
+        fields >> id >> device >> type >> target >> source;
+        text += id + " 1 " + device + " / " + target + " rw - " + type + " " + source + " rw\n";
+    }
+    return ParseMountInfo(text);
+}
+
+// n mounts of one kind, each a file system of its own: "{}" in the target takes the mount's number.
+std::vector<std::string> Many(int n, int firstId, const std::string& type, const std::string& target,
+                              const std::string& source = "none")
+{
+    std::vector<std::string> mounts;
+    for (int i = 0; i < n; ++i) {
+        std::string place = target;
+        place.replace(place.find("{}"), 2, std::to_string(i));
+        mounts.push_back(std::to_string(firstId + i) + " 0:" + std::to_string(firstId + i) + " " + type + " " + place +
+                         " " + source);
+    }
+    return mounts;
+}
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::vector<std::string> TargetsOf(const std::vector<MountEntry>& mounts)
+{
+    std::vector<std::string> targets;
+    for (const MountEntry& mount : mounts)
+        targets.push_back(mount.Target);
+    return targets;
+}
+
+// "{}" in the target for each of the numbers from first to last, in that order.
+std::vector<std::string> Places(const std::string& pattern, int first, int last)
+{
+    std::vector<std::string> places;
+    for (int i = first; i <= last; ++i) {
+        std::string place = pattern;
+        place.replace(place.find("{}"), 2, std::to_string(i));
+        places.push_back(place);
+    }
+    return places;
+}
+
+TEST(SelectDrives, TheUsersDrivesComeFirstAndThePlumbingIsNoDrive)
+{
+    const std::string stick = "9000 8:17 vfat /media/user/STICK /dev/sdb1";
+    const std::string share = "9001 0:9001 nfs4 /net/projects server:/projects";
+    const std::string pool = "9002 0:9002 fuse.mergerfs /mnt/pool /disk1:/disk2";
+    const std::string disk = "9003 8:33 ext4 /mnt/data /dev/sdc1";
+    const auto containerShm = Many(5000, 10000, "tmpfs", "/var/lib/docker/containers/{}/mounts/shm", "shm");
+    const auto podSecrets = Many(300, 20000, "tmpfs", "/var/lib/kubelet/pods/{}/volumes/kubernetes.io~secret/s");
+    const auto snaps = Many(40, 30000, "squashfs", "/snap/app{}/1", "/dev/loop0");
+    const auto ramDisks = Many(30, 40000, "tmpfs", "/mnt/ram{}");
+    const auto disks = Many(22, 50000, "ext4", "/mnt/disk{}", "/dev/sdx");
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Mounts;
+        std::vector<std::string> Lettered; // from D:, in this order
+        std::vector<std::string> LeftOut;
+    };
+    const std::vector<Case> cases{
+        {"a stick mounted after 5,000 container shm mounts, pod secrets and snaps takes D:",
+         Joined({containerShm, podSecrets, snaps, {stick}}),
+         {"/media/user/STICK"},
+         {}},
+        {"more candidates than letters: disks, the share and the pool first, the first RAM disks with the rest",
+         Joined({ramDisks, containerShm, {share, stick, pool, disk}}),
+         Joined({Places("/mnt/ram{}", 0, 18), {"/net/projects", "/media/user/STICK", "/mnt/pool", "/mnt/data"}}),
+         Places("/mnt/ram{}", 19, 29)},
+        {"a share before a file system no device backs",
+         Joined({disks, {pool, share}}),
+         Joined({Places("/mnt/disk{}", 0, 21), {"/net/projects"}}),
+         {"/mnt/pool"}},
+        {"as many candidates as letters: all in mount order",
+         Joined({Many(20, 40000, "tmpfs", "/mnt/ram{}"), {share, stick, disk}}),
+         Joined({Places("/mnt/ram{}", 0, 19), {"/net/projects", "/media/user/STICK", "/mnt/data"}}),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<MountEntry> leftOut;
+        const auto drives = SelectDrives(HostTable(c.Mounts), {}, {}, &leftOut);
+        std::vector<std::string> expected{"C=/"};
+        for (std::size_t i = 0; i < c.Lettered.size(); ++i)
+            expected.push_back(std::string(1, static_cast<char>('D' + i)) + "=" + c.Lettered[i]);
+        EXPECT_EQ(Letters(drives), expected);
+        EXPECT_EQ(TargetsOf(leftOut), c.LeftOut);
+    }
+}
+
+TEST(SelectDrives, AStickWaitsForAFreedLetterAndTakesItBeforeRamDisksMountedEarlier)
+{
+    const auto ramDisks = Many(23, 40000, "tmpfs", "/mnt/ram{}");
+    const auto later = Many(3, 41000, "tmpfs", "/mnt/late{}");
+    const std::string stick = "9000 8:17 vfat /media/user/STICK /dev/sdb1";
+    auto oneGone = Joined({ramDisks, later, {stick}});
+    oneGone.erase(oneGone.begin() + 4); // /mnt/ram4, at H:
+    auto withStick = Places("/mnt/ram{}", 0, 22);
+    withStick[4] = "/media/user/STICK";
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> steps{
+        {ramDisks, Places("/mnt/ram{}", 0, 22)},
+        // A drive that has a letter keeps it, whatever comes later.
+        {Joined({ramDisks, later, {stick}}), Places("/mnt/ram{}", 0, 22)},
+        {oneGone, withStick},
+    };
+    std::vector<LinuxDrive> drives;
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        SCOPED_TRACE("scan " + std::to_string(step + 1));
+        drives = SelectDrives(HostTable(steps[step].first), {}, drives);
+        std::vector<std::string> expected{"C=/"};
+        for (std::size_t i = 0; i < steps[step].second.size(); ++i)
+            expected.push_back(std::string(1, static_cast<char>('D' + i)) + "=" + steps[step].second[i]);
+        EXPECT_EQ(Letters(drives), expected);
+    }
+}
+
+TEST(SelectDrives, TheDeviceBehindAMountDecidesItsPlaceInTheQueue)
+{
+    // ext4 on a zram device is a RAM disk, whatever its type says; a disk's mount that the entry
+    // alone would not know for one still is.
+    auto mounts = Many(22, 40000, "tmpfs", "/mnt/ram{}");
+    mounts.push_back("9000 252:0 ext4 /mnt/zram /dev/zram0");
+    mounts.push_back("9001 0:9001 btrfs /mnt/subvolume UUID=1234");
+    const auto typeOf = [](const MountEntry& mount) {
+        DeviceFacts device;
+        device.BlockDevice = mount.FileSystemType != "tmpfs";
+        device.DeviceName = device.DiskName = mount.Source == "/dev/zram0" ? "zram0" : "sdb";
+        return DriveTypeFor(mount, device);
+    };
+    std::vector<MountEntry> leftOut;
+    const auto drives = SelectDrives(HostTable(mounts), {}, {}, &leftOut, typeOf);
+    EXPECT_EQ(TargetsOf(leftOut), (std::vector<std::string>{"/mnt/zram"}));
+    ASSERT_FALSE(drives.empty());
+    EXPECT_EQ(drives.back().Mount.Target, "/mnt/subvolume");
+    EXPECT_EQ(drives.back().Letter, 'Z');
+}
+
 TEST(IsDriveMount, KeepsDataAndRamDisksDropsTheSystemsOwn)
 {
     struct Case {
@@ -411,6 +561,25 @@ TEST(IsDriveMount, KeepsDataAndRamDisksDropsTheSystemsOwn)
         {Mount("/running", "tmpfs"), true},
         {Mount("/dev/shm", "tmpfs"), false},
         {Mount("/snap/core/1", "squashfs", "/dev/loop3"), false},
+        // The plumbing of container engines, snapd and the kubelet, wherever their mounts sit.
+        {Mount("/var/lib/docker/containers/0123abcd/mounts/shm", "tmpfs", "shm"), false},
+        {Mount("/var/lib/docker/overlay2/9f1e/merged", "overlay", "overlay"), false},
+        {Mount("/var/lib/containers/storage/overlay-containers/77aa/userdata/shm", "tmpfs", "shm"), false},
+        {Mount("/var/lib/kubelet/pods/5c1d/volumes/kubernetes.io~secret/token", "tmpfs", "tmpfs"), false},
+        {Mount("/var/lib/kubelet/pods/5c1d/volumes/kubernetes.io~projected/kube-api-access", "tmpfs", "tmpfs"), false},
+        {Mount("/var/lib/rancher/k3s/agent/containerd/tmpmounts/x", "tmpfs", "tmpfs"), false},
+        {Mount("/var/lib/snapd/hostfs", "tmpfs", "tmpfs"), false},
+        {Mount("/snap", "tmpfs", "tmpfs"), false},
+        {Mount("/home/user/.local/share/containers/storage/overlay/4e/merged", "overlay", "overlay"), false},
+        {Mount("/home/user/.local/share/containers", "tmpfs", "tmpfs"), false},
+        // A disk mounted into a pod, or where an engine keeps its files, is still the data it holds;
+        // names that only begin like a plumbing folder are no plumbing.
+        {Mount("/var/lib/kubelet/pods/5c1d/volumes/kubernetes.io~csi/pvc-1/mount", "ext4", "/dev/rbd0"), true},
+        {Mount("/var/lib/docker", "xfs", "/dev/sdb1"), true},
+        {Mount("/var/lib/dockerfiles", "tmpfs", "tmpfs"), true},
+        {Mount("/snapshots", "tmpfs", "tmpfs"), true},
+        {Mount("/srv/snap", "squashfs", "/dev/loop5"), true},
+        {Mount("/home/user/.local/share/containers-notes", "tmpfs", "tmpfs"), true},
         {Mount("/opt/image", "squashfs", "/dev/loop4"), true},
         {Mount("/proc/fs/nfsd", "nfsd"), false},
         {Mount("/sys/fs/bpf", "bpf"), false},
