@@ -102,7 +102,9 @@ class Orca:
         return new
 
     def stop(self):
-        self._process.terminate()
+        # Killed, not asked to end: Orca's own shutdown can wait on the bus for good, and it keeps
+        # nothing that a kill would lose.
+        self._process.kill()
         self._process.wait()
 
 
