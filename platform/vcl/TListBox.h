@@ -44,8 +44,9 @@ public:
 
 private:
     class TListBoxStrings;
-    // The backend hands the names to the platform's screen-reader interface.
-    void ApplyItemAccessibleNames();
+    // The backend hands the names to the platform's screen-reader interface; Previous were the names
+    // before, so that a reader is told only of a change.
+    void ApplyItemAccessibleNames(const std::vector<std::string>& Previous);
 
     std::unique_ptr<TListBoxStrings> FItems;
     std::vector<std::string> FItemAccessibleNames;

@@ -23,6 +23,6 @@ const std::vector<std::string>& TListBox::ItemAccessibleNames() const
 void TListBox::SetItemAccessibleNames(std::vector<std::string> Value)
 {
     // Applied even when the names are the same: the items they go with may have been replaced.
-    FItemAccessibleNames = std::move(Value);
-    ApplyItemAccessibleNames();
+    const std::vector<std::string> previous = std::exchange(FItemAccessibleNames, std::move(Value));
+    ApplyItemAccessibleNames(previous);
 }

@@ -212,7 +212,8 @@ void TListBox::SetColor(TColor Value)
 }
 
 // Qt's own list items read this role as their name where it is set.
-void TListBox::ApplyItemAccessibleNames()
+// Each item is compared with its own name, since the items themselves may have been replaced.
+void TListBox::ApplyItemAccessibleNames(const std::vector<std::string>&)
 {
     auto* list = static_cast<QListWidget*>(QtWidget(this));
     for (int i = 0; i < list->count(); ++i) {

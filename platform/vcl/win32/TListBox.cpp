@@ -422,11 +422,18 @@ void TListBox::SetColor(TColor Value)
 }
 
 // The client object reads the names from the list when asked; a reader on the current item is told
-// that its name may have changed, as the figures after its letter do with each refresh.
-void TListBox::ApplyItemAccessibleNames()
+// when its name changed, as the figures after its letter do when the drive fills, and not at every
+// paint that wrote the same figures again.
+void TListBox::ApplyItemAccessibleNames(const std::vector<std::string>& Previous)
 {
     const int current = ItemIndex();
     win32::TWidget* widget = ToWin32(Widget());
-    if (current >= 0 && widget && widget->Window())
+    if (current < 0 || !widget || !widget->Window())
+        return;
+    const auto index = static_cast<std::size_t>(current);
+    const auto nameAt = [index](const std::vector<std::string>& names) {
+        return index < names.size() ? names[index] : std::string();
+    };
+    if (nameAt(Previous) != nameAt(FItemAccessibleNames))
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, widget->Window(), OBJID_CLIENT, current + 1);
 }
