@@ -126,6 +126,14 @@ protected:
             FrameChanged();
             return true;
         }
+        if (Event->type() == TWindowFrame::ConfiguredEventType()) {
+            FollowReportedSize();
+            if (TWindowFrame::ReadFromTree(this)) {
+                TWindowFrame::Reread(this);
+                FrameChanged();
+            }
+            return true;
+        }
         return TContainerWidget::event(Event);
     }
 
@@ -162,6 +170,8 @@ private:
     void FrameChanged();
     // The window went to a screen of another scale: it keeps its size in its own pixels.
     void FollowScale();
+    // The size the window has on the screen, where the window manager kept another than was asked.
+    void FollowReportedSize();
 
     TForm* FForm;
     TPlacement FPlacement;
@@ -283,6 +293,20 @@ void TFormWidget::FrameChanged()
         return;
     }
     PlaceAgainIfFrameChanged();
+}
+
+void TFormWidget::FollowReportedSize()
+{
+    // Qt sets the widget to the size it asks for at once, and follows the window manager's answer only
+    // where that changes the window: a tiling window manager that keeps the window as it is would
+    // leave the widget the size asked for, painted no further than that. Its window is told the
+    // size last reported, as Qt tells it a new one; nothing is asked of the window manager, so a
+    // later answer still has the last word.
+    QWindow* handle = windowHandle();
+    if (!handle || !isVisible() || handle->geometry().size() == size())
+        return;
+    QResizeEvent resize(handle->geometry().size(), size());
+    QCoreApplication::sendEvent(handle, &resize);
 }
 
 void TFormWidget::FollowScreens()
