@@ -2,11 +2,16 @@
 """driveusage-demo under a real window manager (openbox in Xvfb): the outer frame of the main window
 is where and as large as the program puts it from its first activation on, again after the dialog,
 after a move by the user and after maximise and restore; the dialog's frame is centred on the screen.
-Also where the window manager tells the frame only after it has mapped the window.
+Also where the window manager tells the frame only after it has mapped the window; under twm, which
+tells no frame at all (the frame is its window around the client), where the frame is from the
+first activation on and stays after the dialog; and under i3, which keeps the main window tiled at
+its own size whatever the program asks, where the main window is painted again wherever the dialog
+was.
 
   window_manager_test.py DRIVEUSAGE_DEMO
 
-Exits 77 (skipped) with the reason when Xvfb or openbox cannot be had. With DRIVEUSAGE_E2E_PICTURES
+Exits 77 (skipped) with the reason when Xvfb or openbox cannot be had; the runs under twm and i3 are
+left out with a note where those are not installed. With DRIVEUSAGE_E2E_PICTURES
 set to a folder, the screen of each run is left there.
 """
 
@@ -20,7 +25,7 @@ sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import windows as w  # noqa: E402
-from xsession import (Failure, Program, WindowManager, XServer, check, ere_escape, passed,  # noqa: E402
+from xsession import (Failure, Program, Skip, WindowManager, XServer, check, ere_escape, passed,  # noqa: E402
                       run_test, wait_until, watched)
 
 
@@ -63,12 +68,7 @@ class Session:
                f"client area {client[2]} x {client[3]}")
 
     def open_and_close_dialog(self):
-        left, top = self.server.client_geometry(self.main)[:2]
-        x, y = w.list_item_point(self.first_readable, self.wide)
-        self.server.click(left + x, top + y)
-        # The title goes on to name the drive and its place.
-        dialog_title = f"^{ere_escape(w.DIALOG_CAPTION)} - .+$"
-        dialog = self.server.find_window(w.DIALOG_CAPTION, dialog_title)
+        dialog, dialog_title = self.open_dialog()
 
         def centred():
             frame = self.frame(dialog)
@@ -85,6 +85,18 @@ class Session:
               f"the dialog's client area is {client[2]} x {client[3]}, not {w.DIALOG_WIDTH} x {w.DIALOG_HEIGHT}")
         check(frame[2] > client[2] and frame[3] > client[3], f"no frame around the dialog's client area {client}")
         passed(f"the dialog's frame {frame[2]} x {frame[3]} is centred at ({frame[0]}, {frame[1]})")
+        self.close_dialog(dialog, dialog_title)
+
+    def open_dialog(self):
+        left, top = self.server.client_geometry(self.main)[:2]
+        x, y = w.list_item_point(self.first_readable, self.wide)
+        self.server.click(left + x, top + y)
+        # The title goes on to name the drive and its place.
+        dialog_title = f"^{ere_escape(w.DIALOG_CAPTION)} - .+$"
+        return self.server.find_window(w.DIALOG_CAPTION, dialog_title), dialog_title
+
+    def close_dialog(self, dialog, dialog_title):
+        client = self.server.client_geometry(dialog)
         bx, by, bw, bh = w.BACK_BUTTON
         self.server.click(client[0] + bx + bw // 2, client[1] + by + bh // 2)
         self.server.wait_gone(w.DIALOG_CAPTION, dialog_title)
@@ -134,6 +146,76 @@ def run_case(server, program_path, argv, drives, first_readable, pictures, frame
         check(status == 0, f"{program_path} ended with status {status}, not 0")
 
 
+def run_without_told_frames(server, program_path):
+    """A window manager that tells no frame (no _NET_FRAME_EXTENTS): the frame is its window around
+    the client, and the main window's frame is where the program puts it once the window is framed,
+    the same again after the dialog."""
+    with watched(server, Program(server, [program_path]), "e2e-window-manager-twm-failure.png") as program:
+        session = Session(server, program, 16, 2)
+        session.check_main_frame("once the window manager has framed it")
+        session.open_and_close_dialog()
+        session.check_main_frame("after the dialog")
+        server.request_close(session.main)
+        status = program.exit_status()
+        check(status == 0, f"{program_path} ended with status {status}, not 0")
+
+
+def settled_screen(server, ready):
+    """The screen once ready(shot) holds for two looks in a row that agree."""
+    earlier = []
+
+    def look():
+        shot = server.screenshot()
+        if not ready(shot):
+            earlier.clear()
+            return None
+        settled = bool(earlier) and earlier[-1].rgb == shot.rgb
+        earlier[:] = [shot]
+        return shot if settled else None
+    return wait_until(look, "the screen to settle")
+
+
+def run_tiled(server, program_path):
+    """A tiling window manager keeps the main window at the size of its tile whatever the program asks
+    for: where the dialog was, the main window is painted again as it was before the dialog."""
+    with watched(server, Program(server, [program_path]), "e2e-window-manager-i3-failure.png") as program:
+        session = Session(server, program, 16, 2)
+        left, top, width, height = server.client_geometry(session.main)
+
+        def last_bar_drawn(shot):
+            try:
+                return w.read_bar(w.Window(shot, left, top), 15) is not None
+            except AssertionError:
+                return False
+        before = settled_screen(server, last_bar_drawn)
+        dialog, dialog_title = session.open_dialog()
+        place = wait_until(lambda: (server.frame_geometry(dialog)
+                                    if server.frame_geometry(dialog)[2] > w.DIALOG_WIDTH else None),
+                           "the dialog in its frame")
+        session.close_dialog(dialog, dialog_title)
+
+        def same_under_dialog(shot):
+            return shot.crop(*place).rgb == before.crop(*place).rgb
+        try:
+            wait_until(lambda: same_under_dialog(server.screenshot()), "the main window painted where the dialog was",
+                       patience=10)
+        except Failure:
+            pass
+        after = server.screenshot()
+        differing = [(x, y) for y in range(place[3]) for x in range(place[2])
+                     if after.pixel(place[0] + x, place[1] + y) != before.pixel(place[0] + x, place[1] + y)]
+        check(not differing, f"the main window, tiled {width} x {height}, is not painted again where the dialog "
+              f"{place} was: {len(differing)} pixels differ from before the dialog, the first at "
+              f"{differing and differing[0]}, now {differing and after.pixel(place[0] + differing[0][0], place[1] + differing[0][1])}")
+        passed(f"the main window, tiled {width} x {height}, is painted again where the dialog {place} was")
+        server.request_close(session.main)
+        status = program.exit_status()
+        check(status == 0, f"{program_path} ended with status {status}, not 0")
+
+
+I3_CONFIG = "# i3 config file (v4)\nfont pango:monospace 8\n"
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
@@ -150,6 +232,19 @@ def main(argv):
         manager.withhold_frame_requests(server)
         print("-- a window manager that tells the frame only after mapping the window", flush=True)
         run_case(server, program_path, [program_path], 16, 2, None, frames_in_advance=False)
+    for name, package, run in (("twm", "twm", run_without_told_frames), ("i3", "i3-wm", run_tiled)):
+        with XServer() as server, tempfile.TemporaryDirectory() as folder:
+            config = Path(folder, "config")
+            config.write_text(I3_CONFIG)
+            command = ("twm",) if name == "twm" else ("i3", "-c", str(config))
+            try:
+                manager = WindowManager(server, command, package, conventions=name != "twm")
+            except Skip as reason:
+                print(f"-- not run under {name}: {reason}", flush=True)
+                continue
+            with manager:
+                print(f"-- under {name}", flush=True)
+                run(server, program_path)
     return 0
 
 

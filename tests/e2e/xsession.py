@@ -370,7 +370,8 @@ class XDisplay:
             raise Failure("XSendEvent failed")
         self.x11.XFlush(self.handle)
 
-    def parent(self, window):
+    def _tree(self, window):
+        """(parent, number of children) of the window."""
         root, parent = ctypes.c_ulong(), ctypes.c_ulong()
         children, count = ctypes.c_void_p(), ctypes.c_uint()
         if not self.x11.XQueryTree(self.handle, window, ctypes.byref(root), ctypes.byref(parent),
@@ -378,7 +379,13 @@ class XDisplay:
             raise Failure(f"XQueryTree of window {window} failed")
         if children:
             self.x11.XFree(children)
-        return parent.value
+        return parent.value, count.value
+
+    def parent(self, window):
+        return self._tree(window)[0]
+
+    def children(self, window):
+        return self._tree(window)[1]
 
     def geometry(self, window):
         """(left, top, width, height, border) of the window in its parent."""
@@ -406,18 +413,29 @@ class XDisplay:
 
 
 class WindowManager:
-    """openbox on the X server, gone when the block ends."""
+    """A window manager on the X server, openbox unless command names another, gone when the block
+    ends. conventions: whether it follows the desktop conventions (_NET_SUPPORTING_WM_CHECK), by which
+    it is seen to have taken the screen; one that does not is taken to have done so once it has
+    made windows of its own."""
 
-    def __init__(self, server):
-        if shutil.which("openbox") is None:
-            raise Skip("openbox is not installed (Debian package openbox)")
-        self._process = subprocess.Popen(["openbox", "--sm-disable"], env=server.env, stdin=subprocess.DEVNULL,
+    def __init__(self, server, command=("openbox", "--sm-disable"), package="openbox", conventions=True):
+        name = command[0]
+        if shutil.which(name) is None:
+            raise Skip(f"{name} is not installed (Debian package {package})")
+        with XDisplay(server.display) as x:
+            before = x.children(x.root)
+        self._process = subprocess.Popen(list(command), env=server.env, stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                          preexec_fn=die_with_test)
-        wait_until(lambda: server.window_manager_running() or self._process.poll() is not None,
-                   "openbox to take the screen")
+
+        def running():
+            if conventions:
+                return server.window_manager_running()
+            with XDisplay(server.display) as x:
+                return x.children(x.root) > before
+        wait_until(lambda: running() or self._process.poll() is not None, f"{name} to take the screen")
         if self._process.poll() is not None:
-            raise Failure(f"openbox ended at once with status {self._process.returncode}")
+            raise Failure(f"{name} ended at once with status {self._process.returncode}")
 
     def __enter__(self):
         return self

@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
@@ -115,6 +116,7 @@ public:
     void PlaceAgainIfFrameChanged();
     void CenterOnScreen();
     void ApplyMinClientSize();
+    void FollowScreens();
 
 protected:
     bool event(QEvent* Event) override
@@ -124,7 +126,24 @@ protected:
             FrameChanged();
             return true;
         }
+        if (Event->type() == TWindowFrame::ConfiguredEventType()) {
+            FollowReportedSize();
+            if (TWindowFrame::ReadFromTree(this)) {
+                TWindowFrame::Reread(this);
+                FrameChanged();
+            }
+            return true;
+        }
         return TContainerWidget::event(Event);
+    }
+
+    void resizeEvent(QResizeEvent* Event) override
+    {
+        if (FScale == 0)
+            FScale = devicePixelRatioF();
+        if (devicePixelRatioF() == FScale)
+            FScaledSize = size();
+        TContainerWidget::resizeEvent(Event);
     }
 
     // What no control of the window took comes here last.
@@ -149,9 +168,17 @@ private:
     // The window manager's frame around the window changed: a placement made by code is made again
     // with the new frame, so that the outer frame stays where the code put it.
     void FrameChanged();
+    // The window went to a screen of another scale: it keeps its size in its own pixels.
+    void FollowScale();
+    // The size the window has on the screen, where the window manager kept another than was asked.
+    void FollowReportedSize();
 
     TForm* FForm;
     TPlacement FPlacement;
+    // The client size, in the window's own pixels, at the scale it was last given or seen at.
+    QSize FScaledSize;
+    double FScale = 0;
+    bool FFollowingScreens = false;
 };
 
 namespace {
@@ -172,6 +199,7 @@ void ShowWindow(TForm* Form)
         widget->winId();
         widget->windowHandle()->setTransientParent(QtWidget(mainForm)->windowHandle());
     }
+    widget->FollowScreens();
     // Where the window manager tells the frame before the window is mapped, the window goes to its
     // place at once; where it tells later, FrameChanged moves it then.
     TWindowFrame::Request(widget);
@@ -224,6 +252,9 @@ void TFormWidget::Place(const TPlacement& Wanted)
         setMinimumSize(QSize(FForm->MinClientWidth(), FForm->MinClientHeight()).boundedTo(size));
     const QRect outer(Wanted.Outer, size.grownBy(frame));
     setGeometry(QRect(KeptOnScreen(this, outer) + QPoint(frame.left(), frame.top()), size));
+    // The geometry took the window to its screen, and to that screen's scale.
+    FScaledSize = size;
+    FScale = devicePixelRatioF();
     const bool restoring = FPlacement.Restoring;
     FPlacement = Wanted;
     FPlacement.Restoring = restoring;
@@ -264,11 +295,65 @@ void TFormWidget::FrameChanged()
     PlaceAgainIfFrameChanged();
 }
 
+void TFormWidget::FollowReportedSize()
+{
+    // Qt sets the widget to the size it asks for at once, and follows the window manager's answer only
+    // where that changes the window: a tiling window manager that keeps the window as it is would
+    // leave the widget the size asked for, painted no further than that. Its window is told the
+    // size last reported, as Qt tells it a new one; nothing is asked of the window manager, so a
+    // later answer still has the last word.
+    QWindow* handle = windowHandle();
+    if (!handle || !isVisible() || handle->geometry().size() == size())
+        return;
+    QResizeEvent resize(handle->geometry().size(), size());
+    QCoreApplication::sendEvent(handle, &resize);
+}
+
+void TFormWidget::FollowScreens()
+{
+    if (FFollowingScreens)
+        return;
+    winId();
+    // Qt gives the window the new screen's scale first and works its size out again from the device
+    // pixels afterwards; the size is set once both are done.
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] { FollowScale(); }, Qt::QueuedConnection);
+    FFollowingScreens = true;
+}
+
+void TFormWidget::FollowScale()
+{
+    const double scale = devicePixelRatioF();
+    if (scale == FScale)
+        return;
+    FScale = scale;
+    // The window manager sizes a stretched window to the screen.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen) || FScaledSize.isEmpty()) {
+        FScaledSize = size();
+        return;
+    }
+    const bool placedByCode = PlacedByCode();
+    if (FixedSize(FForm->BorderStyle()))
+        setFixedSize(FScaledSize);
+    else
+        setMinimumSize(QSize(FForm->MinClientWidth(), FForm->MinClientHeight()).boundedTo(FScaledSize));
+    resize(FScaledSize);
+    if (placedByCode)
+        FPlacement.Client = geometry();
+}
+
+// A form other than the main one is centred on the main window's screen, where the user is.
 void TFormWidget::CenterOnScreen()
 {
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = this->screen();
+    if (TForm* mainForm = Application->MainForm(); mainForm && mainForm != FForm && QtWidget(mainForm)->isVisible())
+        screen = QtWidget(mainForm)->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // On the screen before anything is worked out: the frame is told in that screen's pixels.
+    if (windowHandle() && windowHandle()->screen() != screen)
+        windowHandle()->setScreen(screen);
     const QRect available = screen->availableGeometry();
     TPlacement placement = CurrentPlacement();
     placement.Outer = QPoint(available.x() + (available.width() - FForm->Width()) / 2,

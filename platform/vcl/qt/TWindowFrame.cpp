@@ -42,6 +42,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 
 struct TAtoms {
     xcb_atom_t FrameExtents = XCB_ATOM_NONE;
+    xcb_atom_t GtkFrameExtents = XCB_ATOM_NONE;
     xcb_atom_t RequestFrameExtents = XCB_ATOM_NONE;
     xcb_atom_t Supported = XCB_ATOM_NONE;
     xcb_atom_t SupportingWmCheck = XCB_ATOM_NONE;
@@ -54,6 +55,7 @@ const TAtoms& Atoms(xcb_connection_t* connection)
     static TAtoms atoms;
     if (internedFor != connection) {
         atoms.FrameExtents = Atom(connection, "_NET_FRAME_EXTENTS");
+        atoms.GtkFrameExtents = Atom(connection, "_GTK_FRAME_EXTENTS");
         atoms.RequestFrameExtents = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
         atoms.Supported = Atom(connection, "_NET_SUPPORTED");
         atoms.SupportingWmCheck = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
@@ -72,10 +74,10 @@ TPropertyReply Property(xcb_connection_t* connection, xcb_window_t window, xcb_a
         &std::free);
 }
 
-// _NET_FRAME_EXTENTS: left, right, top, bottom in device pixels.
-std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window)
+// _NET_FRAME_EXTENTS (or another property of its form): left, right, top, bottom in device pixels.
+std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
 {
-    TPropertyReply reply = Property(connection, window, Atoms(connection).FrameExtents, XCB_ATOM_CARDINAL, 4);
+    TPropertyReply reply = Property(connection, window, property, XCB_ATOM_CARDINAL, 4);
     if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
         return std::nullopt;
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
@@ -88,9 +90,14 @@ xcb_window_t Root(xcb_connection_t* connection)
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
+std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window)
+{
+    return FrameExtents(connection, window, Atoms(connection).FrameExtents);
+}
+
 // A window manager that follows the desktop conventions runs now (a stale _NET_SUPPORTED of one that
-// has gone does not count) and takes _NET_REQUEST_FRAME_EXTENTS.
-bool ManagerAnswersFrameRequests(xcb_connection_t* connection)
+// has gone does not count) and says it supports the atom.
+bool ManagerSupports(xcb_connection_t* connection, xcb_atom_t feature)
 {
     const TAtoms& atoms = Atoms(connection);
     const xcb_window_t root = Root(connection);
@@ -107,7 +114,52 @@ bool ManagerAnswersFrameRequests(xcb_connection_t* connection)
         return false;
     const auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
     const int count = xcb_get_property_value_length(supported.get()) / 4;
-    return std::find(list, list + count, atoms.RequestFrameExtents) != list + count;
+    return std::find(list, list + count, feature) != list + count;
+}
+
+bool ManagerAnswersFrameRequests(xcb_connection_t* connection)
+{
+    return ManagerSupports(connection, Atoms(connection).RequestFrameExtents);
+}
+
+xcb_window_t ParentOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
+    return tree ? tree->parent : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// The frame of a window manager that does not tell it: the window manager's window around the
+// client, the root's child that holds it, less what it says lies outside the frame that is seen (a
+// shadow, in _GTK_FRAME_EXTENTS of that window). Nothing while the client is not framed.
+std::optional<QMargins> FrameAroundClient(xcb_connection_t* connection, xcb_window_t client)
+{
+    const xcb_window_t root = Root(connection);
+    xcb_window_t frame = client;
+    for (xcb_window_t parent = ParentOf(connection, frame); parent != root; parent = ParentOf(connection, frame)) {
+        if (parent == XCB_WINDOW_NONE)
+            return std::nullopt;
+        frame = parent;
+    }
+    if (frame == client)
+        return std::nullopt;
+    using TGeometryReply = std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)>;
+    TGeometryReply outer(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, frame), nullptr), &std::free);
+    TGeometryReply inner(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, client), nullptr), &std::free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> offset(
+        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, client, frame, 0, 0), nullptr),
+        &std::free);
+    if (!outer || !inner || !offset)
+        return std::nullopt;
+    // The frame window's own border counts on every side; the offset is measured inside it.
+    const int border = outer->border_width;
+    QMargins frameMargins(offset->dst_x + border, offset->dst_y + border,
+                          outer->width - offset->dst_x - inner->width + border,
+                          outer->height - offset->dst_y - inner->height + border);
+    if (const auto shadow = FrameExtents(connection, frame, Atoms(connection).GtkFrameExtents))
+        frameMargins -= *shadow;
+    return QMargins(std::max(0, frameMargins.left()), std::max(0, frameMargins.top()), std::max(0, frameMargins.right()),
+                    std::max(0, frameMargins.bottom()));
 }
 
 double PixelRatio(QWidget* window)
@@ -130,16 +182,33 @@ public:
         if (eventType != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        xcb_connection_t* connection = X11Connection();
-        if (!connection || change->atom != Atoms(connection).FrameExtents)
-            return false;
         // Posted: Qt updates the window from the same event after this filter.
-        if (QWidget* window = QWidget::find(change->window))
-            QCoreApplication::postEvent(window, new QEvent(TWindowFrame::ChangedEventType()));
+        switch (event->response_type & 0x7F) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            xcb_connection_t* connection = X11Connection();
+            if (connection && change->atom == Atoms(connection).FrameExtents)
+                Post(change->window, TWindowFrame::ChangedEventType());
+            break;
+        }
+        // A window manager that does not tell the frame has framed the window, or given it up.
+        case XCB_REPARENT_NOTIFY:
+            Post(reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window, TWindowFrame::ChangedEventType());
+            break;
+        case XCB_CONFIGURE_NOTIFY:
+            Post(reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window, TWindowFrame::ConfiguredEventType());
+            break;
+        default:
+            break;
+        }
         return false;
+    }
+
+private:
+    static void Post(xcb_window_t window, QEvent::Type type)
+    {
+        if (QWidget* widget = QWidget::find(window); widget && widget->isWindow())
+            QCoreApplication::postEvent(widget, new QEvent(type));
     }
 };
 
@@ -158,9 +227,18 @@ namespace {
 // told it, false while it has yet to, nothing before the first read.
 constexpr const char* SeenFrameProperty = "driveusageSeenFrame";
 
+// Whether the frame was read from the window tree, for want of _NET_FRAME_EXTENTS.
+constexpr const char* FrameFromTreeProperty = "driveusageFrameFromTree";
+
 QVariant ReadFrame(xcb_connection_t* connection, QWidget* Window)
 {
-    const auto extents = FrameExtents(connection, static_cast<xcb_window_t>(Window->internalWinId()));
+    const auto window = static_cast<xcb_window_t>(Window->internalWinId());
+    std::optional<QMargins> extents = FrameExtents(connection, window);
+    // Where the window manager sets _NET_FRAME_EXTENTS, the frame is known once it has.
+    const bool fromTree = !extents && !ManagerSupports(connection, Atoms(connection).FrameExtents);
+    if (fromTree)
+        extents = FrameAroundClient(connection, window);
+    Window->setProperty(FrameFromTreeProperty, fromTree);
     return extents ? QVariant::fromValue(*extents) : QVariant(false);
 }
 
@@ -170,6 +248,17 @@ QEvent::Type TWindowFrame::ChangedEventType()
 {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
+}
+
+QEvent::Type TWindowFrame::ConfiguredEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool TWindowFrame::ReadFromTree(QWidget* Window)
+{
+    return Window->property(FrameFromTreeProperty).toBool();
 }
 
 QMargins TWindowFrame::Current(QWidget* Window, bool* Known)

@@ -13,6 +13,9 @@ public:
     // Starts following the frames: a change reaches the window as an event of ChangedEventType().
     static void Watch();
     static QEvent::Type ChangedEventType();
+    // The X server or the window manager told the window's geometry (ConfigureNotify): Qt may have
+    // kept the size it asked for although the window manager kept another.
+    static QEvent::Type ConfiguredEventType();
 
     // The frame around the window, in the window's pixels, as far as it is known; none where there
     // is no window manager. Known, if given, says whether the window manager has told it (under
@@ -28,8 +31,13 @@ public:
     // another: the frame a maximised window will have again once it is restored.
     static void Assume(QWidget* Window, QMargins Frame);
 
-    // Takes the frame the window manager holds now as the window's frame.
+    // Takes the frame the window manager holds now as the window's frame. A window manager that
+    // sets no _NET_FRAME_EXTENTS has its frame read from the window tree: the window it framed the
+    // client in, less any shadow it declares.
     static void Reread(QWidget* Window);
+
+    // Whether the frame last read came from the window tree; it may then change with any move.
+    static bool ReadFromTree(QWidget* Window);
 
     // Before a hidden window is shown: asks the window manager for the frame it will draw, and waits
     // a short, bounded time for the answer. Does nothing where it cannot be asked.

@@ -1,8 +1,10 @@
 #include "tests/platform/vcl/VclTestSupport.h"
 
 #include "platform/vcl/qt/QtHandles.h"
+#include "platform/vcl/qt/TWindowFrame.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -22,18 +24,23 @@ xcb_connection_t* Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-// Does what a window manager does when it has framed the window: sets _NET_FRAME_EXTENTS (left,
-// right, top, bottom), and waits until the server has it, without letting the program see the event.
-void WindowManagerTellsFrame(QWidget* window, std::array<std::uint32_t, 4> extents)
+// Sets four CARDINALs (left, right, top, bottom) on the window, and waits until the server has them,
+// without letting the program see the event.
+void SetExtents(xcb_window_t window, const char* name, std::array<std::uint32_t, 4> extents)
 {
     xcb_connection_t* connection = Connection();
-    const char name[] = "_NET_FRAME_EXTENTS";
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr), &std::free);
     ASSERT_TRUE(atom);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), atom->atom,
-                        XCB_ATOM_CARDINAL, 32, 4, extents.data());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32, 4,
+                        extents.data());
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// Does what a window manager does when it has framed the window: sets _NET_FRAME_EXTENTS.
+void WindowManagerTellsFrame(QWidget* window, std::array<std::uint32_t, 4> extents)
+{
+    SetExtents(static_cast<xcb_window_t>(window->winId()), "_NET_FRAME_EXTENTS", extents);
 }
 
 TFormDescription FramedDescription()
@@ -79,4 +86,54 @@ TEST_F(VclTest, FramesTheFormWidthsOneFrameInOneHandlerAndTheNextEventBringsTheN
     EXPECT_EQ(form->ClientHeight(), 175);
     EXPECT_EQ(form->Left(), 40);
     EXPECT_EQ(form->Top(), 30);
+}
+
+// A window manager that tells no frame (twm; weston's X11 window manager) frames the client in a
+// window of its own, whose border counts, and which may hold a shadow it declares in
+// _GTK_FRAME_EXTENTS. The frame is read from that window, and the shadow is no part of it.
+TEST_F(VclTest, FrameThatIsNotToldIsTheWindowAroundTheClientLessItsShadow)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "the window frame is read from the X11 window tree";
+    struct TCase {
+        const char* What;
+        std::uint16_t Border;
+        std::uint32_t Shadow;
+        bool ShadowDeclared;
+        QMargins Frame;
+    };
+    // Around a client of 300 x 200: sides of 4, a title bar of 24 and the shadow, in the frame window.
+    const TCase cases[] = {
+        {"a plain frame window", 0, 0, false, QMargins(4, 24, 4, 4)},
+        {"a frame window with a border of 2", 2, 0, false, QMargins(6, 26, 6, 6)},
+        {"a shadow of 30 declared", 0, 30, true, QMargins(4, 24, 4, 4)},
+        {"a shadow of 30 not declared", 0, 30, false, QMargins(34, 54, 34, 34)},
+    };
+    xcb_connection_t* connection = Connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    for (const TCase& c : cases) {
+        QWidget client;
+        client.resize(300, 200);
+        const auto window = static_cast<xcb_window_t>(client.winId());
+        const xcb_window_t frame = xcb_generate_id(connection);
+        const auto shadow = static_cast<std::uint16_t>(c.Shadow);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, frame, root, 10, 10, 300 + 8 + 2 * shadow,
+                          200 + 28 + 2 * shadow, c.Border, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0,
+                          nullptr);
+        xcb_reparent_window(connection, window, frame, static_cast<std::int16_t>(shadow + 4),
+                            static_cast<std::int16_t>(shadow + 24));
+        if (c.ShadowDeclared)
+            SetExtents(frame, "_GTK_FRAME_EXTENTS", {c.Shadow, c.Shadow, c.Shadow, c.Shadow});
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+
+        TWindowFrame::Reread(&client);
+        bool known = false;
+        EXPECT_EQ(TWindowFrame::Current(&client, &known), c.Frame) << c.What;
+        EXPECT_TRUE(known) << c.What;
+        EXPECT_TRUE(TWindowFrame::ReadFromTree(&client)) << c.What;
+
+        xcb_reparent_window(connection, window, root, 0, 0);
+        xcb_destroy_window(connection, frame);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
 }
