@@ -141,7 +141,7 @@ std::optional<MountEntry> ParseMountInfoLine(std::string_view line, std::vector<
     }
     // The optional fields end at the first lone "-"; the fields before them cannot be one, since
     // the first three are numbers and the kernel never writes a path or an option list as "-".
-    const auto separator = std::find(fields.begin() + std::min<std::size_t>(fields.size(), 6), fields.end(), "-");
+    const auto separator = std::find(fields.begin() + std::min<std::ptrdiff_t>(std::ssize(fields), 6), fields.end(), "-");
     if (fields.size() < 6 || fields.end() - separator < 4)
         return std::nullopt;
     const std::string_view device = fields[2];
@@ -642,7 +642,8 @@ public:
     CodePageDecoder(const CodePageDecoder&) = delete;
     CodePageDecoder& operator=(const CodePageDecoder&) = delete;
 
-    bool Open() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
+    // iconv_open says it failed with (iconv_t)-1, an integer made a pointer.
+    bool Open() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); } // NOLINT(performance-no-int-to-ptr)
 
     std::string Decode(std::string_view bytes)
     {
@@ -677,7 +678,7 @@ private:
 
 std::string FatLabelText(std::string_view bytes, std::string_view codePage)
 {
-    const std::string label = LabelText(bytes);
+    std::string label = LabelText(bytes);
     // Deliberate: valid UTF-8 stays, though Windows would read it in the code page as well; the
     // Linux tools write labels so, and their bytes make no Japanese text in code page 932.
     if (IsValidUtf8(label))
