@@ -141,7 +141,8 @@ std::optional<MountEntry> ParseMountInfoLine(std::string_view line, std::vector<
     }
     // The optional fields end at the first lone "-"; the fields before them cannot be one, since
     // the first three are numbers and the kernel never writes a path or an option list as "-".
-    const auto separator = std::find(fields.begin() + std::min<std::ptrdiff_t>(std::ssize(fields), 6), fields.end(), "-");
+    const auto separator =
+        std::find(fields.begin() + std::min<std::ptrdiff_t>(std::ssize(fields), 6), fields.end(), "-");
     if (fields.size() < 6 || fields.end() - separator < 4)
         return std::nullopt;
     const std::string_view device = fields[2];
