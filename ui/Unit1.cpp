@@ -83,6 +83,7 @@ TBarPicture ReportedBar()
 
 } // namespace
 
+// clang-format off
 const TFormDescription TFORM1{
     .Name = "Form1",
     .Left = MainWindowLeft,
@@ -118,6 +119,7 @@ const TFormDescription TFORM1{
              .ShowHint = true},
         },
 };
+// clang-format on
 
 TForm1* Form1 = nullptr;
 

@@ -24,6 +24,7 @@ constexpr int ByteUnitGap = 6;
 constexpr int UnitColumnLeft = 305;
 
 // Caption labels stand right-justified in fixed boxes; value labels follow their text.
+// clang-format off
 TControlDescription CaptionLabel(const char* name, const char* parent, int left, int top, int width,
                                  const char* caption)
 {
@@ -53,6 +54,7 @@ TControlDescription Sheet(const char* name, const char* caption)
 {
     return {.Name = name, .Kind = TControlKind::TabSheet, .Parent = "PageControl1", .Caption = caption};
 }
+// clang-format on
 
 // The longest counts of the used and free rows can need more room than their captions leave; the
 // count then moves right, into the gap before the unit column, rather than write over its caption.
@@ -79,6 +81,7 @@ void KeepClearOfCount(TLabel* unit, const TLabel* bytes)
 
 } // namespace
 
+// clang-format off
 const TFormDescription TFORM2{
     .Name = "Form2",
     .Left = 192,
@@ -143,6 +146,7 @@ const TFormDescription TFORM2{
              .Height = 12, .Caption = "Label27", .AutoSize = true, .Font = {.Color = clBlue}},
         },
 };
+// clang-format on
 
 TForm2* Form2 = nullptr;
 

@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2154 # jobs comes from scripts/lib/prologue.sh, summary from bench/run
 # driveusage.exe's start to first complete paint under Wine: the Windows row of bench/run, which
 # sources this file after scripts/lib/prologue.sh and scripts/lib/windows.sh and sets summary (the
 # file the row is added to).

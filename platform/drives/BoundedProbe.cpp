@@ -188,6 +188,7 @@ std::vector<bool> BoundedProbe::RunTasks(std::vector<Task> tasks)
     const auto replies = Admit(std::move(tasks));
     AwaitReplies(lock, replies);
     std::vector<bool> answered;
+    answered.reserve(replies.size());
     for (const auto& reply : replies)
         answered.push_back(reply && reply->Ready);
     return answered;

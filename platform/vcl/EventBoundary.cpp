@@ -4,6 +4,7 @@
 #include "platform/vcl/TApplication.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -12,7 +13,7 @@ int PaintNesting = 0;
 void PresentDeferred(std::exception_ptr failure)
 {
     try {
-        std::rethrow_exception(failure);
+        std::rethrow_exception(std::move(failure));
     } catch (...) {
         try {
             Application->HandleException(nullptr);

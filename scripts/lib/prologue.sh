@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The start that every shell script of scripts/ shares; sourced, never run:
 #   source "$(dirname "$0")/lib/prologue.sh"
 # Strict mode, the project's root as the working folder, the job count, and the one way a script
@@ -7,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 # Two by default: the machines that build driveusage have two cores.
+# shellcheck disable=SC2034 # read by the scripts that source this file
 jobs=${DRIVEUSAGE_JOBS:-2}
 readonly skipped_status=77
 

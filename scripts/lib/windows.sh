@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the scripts of the Windows build share; sourced after prologue.sh.
 
 # Configures the Windows build in BUILD with MinGW-w64 (cmake/mingw-w64-x86_64.cmake), with any

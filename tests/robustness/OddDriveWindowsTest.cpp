@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -142,7 +143,7 @@ protected:
     // Opens the dialog for the list row as a click does; inDialog runs while it is up and closes it.
     void OpenDialog(int row, std::function<void()> inDialog)
     {
-        formdriver::Post([inDialog] {
+        formdriver::Post([inDialog = std::move(inDialog)] {
             ASSERT_EQ(Application->ModalForm(), Form2);
             inDialog();
             Form2->Close();

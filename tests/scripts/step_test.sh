@@ -18,6 +18,7 @@ check() {
   output=$(bash -c "source '$project/scripts/lib/prologue.sh'; $script" 2>&1) || status=$?
   if ((status != wanted_status)) || ! grep -qE "$wanted_output" <<<"$output"; then
     echo "FAILED: $what: status $status (wanted $wanted_status), output:" >&2
+    # shellcheck disable=SC2001 # indents every line, which an expansion cannot
     sed 's/^/    /' <<<"$output" >&2
     failures=$((failures + 1))
   else

@@ -182,6 +182,7 @@ void LinuxDriveServices::Scan()
     std::erase_if(probeKeys_, [&](const auto& key) { return !present.contains(key.first); });
     if (!mayHang.empty()) {
         std::vector<BoundedProbe::Question<VolumeFacts>> questions;
+        questions.reserve(mayHang.size());
         for (const MountEntry& mount : mayHang)
             questions.push_back(ProbeOnAWorker(options_.Probe, mount, ProbeKeyOf(mount), std::nullopt, ProbeDepth::Space));
         auto late = probe_->RunAll(std::move(questions));
@@ -239,6 +240,7 @@ bool LinuxDriveServices::Rescan()
     const auto shown = [](const std::vector<LinuxDrive>& drives) {
         // Mount IDs are used again once free: the device tells a new file system at an old ID.
         std::vector<std::tuple<char, int, FileSystemKey>> letters;
+        letters.reserve(drives.size());
         for (const LinuxDrive& drive : drives)
             letters.emplace_back(drive.Letter, drive.Mount.Id, FileSystemKeyOf(drive.Mount));
         return letters;

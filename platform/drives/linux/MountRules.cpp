@@ -39,10 +39,12 @@ bool IsNetworkType(std::string_view type)
 
 // FUSE daemons whose files live on a server or in a cloud store, by the subtype they mount with.
 // Sorted, for the binary search.
+// clang-format off
 constexpr std::array<std::string_view, 19> NetworkFuseSubtypes{
     "blobfuse",  "blobfuse2", "ceph-fuse", "curlftpfs", "davfs",  "gcsfuse", "glusterfs",
     "goofys",    "httpdirfs", "juicefs",   "mfs",       "ossfs",  "rclone",  "s3backer",
     "s3fs",      "seaweedfs", "smbnetfs",  "sshfs",     "webdavfs"};
+// clang-format on
 static_assert(std::is_sorted(NetworkFuseSubtypes.begin(), NetworkFuseSubtypes.end()));
 
 // "server:/export" or "//server/share"; a local device path never looks like either.
@@ -58,6 +60,7 @@ bool IsNetworkSource(std::string_view source)
 // something else (a daemon that reports no source, an overlay of other mounts). The names libmount
 // lists, so that a mount is judged as findmnt and the other tools on the machine judge it; sorted,
 // for the binary search.
+// clang-format off
 constexpr std::array<std::string_view, 58> PseudoFileSystems{
     "anon_inodefs", "apparmorfs", "autofs", "bdev", "binder", "binfmt_misc", "bpf", "cgroup", "cgroup2",
     "configfs", "cpuset", "debugfs", "devfs", "devpts", "devtmpfs", "dlmfs", "dmabuf", "drm", "efivarfs",
@@ -66,6 +69,7 @@ constexpr std::array<std::string_view, 58> PseudoFileSystems{
     "fuse.xwmfs", "fusectl", "hugetlbfs", "ipathfs", "mqueue", "nfsd", "none", "nsfs", "overlay", "pidfs",
     "pipefs", "proc", "pstore", "ramfs", "resctrl", "rootfs", "rpc_pipefs", "securityfs", "selinuxfs", "smackfs",
     "sockfs", "spufs", "sysfs", "tmpfs", "tracefs", "vboxsf", "virtiofs"};
+// clang-format on
 static_assert(std::is_sorted(PseudoFileSystems.begin(), PseudoFileSystems.end()));
 
 bool OnPseudoList(std::string_view type)
@@ -137,7 +141,8 @@ std::optional<MountEntry> ParseMountInfoLine(std::string_view line, std::vector<
     }
     // The optional fields end at the first lone "-"; the fields before them cannot be one, since
     // the first three are numbers and the kernel never writes a path or an option list as "-".
-    const auto separator = std::find(fields.begin() + std::min<std::size_t>(fields.size(), 6), fields.end(), "-");
+    const auto separator =
+        std::find(fields.begin() + std::min<std::ptrdiff_t>(std::ssize(fields), 6), fields.end(), "-");
     if (fields.size() < 6 || fields.end() - separator < 4)
         return std::nullopt;
     const std::string_view device = fields[2];
@@ -244,10 +249,12 @@ namespace {
 // Where container engines, snapd and the kubelet keep the file systems they mount for themselves:
 // a container's shm and its layers, a pod's secrets and tokens, a snap's image. Sorted, for the
 // binary search.
+// clang-format off
 constexpr std::array<std::string_view, 14> PlumbingFolders{
     "/run/containerd", "/run/containers",     "/run/docker",      "/run/k3s",       "/run/snapd",
     "/snap",           "/var/lib/containerd", "/var/lib/containers", "/var/lib/docker", "/var/lib/incus",
     "/var/lib/kubelet", "/var/lib/lxd",       "/var/lib/rancher", "/var/lib/snapd"};
+// clang-format on
 static_assert(std::is_sorted(PlumbingFolders.begin(), PlumbingFolders.end()));
 
 // Whether a path lies in one of the folders above, or in a user's own store of rootless containers
@@ -636,7 +643,8 @@ public:
     CodePageDecoder(const CodePageDecoder&) = delete;
     CodePageDecoder& operator=(const CodePageDecoder&) = delete;
 
-    bool Open() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
+    // iconv_open says it failed with (iconv_t)-1, an integer made a pointer.
+    bool Open() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); } // NOLINT(performance-no-int-to-ptr)
 
     std::string Decode(std::string_view bytes)
     {
@@ -671,7 +679,7 @@ private:
 
 std::string FatLabelText(std::string_view bytes, std::string_view codePage)
 {
-    const std::string label = LabelText(bytes);
+    std::string label = LabelText(bytes);
     // Deliberate: valid UTF-8 stays, though Windows would read it in the code page as well; the
     // Linux tools write labels so, and their bytes make no Japanese text in code page 932.
     if (IsValidUtf8(label))

@@ -69,7 +69,7 @@ std::optional<std::string> NoDisplayReason(const TDisplayEnvironment& Environmen
 
 std::string WaylandSocketPath(const TDisplayEnvironment& Environment)
 {
-    const std::string name = Environment.WaylandDisplay.empty() ? "wayland-0" : Environment.WaylandDisplay;
+    std::string name = Environment.WaylandDisplay.empty() ? "wayland-0" : Environment.WaylandDisplay;
     if (name.starts_with('/') || Environment.RuntimeDir.empty())
         return name;
     return Environment.RuntimeDir + "/" + name;

@@ -60,7 +60,8 @@ TBounds WorkAreaOf(xcb_connection_t* connection)
     if (!areas || desktop >= MostDesktops ||
         static_cast<std::uint32_t>(xcb_get_property_value_length(areas.get())) < 16 * (desktop + 1))
         return whole;
-    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(areas.get())) + 4 * desktop;
+    const auto* values =
+        static_cast<const std::uint32_t*>(xcb_get_property_value(areas.get())) + std::size_t{4} * desktop;
     const TBounds area{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
                        static_cast<int>(values[3])};
     return area.Width > 0 && area.Height > 0 ? area : whole;

@@ -18,13 +18,16 @@
 
 namespace testforms {
 
+// clang-format off
 inline const TFontDescription FormFont{.Name = "ＭＳ Ｐゴシック", .Charset = SHIFTJIS_CHARSET, .Height = -12,
                                        .Color = clWindowText};
+// clang-format on
 
 // A dialog shaped like the details dialog: a flat bottom panel with a button, a page control
 // filling the rest with three sheets, the third in front.
 inline TFormDescription TabbedDialogDescription()
 {
+    // clang-format off
     return {.Name = "Tabbed", .ClientWidth = 401, .ClientHeight = 333, .BorderStyle = bsDialog,
             .Position = poScreenCenter, .Font = FormFont,
             .Controls = {
@@ -46,6 +49,7 @@ inline TFormDescription TabbedDialogDescription()
                 {.Name = "Bevel1", .Kind = TControlKind::Bevel, .Parent = "TabSheet3", .Left = 20, .Top = 70,
                  .Width = 345, .Height = 5, .Shape = bsTopLine},
             }};
+    // clang-format on
 }
 
 class TTabbedDialog : public TForm {
@@ -66,6 +70,7 @@ public:
 
 inline TFormDescription MainDescription()
 {
+    // clang-format off
     return {.Name = "Main", .Left = 201, .Top = 167, .ClientWidth = 576, .ClientHeight = 527,
             .BorderIcons = {biSystemMenu, biMinimize}, .Font = FormFont, .Visible = true,
             .Controls = {
@@ -77,6 +82,7 @@ inline TFormDescription MainDescription()
                  .TabOrder = 0, .ItemHeight = 19, .MultiSelect = true, .Hint = "クリックすると詳細表示します",
                  .ShowHint = true},
             }};
+    // clang-format on
 }
 
 class TMainForm : public TForm {

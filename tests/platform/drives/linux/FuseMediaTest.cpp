@@ -288,6 +288,7 @@ std::vector<Medium> Media()
 {
     const std::vector<std::string> fusefat{"fusefat", "-o", "rw+,fsname=DEVICE,subtype=fusefat", "DEVICE", "TARGET"};
     const std::vector<std::string> fsckFat{"fsck.fat", "-n", "-v", "IMAGE"};
+    // clang-format off
     return {
         {"NTFS", {"mkfs.ntfs", "-q", "-F", "-L", "ZOONTFS", "IMAGE"}, nullptr, "",
          {"ntfs-3g", "DEVICE", "TARGET"}, "ntfs3", "NTFS", "ZOONTFS", 0x48,
@@ -311,6 +312,7 @@ std::vector<Medium> Media()
         {"FAT32", {"mkfs.fat", "-F", "32", "-n", "ZOOFAT32", "-i", "12345678", "IMAGE"}, nullptr, "", fusefat, "vfat",
          "FAT32", "ZOOFAT32", 67, fsckFat, FatSector, FatCluster, FatClusters, true, false},
     };
+    // clang-format on
 }
 
 std::vector<std::string> Substituted(std::vector<std::string> arguments, const std::map<std::string, std::string>& values)

@@ -182,6 +182,7 @@ TEST(ParseMountInfo, PseudoAndNetworkFileSystemsAreTheNamesLibmountJudgesBy)
 {
     // Pseudo file systems are left out of the drives; network ones take the bounded wait. The lists
     // of util-linux 2.42.
+    // clang-format off
     const std::vector<const char*> pseudo{
         "anon_inodefs", "apparmorfs", "autofs", "bdev", "binder", "binfmt_misc", "bpf", "cgroup", "cgroup2",
         "configfs", "cpuset", "debugfs", "devfs", "devpts", "devtmpfs", "dlmfs", "dmabuf", "drm", "efivarfs",
@@ -198,6 +199,7 @@ TEST(ParseMountInfo, PseudoAndNetworkFileSystemsAreTheNamesLibmountJudgesBy)
                                            "fuse.", "fusex", "proc2", "Tmpfs",  "overlayfs", "cgroup3",
                                            "smb",   "smb31", "nf",    "9",      "fuse.gvfsd", "virtio",
                                            "pidfs2", "fuseblk", "fuse.kio", "fuse.mergerfs", "fuse.bindfs"};
+    // clang-format on
     const auto judged = [](const char* type) {
         const auto mounts = ParseMountInfo(std::string("30 27 0:5 / /a rw - ") + type + " src rw");
         EXPECT_EQ(mounts.size(), 1u) << type;

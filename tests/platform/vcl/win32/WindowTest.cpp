@@ -65,6 +65,7 @@ void Later(std::function<void()> action)
 
 TFormDescription MainDescription()
 {
+    // clang-format off
     return {.Name = "MainForm", .Left = 40, .Top = 30, .Width = 300, .Height = 250,
             .BorderIcons = {biSystemMenu, biMinimize},
             .Font = {.Name = Face, .Charset = SHIFTJIS_CHARSET, .Height = -12}, .Visible = true,
@@ -76,10 +77,12 @@ TFormDescription MainDescription()
                  .Font = {.Height = -19, .Color = clNavy, .Style = TFontStyles{fsBold}}, .TabOrder = 0,
                  .ItemHeight = 19, .MultiSelect = true},
             }};
+    // clang-format on
 }
 
 TFormDescription DialogDescription()
 {
+    // clang-format off
     return {.Name = "Dialog", .ClientWidth = 401, .ClientHeight = 333, .BorderStyle = bsDialog,
             .BorderIcons = {biSystemMenu}, .Position = poScreenCenter,
             .Font = {.Name = Face, .Charset = SHIFTJIS_CHARSET, .Height = -12},
@@ -100,6 +103,7 @@ TFormDescription DialogDescription()
                 {.Name = "Panel2", .Kind = TControlKind::Panel, .Parent = "TabSheet3", .Left = 10, .Top = 80,
                  .Width = 50, .Height = 20, .BevelInner = bvNone, .BevelOuter = bvLowered},
             }};
+    // clang-format on
 }
 
 class TDialogForm : public TForm {
