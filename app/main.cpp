@@ -29,5 +29,5 @@ int main(int argc, char** argv)
     if (const auto status = AnswerProgramQuestion(std::vector<std::string>(argv + 1, argv + argc), "driveusage",
                                                   HelpText, std::cout))
         return *status;
-    return RunDriveUsage(drives::MakeLinuxDriveServices());
+    return RunDriveUsage(drives::MakeHostDriveServices());
 }

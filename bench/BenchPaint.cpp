@@ -8,6 +8,7 @@
 
 #include "platform/drives/linux/LinuxDriveServices.h"
 #include "platform/drives/linux/LinuxVolumeProbe.h"
+#include "platform/linux/MountTable.h"
 #include "platform/vcl/TApplication.h"
 #include "report/QueryDrive.h"
 #include "ui/Unit1.h"
@@ -71,7 +72,7 @@ void RegisterKernelFloor(drives::LinuxDriveServices& services)
     }
     const std::string name = "KernelFloor/host/drives:" + std::to_string(proofs->size());
     benchmark::RegisterBenchmark(name.c_str(), [proofs, probe](benchmark::State& state) {
-        const int table = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        const mounttable::MountTableWatch watch;
         for (auto _ : state) {
             for (const Proof& proof : *proofs) {
                 auto answer = proof.Identity ? probe->ProbeByPath(proof.Mount, *proof.Identity, drives::ProbeDepth::Volume)
@@ -80,10 +81,9 @@ void RegisterKernelFloor(drives::LinuxDriveServices& services)
                     answer = probe->Probe(proof.Mount, proof.Identity, drives::ProbeDepth::Volume);
                 benchmark::DoNotOptimize(answer);
             }
-            pollfd mark{table, POLLPRI, 0};
+            pollfd mark{watch.Descriptor(), POLLPRI, 0};
             benchmark::DoNotOptimize(::poll(&mark, 1, 0));
         }
-        ::close(table);
     });
 }
 

@@ -161,7 +161,7 @@ int RunReportCommand(const std::vector<std::string>& arguments, std::istream& in
             return 2;
         }
     } else {
-        drives::UseDriveServices(drives::MakeLinuxDriveServices());
+        drives::UseDriveServices(drives::MakeHostDriveServices());
     }
 
     const std::vector<DriveRow> rows = CollectDriveRows();

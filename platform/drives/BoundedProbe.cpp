@@ -1,10 +1,13 @@
 #include "BoundedProbe.h"
 
+#include "DebugLog.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <set>
+#include <string>
 #include <system_error>
 
 namespace drives {
@@ -92,6 +95,7 @@ void BoundedProbe::Serve(const std::shared_ptr<State>& state, const std::shared_
             job.Question.Ask();
         } catch (...) {
             // A probe that throws has not read the drive: its answer stays empty.
+            DebugLog([&] { return "probe of drive " + std::to_string(job.Question.Key) + " failed: " + CurrentExceptionText(); });
         }
         lock.lock();
         worker->Running = false;
@@ -184,6 +188,12 @@ void BoundedProbe::AwaitReplies(std::unique_lock<std::mutex>& lock, const std::v
 
 std::vector<bool> BoundedProbe::RunTasks(std::vector<Task> tasks)
 {
+    // Kept for the debug lines only, which name the drives whose wait ran out.
+    std::vector<std::pair<int, std::string_view>> names;
+    if (DebugLogSink()) {
+        for (const Task& task : tasks)
+            names.emplace_back(task.Key, task.Name);
+    }
     std::unique_lock lock(state_->Mutex);
     const auto replies = Admit(std::move(tasks));
     AwaitReplies(lock, replies);
@@ -191,6 +201,17 @@ std::vector<bool> BoundedProbe::RunTasks(std::vector<Task> tasks)
     answered.reserve(replies.size());
     for (const auto& reply : replies)
         answered.push_back(reply && reply->Ready);
+    lock.unlock();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (answered[i])
+            continue;
+        DebugLog([&] {
+            const auto& [key, name] = names[i];
+            const std::string drive = name.empty() ? "drive " + std::to_string(key) : std::string(name);
+            return replies[i] ? "bounded wait ran out after " + std::to_string(wait_.count()) + " ms: " + drive
+                              : "not asked, an earlier probe of it is still out (or no thread could be made): " + drive;
+        });
+    }
     return answered;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -33,10 +34,13 @@ public:
     // One question to the drive named by Key. Ask runs on a worker and may block for as long as the
     // drive does, past the wait and past the prober's own life, so it holds its own share of
     // whatever it reads from. An empty answer, or one that throws, means the drive is unreadable.
+    // Name is what DRIVEUSAGE_DEBUG's lines call the drive (its mount point); it is read only while
+    // Run or RunAll has not returned, so it may view what the caller holds.
     template <class Answer>
     struct Question {
         int Key = 0;
         std::function<std::optional<Answer>()> Ask;
+        std::string_view Name = {};
     };
 
     // Empty when the question fails, its drive is still busy with an earlier one, or it does not
@@ -60,7 +64,7 @@ public:
             // The worker writes the answer before it reports it ready, and the caller reads it
             // only once it is: a late answer goes into a slot that nobody reads any more.
             auto slot = std::make_shared<std::optional<Answer>>();
-            tasks.push_back(Task{question.Key, [slot, ask = std::move(question.Ask)] { *slot = ask(); }});
+            tasks.push_back(Task{question.Key, [slot, ask = std::move(question.Ask)] { *slot = ask(); }, question.Name});
             slots.push_back(std::move(slot));
         }
         const std::vector<bool> answered = RunTasks(std::move(tasks));
@@ -86,6 +90,7 @@ private:
     struct Task {
         int Key = 0;
         std::function<void()> Ask;
+        std::string_view Name;
     };
     struct Reply;
     struct Job;

@@ -1,10 +1,17 @@
 #include "DriveServices.h"
 
+#include "DebugLog.h"
 #include "platform/text/Utf8.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <typeinfo>
 #include <utility>
+
+#include <cxxabi.h>
 
 namespace drives {
 
@@ -28,10 +35,21 @@ std::optional<Answer> AnswerOf(DriveServices& services,
     return (services.*question)(rootPathName);
 }
 
+// The provider's class, as a person reads it: "drives::LinuxDriveServices".
+std::string ProviderName(const DriveServices& provider)
+{
+    const char* mangled = typeid(provider).name();
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                               &std::free);
+    return status == 0 && readable ? readable.get() : mangled;
+}
+
 } // namespace
 
 std::unique_ptr<DriveServices> UseDriveServices(std::unique_ptr<DriveServices> provider)
 {
+    DebugLog([&] { return "provider chosen: " + (provider ? ProviderName(*provider) : std::string("none")); });
     return std::exchange(Provider(), std::move(provider));
 }
 

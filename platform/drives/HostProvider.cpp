@@ -8,7 +8,7 @@
 
 namespace drives {
 
-std::unique_ptr<DriveServices> MakeLinuxDriveServices()
+std::unique_ptr<DriveServices> MakeHostDriveServices()
 {
 #ifdef _WIN32
     return std::make_unique<WindowsDriveServices>();

@@ -23,8 +23,8 @@ public:
     // else Wayland; sizes scaled by the desktop's factor made whole. Throws EDisplayUnavailable, with
     // one line that says why and what to do, when no display can be opened; the process goes on, and
     // the caller decides how to end.
-    void Initialize();
-    bool Initialized() const;
+    void Initialize(); // backend
+    bool Initialized() const; // backend
 
     // The face that texts take where a control names none, and its height in pixels. Without it the
     // platform's default font stays.
@@ -55,8 +55,8 @@ public:
     }
 
     // Shows the main form if it is hidden and dispatches events until the main form is closed.
-    void Run();
-    void Terminate();
+    void Run(); // backend
+    void Terminate(); // backend
     bool Terminated() const;
 
     // Inside a catch: an Exception goes to ShowException; anything else as an Exception with no text.
@@ -69,7 +69,7 @@ public:
     void SetExceptionPresenter(TExceptionPresenter Presenter);
 
     // The executable's base name.
-    std::string Title() const;
+    std::string Title() const; // backend
     TForm* MainForm() const;
     TForm* ActiveForm() const;
     // The innermost form shown with ShowModal, or nullptr.
@@ -79,10 +79,10 @@ public:
     void ReleaseForms();
     // Destroys the forms and the windowing system; for the end of the entry function. Without it they
     // last until the process ends.
-    void Finalize();
+    void Finalize(); // backend
 
     // Why no window can be shown here (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM), if so.
-    static std::optional<std::string> NoDisplayReason();
+    static std::optional<std::string> NoDisplayReason(); // backend
 
 private:
     friend class TForm;
@@ -94,9 +94,9 @@ private:
     void FormHidden(TForm* Form);
     void FormDestroyed(TForm* Form);
     // The windowing system's own error box, once the windowing system is there.
-    void ShowErrorBox(const Exception& E);
+    void ShowErrorBox(const Exception& E); // backend
     // Hands the fonts stated so far to the windowing system, once it is there.
-    void ApplyFonts();
+    void ApplyFonts(); // backend
 
     std::vector<TForm*> FModalForms;
     TForm* FMainForm = nullptr;

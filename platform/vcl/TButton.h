@@ -4,9 +4,9 @@
 
 class TButton : public TWinControl {
 public:
-    TButton(TComponent* Owner, TWinControl* Parent);
+    TButton(TComponent* Owner, TWinControl* Parent); // backend
 
-    void SetCaption(const std::string& Value) override;
+    void SetCaption(const std::string& Value) override; // backend
 
     TNotifyEvent OnClick;
     // The form's cancel button: Escape anywhere in its form clicks it.

@@ -14,36 +14,36 @@ class TWinControl;
 class TControl : public TComponent {
 public:
     TControl(TComponent* Owner, TWinControl* Parent);
-    ~TControl() override;
+    ~TControl() override; // backend
 
-    virtual int Left() const;
-    virtual void SetLeft(int Value);
-    virtual int Top() const;
-    virtual void SetTop(int Value);
-    virtual int Width() const;
-    virtual void SetWidth(int Value);
-    virtual int Height() const;
-    virtual void SetHeight(int Value);
+    virtual int Left() const; // backend
+    virtual void SetLeft(int Value); // backend
+    virtual int Top() const; // backend
+    virtual void SetTop(int Value); // backend
+    virtual int Width() const; // backend
+    virtual void SetWidth(int Value); // backend
+    virtual int Height() const; // backend
+    virtual void SetHeight(int Value); // backend
     void SetBounds(int Left, int Top, int Width, int Height);
-    virtual bool Visible() const;
-    virtual void SetVisible(bool Value);
+    virtual bool Visible() const; // backend
+    virtual void SetVisible(bool Value); // backend
     std::string Caption() const;
     virtual void SetCaption(const std::string& Value);   // a visible control repaints
     TFont* Font();
     const TFont* Font() const;
-    virtual void SetFont(const TFont& Value);
+    virtual void SetFont(const TFont& Value); // backend
     TColor Color() const;
     virtual void SetColor(TColor Value);
     TAlign Align() const;
     void SetAlign(TAlign Value);
     std::string Hint() const;
     bool ShowHint() const;
-    void SetHint(const std::string& Hint, bool ShowHint);
+    void SetHint(const std::string& Hint, bool ShowHint); // backend
 
     TWinControl* Parent() const;
     // The form the control sits on (itself for a form).
     TForm* ParentForm() const;
-    void Invalidate();
+    void Invalidate(); // backend
 
     // The backend's widget behind the control.
     TNativeWidget* Widget() const;

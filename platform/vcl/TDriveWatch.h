@@ -24,8 +24,8 @@ public:
     void Noticed();
 
 private:
-    void StartNative();
-    void StopNative();
+    void StartNative(); // backend
+    void StopNative(); // backend
     void DelayEnded(TObject* Sender);
 
     TTimer* FDelay;

@@ -18,7 +18,7 @@ enum class TFormKey { Escape, NextPage, PreviousPage };
 // Height are the outer frame where the platform reports one; ClientWidth and ClientHeight the inside.
 class TForm : public TWinControl {
 public:
-    TForm(TComponent* Owner, const TFormDescription& Description);
+    TForm(TComponent* Owner, const TFormDescription& Description); // backend
     ~TForm() override;
 
     // The control of that name built from the description. A name that was not built, or a control
@@ -37,36 +37,36 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnActivate;
 
-    int Left() const override;
-    void SetLeft(int Value) override;
-    int Top() const override;
-    void SetTop(int Value) override;
-    int Width() const override;
-    void SetWidth(int Value) override;
-    int Height() const override;
-    void SetHeight(int Value) override;
-    bool Visible() const override;
+    int Left() const override; // backend
+    void SetLeft(int Value) override; // backend
+    int Top() const override; // backend
+    void SetTop(int Value) override; // backend
+    int Width() const override; // backend
+    void SetWidth(int Value) override; // backend
+    int Height() const override; // backend
+    void SetHeight(int Value) override; // backend
+    bool Visible() const override; // backend
     void SetVisible(bool Value) override;
-    void SetCaption(const std::string& Value) override;
-    void SetColor(TColor Value) override;
+    void SetCaption(const std::string& Value) override; // backend
+    void SetColor(TColor Value) override; // backend
 
     // Shows the window and makes it the active form (OnActivate when it was not).
-    void Show();
-    void Hide();
+    void Show(); // backend
+    void Hide(); // backend
     // Shows the window modally, runs a nested event loop until ModalResult is set, hides the window
     // and gives the activation back to the form that had it. Returns the modal result.
     int ShowModal();
     // A modal form: ModalResult becomes mrCancel. Otherwise the window is hidden; for the main form
     // that ends TApplication::Run.
-    void Close();
+    void Close(); // backend
     int ModalResult() const;
     void SetModalResult(int Value);
     bool Modal() const;
 
-    int ClientWidth() const;
-    void SetClientWidth(int Value);
-    int ClientHeight() const;
-    void SetClientHeight(int Value);
+    int ClientWidth() const; // backend
+    void SetClientWidth(int Value); // backend
+    int ClientHeight() const; // backend
+    void SetClientHeight(int Value); // backend
     // The smallest client area the user can size the window to; 0 × 0, the default, sets none. Sizes
     // set by code are kept even where they are smaller.
     void SetMinClientSize(int Width, int Height);
@@ -90,16 +90,16 @@ private:
     void CloseRequested(bool& Accept);
     // The backend's parts of building: the window's place and size from the description, and the
     // keyboard's way through a container's controls.
-    void PlaceAsDescribed(const TFormDescription& Description);
-    void ChainTabOrder(TWinControl& Container);
+    void PlaceAsDescribed(const TFormDescription& Description); // backend
+    void ChainTabOrder(TWinControl& Container); // backend
     // Hands the minimum client size to the window system, never above the size the code has set.
-    void ApplyMinClientSize();
+    void ApplyMinClientSize(); // backend
     // The backend's part of ShowModal: shows the window modally, runs the event loop (FModalLoop while
     // it runs) until ModalResult is set, and hides the window. EndModalLoop tells that loop the
     // result is set; TakeBackActivation activates this form again after a modal form it opened.
-    void RunModal();
-    void EndModalLoop();
-    void TakeBackActivation();
+    void RunModal(); // backend
+    void EndModalLoop(); // backend
+    void TakeBackActivation(); // backend
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TPosition FPosition = poDesigned;

@@ -5,7 +5,7 @@
 // A text on its parent, transparent: what lies under it shows between the characters.
 class TLabel : public TControl {
 public:
-    TLabel(TComponent* Owner, TWinControl* Parent);
+    TLabel(TComponent* Owner, TWinControl* Parent); // backend
 
     void SetCaption(const std::string& Value) override;
     void SetFont(const TFont& Value) override;
@@ -26,7 +26,7 @@ public:
 
 private:
     friend class TLabelWidget;
-    void RequestBounds();
+    void RequestBounds(); // backend
     void UpdateBounds() const;
     // The caption's extent in the label's font, and the widget moved to a box on its row: the
     // backend's parts of the sizing.
@@ -34,8 +34,8 @@ private:
         int Width = 0;
         int Height = 0;
     };
-    TCaptionExtent MeasureCaption() const;
-    void PlaceWidget(int Left, int Width, int Height) const;
+    TCaptionExtent MeasureCaption() const; // backend
+    void PlaceWidget(int Left, int Width, int Height) const; // backend
     bool FAutoSize = false;
     TAlignment FAlignment = taLeftJustify;
     // The box as code set it: a fixed label stands in it or wider, an auto-sized one at its aligned edge.

@@ -9,11 +9,11 @@ class TTabSheet;
 // Pages with tabs; the page in front stays in front while the window is hidden and shown again.
 class TPageControl : public TWinControl {
 public:
-    TPageControl(TComponent* Owner, TWinControl* Parent);
+    TPageControl(TComponent* Owner, TWinControl* Parent); // backend
 
     TTabSheet* ActivePage() const;
-    void SetActivePage(TTabSheet* Page);
-    int TabIndex() const;
+    void SetActivePage(TTabSheet* Page); // backend
+    int TabIndex() const; // backend
     int PageCount() const;
     TTabSheet* Pages(int Index) const;
     // Brings the next page to the front, or the one before, round from the last to the first.
@@ -21,7 +21,7 @@ public:
 
 private:
     friend class TTabSheet;
-    void AddPage(TTabSheet* Page);
-    void RemovePage(TTabSheet* Page);
+    void AddPage(TTabSheet* Page); // backend
+    void RemovePage(TTabSheet* Page); // backend
     std::vector<TTabSheet*> FPages;
 };

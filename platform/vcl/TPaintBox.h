@@ -26,7 +26,7 @@ struct TAccessibleItem {
 // from one paint to the next.
 class TPaintBox : public TControl {
 public:
-    TPaintBox(TComponent* Owner, TWinControl* Parent);
+    TPaintBox(TComponent* Owner, TWinControl* Parent); // backend
     ~TPaintBox() override;
 
     TCanvas* Canvas();
@@ -47,7 +47,7 @@ public:
 
 private:
     // The backend's drawing device over the painter it paints with.
-    static std::unique_ptr<TCanvasDevice> DeviceOn(TNativePainter* Painter);
+    static std::unique_ptr<TCanvasDevice> DeviceOn(TNativePainter* Painter); // backend
 
     std::unique_ptr<TCanvas> FCanvas;
     TAccessibleRole FAccessibleRole = TAccessibleRole::None;

@@ -4,12 +4,12 @@
 
 class TPanel : public TWinControl {
 public:
-    TPanel(TComponent* Owner, TWinControl* Parent);
+    TPanel(TComponent* Owner, TWinControl* Parent); // backend
 
     TBevelCut BevelInner() const;
-    void SetBevelInner(TBevelCut Value);
+    void SetBevelInner(TBevelCut Value); // backend
     TBevelCut BevelOuter() const;
-    void SetBevelOuter(TBevelCut Value);
+    void SetBevelOuter(TBevelCut Value); // backend
     // Pixels taken by the bevels on each side.
     int BorderWidth() const;
 

@@ -34,8 +34,8 @@ public:
 
 private:
     // The native timer follows Enabled and Interval; the backend's part.
-    void StartNative();
-    void StopNative();
+    void StartNative(); // backend
+    void StopNative(); // backend
     void Restart();
     // One tick, from the native timer or the manual clock.
     void Tick();

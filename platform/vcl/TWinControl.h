@@ -12,11 +12,11 @@ public:
 
     // Ignored quietly when the control cannot take the focus: hidden, in a hidden window, or in a
     // window that a modal form blocks.
-    void SetFocus();
-    bool Focused() const;
+    void SetFocus(); // backend
+    bool Focused() const; // backend
     bool CanFocus() const;
     // On the screen: the control and its window shown, and the window not minimised.
-    bool Showing() const;
+    bool Showing() const; // backend
     int TabOrder() const;
     void SetTabOrder(int Value);
 
@@ -26,7 +26,7 @@ public:
     // The widget that children are placed in (the control's own widget unless it has a frame).
     virtual TNativeWidget* ClientWidget() const;
     // Places the children aligned to an edge or to the client area.
-    void AlignControls();
+    void AlignControls(); // backend
 
     // What a screen reader says of the control beyond what it shows: a name where its caption is
     // none or not enough (a list named by the heading above it), and a description it reads after
@@ -39,9 +39,9 @@ public:
 private:
     friend class TControl;
     // Whether the backend's widget can take the focus, before the modal form has its say.
-    bool WidgetTakesFocus() const;
+    bool WidgetTakesFocus() const; // backend
     // The backend hands the accessible texts to the platform's screen-reader interface.
-    void ApplyAccessibleTexts();
+    void ApplyAccessibleTexts(); // backend
 
     std::vector<TControl*> FControls;
     int FTabOrder = -1;

@@ -4,10 +4,13 @@
 # Configures the Windows build in BUILD with MinGW-w64 (cmake/mingw-w64-x86_64.cmake), with any
 # further cache entries given after it:
 #   configure_windows BUILD [-DNAME=VALUE...]
+# BUILD/compile_commands.json is the compile database of the Windows code (platform/vcl/win32/,
+# platform/windows/, ...) for an editor's language server (docs/form-library.md).
 configure_windows() {
   local build=$1
   shift
-  cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@"
 }
 
 # A program that the toolchain file found for the Windows build in BUILD (DRIVEUSAGE_WINE,

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Every relative link and picture in README.md and docs/*.md leads somewhere: the file exists and,
+"""Every relative link and picture in README.md, HACKING.md and docs/*.md leads somewhere: the file exists and,
 where the link names a heading (#...), the file has that heading.
 
   doc_links_test.py PROJECT_DIR"""
@@ -45,7 +45,11 @@ def broken_links(page):
 
 
 def main(project):
-    pages = [project / "README.md"] + sorted((project / "docs").glob("*.md"))
+    pages = [project / "README.md"]
+    # HACKING.md is in the sources only; the packages' README and docs/ do without it.
+    if (project / "HACKING.md").exists():
+        pages.append(project / "HACKING.md")
+    pages += sorted((project / "docs").glob("*.md"))
     broken = [problem for page in pages for problem in broken_links(page)]
     for problem in broken:
         print(problem, file=sys.stderr)

@@ -2,6 +2,8 @@
 
 #include "LinuxVolumeProbe.h"
 
+#include "platform/drives/DebugLog.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -13,8 +15,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace drives {
@@ -31,6 +31,7 @@ std::optional<VolumeFacts> ProbeOnTheSpot(VolumeProbe& probe, const MountEntry& 
     try {
         return probe.Probe(mount, expected, depth);
     } catch (...) {
+        DebugLog([&] { return "probe of " + mount.Target + " failed: " + CurrentExceptionText(); });
         return std::nullopt;
     }
 }
@@ -40,9 +41,11 @@ std::optional<VolumeFacts> ProbeOnTheSpot(VolumeProbe& probe, const MountEntry& 
 BoundedProbe::Question<VolumeFacts> ProbeOnAWorker(std::shared_ptr<VolumeProbe> probe, const MountEntry& mount,
                                                    int key, std::optional<MountIdentity> expected, ProbeDepth depth)
 {
-    return {key, [probe = std::move(probe), mount, expected = std::move(expected), depth] {
+    return {key,
+            [probe = std::move(probe), mount, expected = std::move(expected), depth] {
                 return probe->Probe(mount, expected, depth);
-            }};
+            },
+            mount.Target};
 }
 
 // FAT and FAT32 by the volume's own boot sector, else by the version udev or libblkid found, and
@@ -57,25 +60,54 @@ std::string FileSystemNameOf(std::string_view type, const VolumeFacts& facts)
     return FileSystemNameFor(type, facts.Space.Blocks);
 }
 
+// For DRIVEUSAGE_DEBUG: writes a line for each mount that is no drive by the table alone, and
+// returns the others, which the scan goes on to judge.
+std::vector<std::pair<int, std::string>> LogMountsThatAreNoDrives(const std::vector<MountEntry>& mounts)
+{
+    std::vector<std::pair<int, std::string>> candidates;
+    for (const MountEntry& mount : mounts) {
+        if (IsDriveMount(mount)) {
+            candidates.emplace_back(mount.Id, mount.Target);
+            continue;
+        }
+        DebugLog([&] {
+            return "left out " + mount.Target + " (" + mount.FileSystemType + "): " +
+                   (IsPlumbingMount(mount) ? "a container engine's, snapd's or the kubelet's own mount"
+                                           : "no drive by its place or file-system type");
+        });
+    }
+    return candidates;
+}
+
+// For DRIVEUSAGE_DEBUG: writes why each of the candidates found no letter.
+void LogCandidatesLeftOut(const std::vector<std::pair<int, std::string>>& candidates,
+                          const std::vector<MountEntry>& standing, const std::vector<LinuxDrive>& drives,
+                          const std::vector<MountEntry>& leftOut)
+{
+    std::unordered_set<int> standingIds, driveIds, noLetterIds;
+    for (const MountEntry& mount : standing)
+        standingIds.insert(mount.Id);
+    for (const LinuxDrive& drive : drives)
+        driveIds.insert(drive.Mount.Id);
+    for (const MountEntry& mount : leftOut)
+        noLetterIds.insert(mount.Id);
+    for (const auto& [id, target] : candidates) {
+        if (driveIds.contains(id))
+            continue;
+        const char* why = !standingIds.contains(id)    ? "another mount stands for its file system, or one on top hides it"
+                          : noLetterIds.contains(id) ? "no drive letter left"
+                                                      : "empty (no blocks) or not readable";
+        DebugLog([&] { return "left out " + target + ": " + why; });
+    }
+}
+
 } // namespace
 
-// The mount table's file, kept open from the scan that read it: the kernel marks a descriptor of
-// it at the first change of the table after the descriptor was opened. Asked after an answer by
-// path, it proves the path led to a mount the scan saw. A table read from a plain file (a test's)
-// never changes; one that could not be opened always has.
+// The mount table's file, kept open from the scan that read it (a mounttable::MountTableWatch):
+// asked after an answer by path, its mark proves the path led to a mount the scan saw.
 class LinuxDriveServices::TableMark {
 public:
-    explicit TableMark(const std::filesystem::path& file)
-        : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), changed_(fd_ < 0)
-    {
-    }
-    ~TableMark()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    TableMark(const TableMark&) = delete;
-    TableMark& operator=(const TableMark&) = delete;
+    explicit TableMark(const std::filesystem::path& file) : watch_(file.c_str()) {}
 
     // The table as it is now, read through the marked descriptor; empty where it cannot be read.
     // sizeHint, the size of the table at the last reading, spares the copies of a growing text: a
@@ -83,14 +115,15 @@ public:
     std::string Read(std::size_t sizeHint)
     {
         std::string text;
-        if (fd_ < 0)
+        const int fd = watch_.Descriptor();
+        if (fd < 0)
             return text;
         std::size_t length = 0;
         text.resize(std::max<std::size_t>(sizeHint + sizeHint / 4, 16384));
         for (;;) {
             if (text.size() - length < 4096)
                 text.resize(text.size() * 2);
-            const ssize_t count = ::read(fd_, text.data() + length, text.size() - length);
+            const ssize_t count = ::read(fd, text.data() + length, text.size() - length);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count <= 0)
@@ -101,24 +134,11 @@ public:
         return text;
     }
 
-    // Whether the table has changed since the descriptor was opened. The kernel tells a change once
-    // per descriptor, so it is remembered here.
-    bool Changed()
-    {
-        if (!changed_) {
-            pollfd mark{fd_, POLLPRI, 0};
-            const int ready = ::poll(&mark, 1, 0);
-            changed_ = ready < 0 || (ready > 0 && (mark.revents & (POLLPRI | POLLERR | POLLNVAL)) != 0);
-        }
-        return changed_;
-    }
-
-    // Whether a change has been seen already, without asking the kernel.
-    bool ChangeSeen() const { return changed_; }
+    bool Changed() { return watch_.Changed(); }
+    bool ChangeSeen() const { return watch_.ChangeSeen(); }
 
 private:
-    int fd_;
-    bool changed_;
+    mounttable::MountTableWatch watch_;
 };
 
 LinuxDriveServices::LinuxDriveServices() : LinuxDriveServices(LinuxDriveOptions{}) {}
@@ -147,6 +167,9 @@ void LinuxDriveServices::Scan()
     const std::string table = tableMark_->Read(tableSize_);
     tableSize_ = table.size();
     std::vector<MountEntry> mounts = ParseMountInfo(table);
+    std::vector<std::pair<int, std::string>> candidates; // for the debug lines only
+    if (DebugLogSink())
+        candidates = LogMountsThatAreNoDrives(mounts);
     // A mount that went takes its identity along; a new mount with its ID is someone else.
     std::unordered_set<int> mounted;
     mounted.reserve(mounts.size());
@@ -205,6 +228,8 @@ void LinuxDriveServices::Scan()
     std::vector<LinuxDrive> drives =
         SelectLetters(standing, isEmpty, drives_ ? *drives_ : std::vector<LinuxDrive>{}, &leftOut,
                       [&](const MountEntry& mount) { return DriveTypeFor(mount, devices[mount.Id]); });
+    if (DebugLogSink())
+        LogCandidatesLeftOut(candidates, standing, drives, leftOut);
     // Whether those without a letter that answer at once are empty is asked when someone wants
     // the list; those that may hang were asked above.
     leftOut_.reset();
@@ -278,9 +303,12 @@ std::optional<VolumeFacts> LinuxDriveServices::Ask(const LinuxDrive& drive, Prob
 {
     const auto identity = identities_.find(drive.Mount.Id);
     const auto expected = identity == identities_.end() ? std::nullopt : std::optional(identity->second);
-    if (drive.Road == ProbeRoad::OnTheSpot)
-        return ProbeOnTheSpot(*options_.Probe, drive.Mount, expected, depth);
-    return probe_->Run(ProbeOnAWorker(options_.Probe, drive.Mount, drive.ProbeKey, expected, depth));
+    auto facts = drive.Road == ProbeRoad::OnTheSpot
+                     ? ProbeOnTheSpot(*options_.Probe, drive.Mount, expected, depth)
+                     : probe_->Run(ProbeOnAWorker(options_.Probe, drive.Mount, drive.ProbeKey, expected, depth));
+    if (!facts)
+        DebugLog([&] { return std::string{drive.Letter} + ": (" + drive.Mount.Target + ") cannot be read"; });
+    return facts;
 }
 
 // A drive's report asks its volume and both space figures in a row, each its own kernel question;
@@ -322,6 +350,7 @@ void LinuxDriveServices::BeginRound()
         try {
             facts = options_.Probe->ProbeByPath(drive.Mount, identity->second, ProbeDepth::Volume);
         } catch (...) {
+            DebugLog([&] { return "look by path at " + drive.Mount.Target + " failed: " + CurrentExceptionText(); });
         }
         if (facts)
             round_[static_cast<std::size_t>(drive.Letter - 'A')] = RecentAnswer{drive.Mount.Id, std::move(*facts)};
@@ -399,6 +428,7 @@ bool LinuxDriveServices::IsEmptyByPath(const MountEntry& mount)
     try {
         space = options_.Probe->SpaceByPath(mount);
     } catch (...) {
+        DebugLog([&] { return "look at the space of " + mount.Target + " failed: " + CurrentExceptionText(); });
     }
     // One that cannot be read now is not known to be empty.
     return space && space->Blocks == 0;

@@ -5,6 +5,7 @@
 #include "platform/drives/linux/MountRules.h"
 #include "platform/drives/ProbeClock.h"
 #include "platform/drives/linux/VolumeProbe.h"
+#include "platform/linux/MountTable.h"
 
 #include <array>
 #include <chrono>
@@ -19,7 +20,7 @@ namespace drives {
 
 // Where the host provider looks; the defaults are the running system's.
 struct LinuxDriveOptions {
-    std::filesystem::path MountInfo = "/proc/self/mountinfo";
+    std::filesystem::path MountInfo = mounttable::MountTablePath;
     std::shared_ptr<VolumeProbe> Probe;             // null: the kernel itself
     std::chrono::milliseconds Wait{2000};           // how long a query waits for a mount that may hang
     std::shared_ptr<ProbeClock> Clock;              // null: the steady clock

@@ -1,5 +1,7 @@
 #include "LinuxVolumeProbe.h"
 
+#include "platform/drives/DebugLog.h"
+
 #include <blkid.h>
 #include <libudev.h>
 
@@ -464,6 +466,13 @@ DeviceFacts LinuxVolumeProbe::Device(const MountEntry& mount)
 
 namespace {
 
+// For DRIVEUSAGE_DEBUG: the call on a mount that failed, with the error it left in errno.
+void LogFailedCall(const char* call, const MountEntry& mount)
+{
+    const int error = errno;
+    DebugLog([&] { return std::string(call) + " " + mount.Target + ": " + ErrorText(error); });
+}
+
 // What the settled answers leave to ask of a mount: nothing at all, where the file system has no
 // label ioctl and its serial is settled (ext4's own UUID request is asked every time).
 struct Questions {
@@ -558,22 +567,39 @@ std::optional<VolumeFacts> LinuxVolumeProbe::Probe(const MountEntry& mount, cons
         readable = fd >= 0;
         // Only a refusal to read is worth a second try: a mount point that is gone is gone for
         // a path descriptor too.
-        if (fd < 0 && errno != EACCES && errno != EPERM)
+        if (fd < 0 && errno != EACCES && errno != EPERM) {
+            LogFailedCall("open", mount);
             return std::nullopt;
+        }
     }
     if (fd < 0)
         fd = ::open(mount.Target.c_str(), O_PATH | Flags);
     const Descriptor mountPoint(fd);
-    if (!mountPoint)
+    if (!mountPoint) {
+        LogFailedCall("open (O_PATH)", mount);
         return std::nullopt;
+    }
+    errno = 0;
     const auto identity = IdentityOf(mountPoint.Get(), expected, StatxSyncFor(mount));
-    if (!identity || identity->MountId != static_cast<std::uint64_t>(mount.Id) ||
-        (expected && !SameMount(*expected, *identity)))
+    if (!identity) {
+        // Without an error statx answered, but with another mount's unique ID or none.
+        if (errno != 0)
+            LogFailedCall("statx", mount);
+        else
+            DebugLog([&] { return mount.Target + ": no longer the mount the scan saw (statx: another mount, or no mount ID)"; });
         return std::nullopt;
+    }
+    if (identity->MountId != static_cast<std::uint64_t>(mount.Id) || (expected && !SameMount(*expected, *identity))) {
+        DebugLog([&] { return mount.Target + ": no longer the mount the scan saw (mount ID " +
+                              std::to_string(identity->MountId) + ", the table's " + std::to_string(mount.Id) + ")"; });
+        return std::nullopt;
+    }
 
     struct statfs status {};
-    if (::fstatfs(mountPoint.Get(), &status) != 0)
+    if (::fstatfs(mountPoint.Get(), &status) != 0) {
+        LogFailedCall("fstatfs", mount);
         return std::nullopt;
+    }
     VolumeFacts facts;
     facts.Identity = *identity;
     facts.Identity.FileSystem = FileSystemOf(status);
@@ -618,8 +644,10 @@ std::optional<VolumeFacts> LinuxVolumeProbe::ProbeByPath(const MountEntry& mount
 std::optional<SpaceFacts> LinuxVolumeProbe::SpaceByPath(const MountEntry& mount)
 {
     struct statfs status {};
-    if (::statfs(mount.Target.c_str(), &status) != 0)
+    if (::statfs(mount.Target.c_str(), &status) != 0) {
+        LogFailedCall("statfs", mount);
         return std::nullopt;
+    }
     return SpaceOf(status);
 }
 

@@ -1,15 +1,17 @@
 #include "platform/vcl/TDriveWatch.h"
 
+#include "platform/linux/MountTable.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <memory>
 
-// The kernel marks the process's mount table with POLLPRI each time a mount comes, goes or
-// changes, and clears the mark when it is polled: the table is never read here, only waited on.
+// The process's mount table is watched, never read: the kernel marks the watch's descriptor each
+// time a mount comes, goes or changes, Qt's event loop sees the mark as an exceptional condition,
+// and its poll clears it.
 struct TNativeDriveWatch {
-    int Table = -1;
+    mounttable::MountTableWatch Table;
     QSocketNotifier* Notifier = nullptr;
 };
 
@@ -17,11 +19,12 @@ void TDriveWatch::StartNative()
 {
     if (!QCoreApplication::instance())
         return;
-    const int table = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    auto native = std::make_unique<TNativeDriveWatch>();
     // Without /proc the drives stay as the first scan found them, as before there was a watch.
-    if (table < 0)
+    if (native->Table.Descriptor() < 0)
         return;
-    FNative = new TNativeDriveWatch{table, new QSocketNotifier(table, QSocketNotifier::Exception)};
+    native->Notifier = new QSocketNotifier(native->Table.Descriptor(), QSocketNotifier::Exception);
+    FNative = native.release();
     QObject::connect(FNative->Notifier, &QSocketNotifier::activated, [this] { Noticed(); });
 }
 
@@ -30,7 +33,6 @@ void TDriveWatch::StopNative()
     if (!FNative)
         return;
     delete FNative->Notifier;
-    ::close(FNative->Table);
     delete FNative;
     FNative = nullptr;
 }
