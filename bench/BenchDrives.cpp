@@ -31,6 +31,8 @@ drives::DriveTable CopyOfDrives(drives::DriveServices& services)
     for (const std::string& name : drives::DriveNamesOf(services.GetLogicalDrives())) {
         const std::string root = name + "\\";
         const auto index = static_cast<std::size_t>(name[0] - 'A');
+        // One report, so that the copy's figures come from one look at the drive.
+        const drives::ReportScope scope(services, root);
         drives::FixedDrive drive;
         drive.Type = services.GetDriveTypeA(root);
         std::array<char, 256> label{};

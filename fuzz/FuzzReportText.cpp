@@ -45,17 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first half is the label, the rest the file-system name; the label is the mount point of
     // a drive that can be read, the file-system name that of one that cannot.
     DriveRow row;
-    row.Drive = "C:";
-    row.Readable = true;
-    row.Label = std::string(bytes.substr(0, size / 2));
-    row.FileSystem = std::string(bytes.substr(size / 2));
-    row.MountPoint = row.Label;
-    row.Serial = "1";
-    row.Counts.Serial = 4294967295u;
-    row.Counts.TotalBytes = UINT64_MAX;
+    TDriveReport& report = row.Query.Report;
+    report.DriveNameText = "C:";
+    report.VolumeLabelText = std::string(bytes.substr(0, size / 2));
+    report.FileSystemText = std::string(bytes.substr(size / 2));
+    row.MountPoint = report.VolumeLabelText;
+    report.SerialText = "1";
+    report.SerialNumber = 4294967295u;
+    report.TotalBytes = UINT64_MAX;
     DriveRow unreadable;
-    unreadable.Drive = "D:";
-    unreadable.MountPoint = row.FileSystem;
+    unreadable.Query.Report.DriveNameText = "D:";
+    unreadable.Query.Report.VolumeValid = false;
+    unreadable.MountPoint = report.FileSystemText;
     const std::vector<DriveRow> rows{row, unreadable};
 
     CheckShown(TableText(rows), true);
@@ -65,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (document.is_discarded() || document["drives"].size() != 2 || !document["version"].is_string())
         std::abort();
     const auto& drives = document["drives"];
-    CheckExact(drives[0], "label", row.Label);
-    CheckExact(drives[0], "fileSystem", row.FileSystem);
+    CheckExact(drives[0], "label", report.VolumeLabelText);
+    CheckExact(drives[0], "fileSystem", report.FileSystemText);
     CheckExact(drives[0], "mountPoint", row.MountPoint);
     CheckExact(drives[1], "mountPoint", unreadable.MountPoint);
     if (drives[0]["serial"] != 4294967295u || drives[0]["totalBytes"] != UINT64_MAX)

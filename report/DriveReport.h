@@ -34,6 +34,8 @@ struct TDriveReport {
     std::string FreeUnitText;
     std::string UsedUnitText;
     std::string TotalUnitText;
+
+    bool operator==(const TDriveReport&) const = default;
 };
 
 // The one record of the program, with static storage for the whole run.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -45,9 +46,13 @@ std::string DriveTypeText(unsigned code)
     }
 }
 
-void QueryDrive(const std::string& driveName, ReportOutput& output)
+TDriveQuery ReportOf(const std::string& driveName)
 {
     const std::string rootPath = driveName + "\\";
+    const drives::ReportScope scope(rootPath);
+    TDriveQuery query;
+    TDriveReport& report = query.Report;
+    report.DriveNameText = driveName;
 
     TextBuffer labelBuffer{};
     TextBuffer fileSystemBuffer{};
@@ -56,25 +61,23 @@ void QueryDrive(const std::string& driveName, ReportOutput& output)
     std::uint32_t fileSystemFlags = 0;
     if (!drives::GetVolumeInformationA(rootPath, labelBuffer, serialNumber, maximumComponentLength,
                                        fileSystemFlags, fileSystemBuffer)) {
-        DriveReport.VolumeValid = false;
-        output.FocusDriveList();
-        return;
+        report.VolumeValid = false;
+        return query;
     }
-    DriveReport.VolumeValid = true;
+    report.VolumeValid = true;
     // The label and the file-system name are whatever the volume's maker wrote, kept exact for the
     // report's JSON; the windows and the terminal table make them printable where they show them.
-    DriveReport.VolumeLabelText = TextOf(labelBuffer);
+    report.VolumeLabelText = TextOf(labelBuffer);
     // Deliberate: the serial reads as a signed number; from 2^31 up it shows with a minus sign.
-    DriveReport.SerialNumber = serialNumber;
-    DriveReport.MaximumComponentLength = maximumComponentLength;
-    DriveReport.SerialText = std::to_string(static_cast<std::int32_t>(serialNumber));
-    DriveReport.FileSystemText = TextOf(fileSystemBuffer);
-    DriveReport.LongNameText = (DriveReport.FileSystemText == "FAT" && maximumComponentLength != 255)
-                                   ? LongNamesUnusable
-                                   : LongNamesUsable;
+    report.SerialNumber = serialNumber;
+    report.MaximumComponentLength = maximumComponentLength;
+    report.SerialText = std::to_string(static_cast<std::int32_t>(serialNumber));
+    report.FileSystemText = TextOf(fileSystemBuffer);
+    report.LongNameText =
+        (report.FileSystemText == "FAT" && maximumComponentLength != 255) ? LongNamesUnusable : LongNamesUsable;
 
-    DriveReport.DriveType = drives::GetDriveTypeA(rootPath);
-    output.ShowDriveType(DriveTypeText(DriveReport.DriveType));
+    report.DriveType = drives::GetDriveTypeA(rootPath);
+    query.TypeText = DriveTypeText(report.DriveType);
 
     // A failed geometry or byte-count call reads as zero counts, never as what an earlier drive left.
     std::uint32_t sectorsPerCluster = 0;
@@ -83,43 +86,59 @@ void QueryDrive(const std::string& driveName, ReportOutput& output)
     std::uint32_t totalClusters = 0;
     if (!drives::GetDiskFreeSpaceA(rootPath, sectorsPerCluster, bytesPerSector, freeClusters, totalClusters))
         sectorsPerCluster = bytesPerSector = totalClusters = 0;
-    DriveReport.SectorsPerCluster = sectorsPerCluster;
-    DriveReport.BytesPerSector = bytesPerSector;
-    DriveReport.ClusterCount = totalClusters;
-    DriveReport.SectorsPerClusterText = GroupDigits(sectorsPerCluster);
-    DriveReport.BytesPerSectorText = GroupDigits(bytesPerSector);
-    DriveReport.ClusterCountText = GroupDigits(totalClusters);
+    report.SectorsPerCluster = sectorsPerCluster;
+    report.BytesPerSector = bytesPerSector;
+    report.ClusterCount = totalClusters;
+    report.SectorsPerClusterText = GroupDigits(sectorsPerCluster);
+    report.BytesPerSectorText = GroupDigits(bytesPerSector);
+    report.ClusterCountText = GroupDigits(totalClusters);
 
-    DriveReport.FreeBytesAvailable = 0;
-    DriveReport.TotalBytes = 0;
-    DriveReport.TotalFreeBytes = 0;
-    if (!drives::GetDiskFreeSpaceExA(rootPath, DriveReport.FreeBytesAvailable, DriveReport.TotalBytes,
-                                     DriveReport.TotalFreeBytes))
-        DriveReport.FreeBytesAvailable = DriveReport.TotalBytes = DriveReport.TotalFreeBytes = 0;
+    if (!drives::GetDiskFreeSpaceExA(rootPath, report.FreeBytesAvailable, report.TotalBytes, report.TotalFreeBytes))
+        report.FreeBytesAvailable = report.TotalBytes = report.TotalFreeBytes = 0;
 
-    DriveReport.FreeSize = static_cast<double>(DriveReport.FreeBytesAvailable);
-    DriveReport.TotalSize = static_cast<double>(DriveReport.TotalBytes);
+    report.FreeSize = static_cast<double>(report.FreeBytesAvailable);
+    report.TotalSize = static_cast<double>(report.TotalBytes);
     // A quota can report more free bytes than the volume holds; the used size then stays at zero
     // rather than going negative.
-    DriveReport.UsedSize = std::max(0.0, DriveReport.TotalSize - DriveReport.FreeSize);
+    report.UsedSize = std::max(0.0, report.TotalSize - report.FreeSize);
 
     // Deliberate: the byte texts come from the counts themselves, not from the sizes.
     //
     // Above 2^53 the doubles are rounded, and a figure that claims every digit must have every
     // digit right.
-    const std::uint64_t freeBytes = DriveReport.FreeBytesAvailable;
-    const std::uint64_t totalBytes = DriveReport.TotalBytes;
+    const std::uint64_t freeBytes = report.FreeBytesAvailable;
+    const std::uint64_t totalBytes = report.TotalBytes;
     // Used is everything not free to the caller: a volume's reserved blocks count as used, since
     // the question the figure answers is how much more can be written.
-    DriveReport.UsedBytes = freeBytes <= totalBytes ? totalBytes - freeBytes : 0;
-    output.ShowUsedBytes(GroupDigits64(DriveReport.UsedBytes) + ByteSuffix);
-    output.ShowFreeBytes(GroupDigits64(freeBytes) + ByteSuffix);
-    output.ShowTotalBytes(GroupDigits64(totalBytes) + ByteSuffix);
+    report.UsedBytes = freeBytes <= totalBytes ? totalBytes - freeBytes : 0;
+    query.UsedBytesText = GroupDigits64(report.UsedBytes) + ByteSuffix;
+    query.FreeBytesText = GroupDigits64(freeBytes) + ByteSuffix;
+    query.TotalBytesText = GroupDigits64(totalBytes) + ByteSuffix;
 
-    DriveReport.UsedUnitText = SizeUnitText(DriveReport.UsedSize);
-    DriveReport.FreeUnitText = SizeUnitText(DriveReport.FreeSize);
-    DriveReport.TotalUnitText = SizeUnitText(DriveReport.TotalSize);
+    report.UsedUnitText = SizeUnitText(report.UsedSize);
+    report.FreeUnitText = SizeUnitText(report.FreeSize);
+    report.TotalUnitText = SizeUnitText(report.TotalSize);
 
-    output.ShowDriveCaption(std::string(DriveCaptionPrefix) + driveName.substr(0, 1));
-    DriveReport.CdfsNoteText = DriveReport.FileSystemText.starts_with("CDFS") ? CdfsNote : "";
+    query.CaptionText = std::string(DriveCaptionPrefix) + driveName.substr(0, 1);
+    report.CdfsNoteText = report.FileSystemText.starts_with("CDFS") ? CdfsNote : "";
+    return query;
+}
+
+void QueryDrive(const std::string& driveName, ReportOutput& output)
+{
+    TDriveQuery query = ReportOf(driveName);
+    if (query.FocusRequested()) {
+        // What the last readable drive left stays, for whoever reads the record next.
+        DriveReport.VolumeValid = false;
+        output.FocusDriveList();
+        return;
+    }
+    query.Report.DriveNameText = std::move(DriveReport.DriveNameText);
+    query.Report.UsedRatio = DriveReport.UsedRatio;
+    DriveReport = std::move(query.Report);
+    output.ShowDriveType(query.TypeText);
+    output.ShowUsedBytes(query.UsedBytesText);
+    output.ShowFreeBytes(query.FreeBytesText);
+    output.ShowTotalBytes(query.TotalBytesText);
+    output.ShowDriveCaption(query.CaptionText);
 }

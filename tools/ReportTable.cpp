@@ -3,9 +3,6 @@
 #include "platform/drives/DriveServices.h"
 #include "platform/text/Utf8.h"
 #include "report/Captions.h"
-#include "report/DriveReport.h"
-#include "report/QueryDrive.h"
-#include "report/ReportOutput.h"
 #include "ProgramVersion.h"
 
 #include <nlohmann/json.hpp>
@@ -16,23 +13,6 @@
 #include <utility>
 
 namespace {
-
-// Keeps the five texts a query writes for the details dialog.
-class CapturedLabels final : public ReportOutput {
-public:
-    void ShowDriveType(const std::string& text) override { DriveType = text; }
-    void ShowUsedBytes(const std::string& text) override { UsedBytes = text; }
-    void ShowFreeBytes(const std::string& text) override { FreeBytes = text; }
-    void ShowTotalBytes(const std::string& text) override { TotalBytes = text; }
-    void ShowDriveCaption(const std::string& text) override { DriveCaption = text; }
-    void FocusDriveList() override {}
-
-    std::string DriveType;
-    std::string UsedBytes;
-    std::string FreeBytes;
-    std::string TotalBytes;
-    std::string DriveCaption;
-};
 
 // The usage rows end in a colon like the rows before them; in the dialog the legend stands there.
 const std::string UsedRowCaption = std::string(UsedCaption) + "：";
@@ -89,45 +69,8 @@ std::string EscapeOtherControls(const std::string& json)
 std::vector<DriveRow> CollectDriveRows()
 {
     std::vector<DriveRow> rows;
-    for (const std::string& drive : drives::DriveNamesOf(drives::GetLogicalDrives())) {
-        DriveRow row;
-        row.Drive = drive;
-        row.MountPoint = drives::GetDriveMountPoint(row.Drive + "\\");
-        CapturedLabels labels;
-        QueryDrive(row.Drive, labels);
-        row.Readable = DriveReport.VolumeValid;
-        if (row.Readable) {
-            row.Counts = DriveCounts{
-                .DriveType = DriveReport.DriveType,
-                .Serial = DriveReport.SerialNumber,
-                .LongNames = DriveReport.LongNameText == LongNamesUsable,
-                .SectorsPerCluster = DriveReport.SectorsPerCluster,
-                .BytesPerSector = DriveReport.BytesPerSector,
-                .Clusters = DriveReport.ClusterCount,
-                .UsedBytes = DriveReport.UsedBytes,
-                .FreeBytes = DriveReport.FreeBytesAvailable,
-                .TotalFreeBytes = DriveReport.TotalFreeBytes,
-                .TotalBytes = DriveReport.TotalBytes,
-            };
-            row.Type = labels.DriveType;
-            row.Label = DriveReport.VolumeLabelText;
-            row.Serial = DriveReport.SerialText;
-            row.FileSystem = DriveReport.FileSystemText;
-            row.LongNames = DriveReport.LongNameText;
-            row.SectorsPerCluster = DriveReport.SectorsPerClusterText;
-            row.BytesPerSector = DriveReport.BytesPerSectorText;
-            row.Clusters = DriveReport.ClusterCountText;
-            row.UsedBytes = labels.UsedBytes;
-            row.FreeBytes = labels.FreeBytes;
-            row.TotalBytes = labels.TotalBytes;
-            row.Used = DriveReport.UsedUnitText;
-            row.Free = DriveReport.FreeUnitText;
-            row.Total = DriveReport.TotalUnitText;
-            row.Caption = labels.DriveCaption;
-            row.CdfsNote = DriveReport.CdfsNoteText;
-        }
-        rows.push_back(std::move(row));
-    }
+    for (const std::string& drive : drives::DriveNamesOf(drives::GetLogicalDrives()))
+        rows.push_back({.MountPoint = drives::GetDriveMountPoint(drive + "\\"), .Query = ReportOf(drive)});
     return rows;
 }
 
@@ -136,38 +79,39 @@ std::string JsonText(const std::vector<DriveRow>& rows)
     using Json = nlohmann::ordered_json;
     Json list = Json::array();
     for (const DriveRow& row : rows) {
+        const TDriveQuery& query = row.Query;
+        const TDriveReport& report = query.Report;
         Json drive;
-        drive["drive"] = row.Drive;
-        drive["readable"] = row.Readable;
+        drive["drive"] = report.DriveNameText;
+        drive["readable"] = report.VolumeValid;
         drive["mountPoint"] = row.MountPoint;
-        if (row.Readable) {
-            const DriveCounts& counts = row.Counts;
-            drive["type"] = counts.DriveType;
-            drive["typeText"] = row.Type;
-            drive["label"] = row.Label;
-            drive["serial"] = counts.Serial;
-            drive["serialText"] = row.Serial;
-            drive["fileSystem"] = row.FileSystem;
-            drive["longNames"] = counts.LongNames;
-            drive["longNamesText"] = row.LongNames;
-            drive["sectorsPerCluster"] = counts.SectorsPerCluster;
-            drive["sectorsPerClusterText"] = row.SectorsPerCluster;
-            drive["bytesPerSector"] = counts.BytesPerSector;
-            drive["bytesPerSectorText"] = row.BytesPerSector;
-            drive["clusters"] = counts.Clusters;
-            drive["clustersText"] = row.Clusters;
-            drive["usedBytes"] = counts.UsedBytes;
-            drive["usedBytesText"] = row.UsedBytes;
-            drive["freeBytes"] = counts.FreeBytes;
-            drive["freeBytesText"] = row.FreeBytes;
-            drive["totalFreeBytes"] = counts.TotalFreeBytes;
-            drive["totalBytes"] = counts.TotalBytes;
-            drive["totalBytesText"] = row.TotalBytes;
-            drive["usedText"] = row.Used;
-            drive["freeText"] = row.Free;
-            drive["totalText"] = row.Total;
-            drive["captionText"] = row.Caption;
-            drive["cdfsNoteText"] = row.CdfsNote;
+        if (report.VolumeValid) {
+            drive["type"] = report.DriveType;
+            drive["typeText"] = query.TypeText;
+            drive["label"] = report.VolumeLabelText;
+            drive["serial"] = report.SerialNumber;
+            drive["serialText"] = report.SerialText;
+            drive["fileSystem"] = report.FileSystemText;
+            drive["longNames"] = report.LongNameText == LongNamesUsable;
+            drive["longNamesText"] = report.LongNameText;
+            drive["sectorsPerCluster"] = report.SectorsPerCluster;
+            drive["sectorsPerClusterText"] = report.SectorsPerClusterText;
+            drive["bytesPerSector"] = report.BytesPerSector;
+            drive["bytesPerSectorText"] = report.BytesPerSectorText;
+            drive["clusters"] = report.ClusterCount;
+            drive["clustersText"] = report.ClusterCountText;
+            drive["usedBytes"] = report.UsedBytes;
+            drive["usedBytesText"] = query.UsedBytesText;
+            drive["freeBytes"] = report.FreeBytesAvailable;
+            drive["freeBytesText"] = query.FreeBytesText;
+            drive["totalFreeBytes"] = report.TotalFreeBytes;
+            drive["totalBytes"] = report.TotalBytes;
+            drive["totalBytesText"] = query.TotalBytesText;
+            drive["usedText"] = report.UsedUnitText;
+            drive["freeText"] = report.FreeUnitText;
+            drive["totalText"] = report.TotalUnitText;
+            drive["captionText"] = query.CaptionText;
+            drive["cdfsNoteText"] = report.CdfsNoteText;
         }
         list.push_back(std::move(drive));
     }
@@ -204,44 +148,49 @@ std::string TableText(const std::vector<DriveRow>& rows)
 
     std::string text;
     for (const DriveRow& row : rows) {
+        const TDriveQuery& query = row.Query;
+        const TDriveReport& report = query.Report;
+        const std::string& drive = report.DriveNameText;
         if (!text.empty())
             text += "\n";
         // The place follows on the first line: a drive that cannot be read is the one whose place
         // its user needs most.
         const std::string place = row.MountPoint.empty() ? "" : std::string(Gap, ' ') + utf8::PrintableText(row.MountPoint);
-        if (!row.Readable) {
-            text += row.Drive + std::string(Gap, ' ') + UnreadableText + place + "\n";
+        if (!report.VolumeValid) {
+            text += drive + std::string(Gap, ' ') + UnreadableText + place + "\n";
             continue;
         }
-        text += row.Drive + std::string(Gap, ' ') + row.Caption + place + "\n";
+        text += drive + std::string(Gap, ' ') + query.CaptionText + place + "\n";
         const auto line = [&](std::string_view caption, const std::string& value) {
             text += std::string(Indent, ' ') + PadLeft(caption, captionWidth);
             if (!value.empty())
                 text += std::string(Gap, ' ') + value;
             text += "\n";
         };
-        line(DriveTypeCaption, row.Type);
-        line(SectorsPerClusterCaption, row.SectorsPerCluster);
-        line(BytesPerSectorCaption, row.BytesPerSector);
-        line(ClustersCaption, row.Clusters);
-        line(VolumeLabelCaption, utf8::PrintableText(row.Label));
-        line(SerialCaption, row.Serial);
-        line(FileSystemCaption, utf8::PrintableText(row.FileSystem));
-        line(LongNamesCaption, row.LongNames);
+        line(DriveTypeCaption, query.TypeText);
+        line(SectorsPerClusterCaption, report.SectorsPerClusterText);
+        line(BytesPerSectorCaption, report.BytesPerSectorText);
+        line(ClustersCaption, report.ClusterCountText);
+        line(VolumeLabelCaption, utf8::PrintableText(report.VolumeLabelText));
+        line(SerialCaption, report.SerialText);
+        line(FileSystemCaption, utf8::PrintableText(report.FileSystemText));
+        line(LongNamesCaption, report.LongNameText);
 
         // Byte counts and sizes right-justified, as the usage tab shows them.
-        const std::size_t bytesWidth = std::max({utf8::DisplayWidth(row.UsedBytes), utf8::DisplayWidth(row.FreeBytes),
-                                                 utf8::DisplayWidth(row.TotalBytes)});
-        const std::size_t unitWidth =
-            std::max({utf8::DisplayWidth(row.Used), utf8::DisplayWidth(row.Free), utf8::DisplayWidth(row.Total)});
+        const std::size_t bytesWidth =
+            std::max({utf8::DisplayWidth(query.UsedBytesText), utf8::DisplayWidth(query.FreeBytesText),
+                      utf8::DisplayWidth(query.TotalBytesText)});
+        const std::size_t unitWidth = std::max({utf8::DisplayWidth(report.UsedUnitText),
+                                                utf8::DisplayWidth(report.FreeUnitText),
+                                                utf8::DisplayWidth(report.TotalUnitText)});
         const auto usage = [&](std::string_view caption, const std::string& bytes, const std::string& unit) {
             line(caption, PadLeft(bytes, bytesWidth) + std::string(Gap, ' ') + PadLeft(unit, unitWidth));
         };
-        usage(UsedRowCaption, row.UsedBytes, row.Used);
-        usage(FreeRowCaption, row.FreeBytes, row.Free);
-        usage(TotalRowCaption, row.TotalBytes, row.Total);
-        if (!row.CdfsNote.empty())
-            text += std::string(Indent, ' ') + row.CdfsNote + "\n";
+        usage(UsedRowCaption, query.UsedBytesText, report.UsedUnitText);
+        usage(FreeRowCaption, query.FreeBytesText, report.FreeUnitText);
+        usage(TotalRowCaption, query.TotalBytesText, report.TotalUnitText);
+        if (!report.CdfsNoteText.empty())
+            text += std::string(Indent, ' ') + report.CdfsNoteText + "\n";
     }
     return text;
 }

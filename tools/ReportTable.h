@@ -1,48 +1,17 @@
 #pragma once
 
+#include "report/QueryDrive.h"
+
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The counts behind a drive's texts, as the drive services answered them.
-struct DriveCounts {
-    std::uint32_t DriveType = 0;
-    std::uint32_t Serial = 0;
-    bool LongNames = false;
-    std::uint32_t SectorsPerCluster = 0;
-    std::uint32_t BytesPerSector = 0;
-    std::uint32_t Clusters = 0;
-    std::uint64_t UsedBytes = 0;
-    std::uint64_t FreeBytes = 0;      // free to the caller: what the windows show as free
-    std::uint64_t TotalFreeBytes = 0; // free in total, reserved blocks included
-    std::uint64_t TotalBytes = 0;
-};
-
-// Everything the two windows show of one drive, as text, and the counts behind it. The host's
-// texts (label, file system, mount point) are exact; TableText makes them printable.
+// What the two windows show of one drive, and where it lives. The host's texts (label, file
+// system, mount point) are exact; TableText makes them printable.
 struct DriveRow {
-    std::string Drive; // "C:"
-    bool Readable = false;
     std::string MountPoint; // where the drive lives, for a drive that cannot be read too
-    DriveCounts Counts;
-    std::string Type;
-    std::string Label;
-    std::string Serial;
-    std::string FileSystem;
-    std::string LongNames;
-    std::string SectorsPerCluster;
-    std::string BytesPerSector;
-    std::string Clusters;
-    std::string UsedBytes;
-    std::string FreeBytes;
-    std::string TotalBytes;
-    std::string Used;
-    std::string Free;
-    std::string Total;
-    std::string Caption;
-    std::string CdfsNote;
+    TDriveQuery Query;      // its DriveNameText is the drive ("C:"), its VolumeValid whether it was read
 };
 
 // What a drive that cannot be read shows instead of its figures.

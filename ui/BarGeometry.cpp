@@ -28,3 +28,12 @@ TBarPlace BarPlaceOf(int chartLeft, int chartTop, std::uint32_t slot, double use
     const auto row = static_cast<int>(slot % RowsPerColumn);
     return {chartLeft + ColumnPitch * column, chartTop + RowPitch * row, UsedWidthOf(usedRatio)};
 }
+
+bool SameBar(const TDriveReport& drawn, const TDriveReport& now)
+{
+    if (drawn.DriveNameText != now.DriveNameText || drawn.VolumeValid != now.VolumeValid)
+        return false;
+    return !now.VolumeValid ||
+           (UsedWidthOf(drawn.UsedRatio) == UsedWidthOf(now.UsedRatio) && drawn.UsedUnitText == now.UsedUnitText &&
+            drawn.FreeUnitText == now.FreeUnitText);
+}

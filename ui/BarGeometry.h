@@ -1,7 +1,8 @@
 #pragma once
 
+#include "report/DriveReport.h"
+
 #include <cstdint>
-#include <string>
 
 // Where one bar of the chart goes: its top-left corner and the width of its used part, in the
 // paint box's pixels.
@@ -28,12 +29,7 @@ int UsedWidthOf(double usedRatio);
 // Slots run down the first column of 13 rows, then down the second.
 TBarPlace BarPlaceOf(int chartLeft, int chartTop, std::uint32_t slot, double usedRatio);
 
-// What one bar shows: a refresh that finds every bar as the last paint drew it has nothing to paint.
-struct TBarPicture {
-    std::string Name;
-    bool Valid = false;
-    int UsedWidth = 0;
-    std::string UsedText;
-    std::string FreeText;
-    bool operator==(const TBarPicture&) const = default;
-};
+// Whether two reports of a drive draw the same bar: the same name and validity, and for a drive that
+// can be read the same used width and size texts. A refresh that finds every bar as the last paint
+// drew it has nothing to paint; what an unreadable drive's record still holds is never drawn.
+bool SameBar(const TDriveReport& drawn, const TDriveReport& now);

@@ -8,13 +8,13 @@
 #include "Unit2.h"
 
 #include "report/Captions.h"
-#include "report/DiscardedOutput.h"
 #include "report/DriveReport.h"
 #include "report/QueryDrive.h"
 
 #include "platform/drives/DriveServices.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -73,13 +73,6 @@ private:
     static bool DialogClosed() { return !Form2 || !Form2->Visible(); }
     TForm1& FForm;
 };
-
-TBarPicture ReportedBar()
-{
-    return {.Name = DriveReport.DriveNameText, .Valid = DriveReport.VolumeValid,
-            .UsedWidth = UsedWidthOf(DriveReport.UsedRatio), .UsedText = DriveReport.UsedUnitText,
-            .FreeText = DriveReport.FreeUnitText};
-}
 
 } // namespace
 
@@ -267,7 +260,7 @@ void TForm1::PaintBox1Paint(TObject*)
         ListBox1->SetFocus();
         DriveReport.UsedRatio = UsedRatioOf(DriveReport.VolumeValid, DriveReport.UsedSize, DriveReport.TotalSize);
         PlaceBar(static_cast<std::uint32_t>(i));
-        FPaintedBars.push_back(ReportedBar());
+        FPaintedBars.push_back(DriveReport);
         slots.push_back(ChartSlotItem(DriveReport, BarLeft, BarTop));
         itemNames.push_back(slots.back().Name);
     }
@@ -292,7 +285,8 @@ void TForm1::RefreshTimerTimer(TObject*)
     // A network drive mapped or removed on Windows sends no notice; the drive mask tells.
     if (FollowDrives())
         return;
-    if (ChartPicture() != FPaintedBars)
+    const std::vector<TDriveReport> now = ChartPicture();
+    if (!std::equal(FPaintedBars.begin(), FPaintedBars.end(), now.begin(), now.end(), SameBar))
         PaintBox1->Invalidate();
 }
 
@@ -345,21 +339,17 @@ bool TForm1::FollowDrives()
     return true;
 }
 
-std::vector<TBarPicture> TForm1::ChartPicture()
+std::vector<TDriveReport> TForm1::ChartPicture()
 {
-    const TDriveReport shown = DriveReport;
-    // The refresh's own queries leave the dialog's texts and the focus alone: only a paint shows
-    // what it asks.
-    DiscardedOutput quiet;
-    std::vector<TBarPicture> bars;
+    // The refresh's own queries leave the record, the dialog's texts and the focus alone: only a
+    // paint shows what it asks.
+    std::vector<TDriveReport> bars;
     const drives::ReportRound round;
     for (std::int32_t i = 0; i < DriveCount; ++i) {
-        DriveReport.DriveNameText = ListBox1->Items()->Strings(i);
-        QueryDrive(std::string(DriveReport.DriveNameText), quiet);
-        DriveReport.UsedRatio = UsedRatioOf(DriveReport.VolumeValid, DriveReport.UsedSize, DriveReport.TotalSize);
-        bars.push_back(ReportedBar());
+        TDriveReport bar = ReportOf(ListBox1->Items()->Strings(i)).Report;
+        bar.UsedRatio = UsedRatioOf(bar.VolumeValid, bar.UsedSize, bar.TotalSize);
+        bars.push_back(std::move(bar));
     }
-    DriveReport = shown;
     return bars;
 }
 

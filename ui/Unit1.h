@@ -59,9 +59,10 @@ public:
 private:
     // The main window's place and size, and the layout its drive count asks for.
     void PutWindowBack();
-    // What the chart would show now, asked of every drive without touching what the windows hold.
-    std::vector<TBarPicture> ChartPicture();
-    std::vector<TBarPicture> FPaintedBars; // what the last paint drew
+    // The reports the chart would draw now, asked of every drive without touching what the windows
+    // hold, each with its drive's used ratio.
+    std::vector<TDriveReport> ChartPicture();
+    std::vector<TDriveReport> FPaintedBars; // what the last paint drew
 };
 
 extern const TFormDescription TFORM1;

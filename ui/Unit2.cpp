@@ -200,32 +200,32 @@ TForm2::TForm2(TComponent* Owner)
 
 void TForm2::FormActivate(TObject*)
 {
-    Label6->SetCaption(DriveReport.SectorsPerClusterText);
-    Label7->SetCaption(DriveReport.BytesPerSectorText);
-    Label8->SetCaption(DriveReport.ClusterCountText);
-    Label23->SetCaption(DriveReport.UsedUnitText);
-    Label24->SetCaption(DriveReport.FreeUnitText);
-    Label25->SetCaption(DriveReport.TotalUnitText);
-    Label27->SetCaption(DriveReport.CdfsNoteText);
+    // A repaint of the chart behind the open dialog queries every drive again; the dialog must not
+    // then show the last of them.
+    // Deliberate: the disc keeps the drive the dialog was opened for.
+    ShownReport = DriveReport;
+    const TDriveReport& shown = ShownReport;
+    Label6->SetCaption(shown.SectorsPerClusterText);
+    Label7->SetCaption(shown.BytesPerSectorText);
+    Label8->SetCaption(shown.ClusterCountText);
+    Label23->SetCaption(shown.UsedUnitText);
+    Label24->SetCaption(shown.FreeUnitText);
+    Label25->SetCaption(shown.TotalUnitText);
+    Label27->SetCaption(shown.CdfsNoteText);
     // Deliberate: control and invisible format characters of the host's texts show as U+FFFD.
-    Label13->SetCaption(utf8::PrintableText(DriveReport.VolumeLabelText));
-    Label14->SetCaption(DriveReport.SerialText);
-    Label15->SetCaption(utf8::PrintableText(DriveReport.FileSystemText));
-    Label16->SetCaption(DriveReport.LongNameText);
+    Label13->SetCaption(utf8::PrintableText(shown.VolumeLabelText));
+    Label14->SetCaption(shown.SerialText);
+    Label15->SetCaption(utf8::PrintableText(shown.FileSystemText));
+    Label16->SetCaption(shown.LongNameText);
     KeepClearOfCaption(Label20, Label17);
     KeepClearOfCaption(Label21, Label18);
     KeepClearOfCaption(Label22, Label19);
     KeepClearOfCount(Label23, Label20);
     KeepClearOfCount(Label24, Label21);
     KeepClearOfCount(Label25, Label22);
-    // A repaint of the chart behind the open dialog queries every drive again; the disc must not then
-    // show the last of them.
-    // Deliberate: the disc keeps the drive the dialog was opened for.
-    DiscFigures = {.UsedSize = DriveReport.UsedSize, .TotalSize = DriveReport.TotalSize,
-                   .FreeSize = DriveReport.FreeSize};
-    PaintBox1->SetAccessibleName(DiscSharesText(DiscFigures.UsedSize, DiscFigures.TotalSize, DiscFigures.FreeSize));
+    PaintBox1->SetAccessibleName(DiscSharesText(shown.UsedSize, shown.TotalSize, shown.FreeSize));
     // Read with the title as the dialog opens, so that a screen reader gives the figures at once.
-    SetAccessibleDescription(UsageFiguresText(DriveReport));
+    SetAccessibleDescription(UsageFiguresText(shown));
 }
 
 void TForm2::Button1Click(TObject*)
@@ -240,8 +240,8 @@ void TForm2::PaintBox1Paint(TObject*)
     canvas->Pen->Color = clBlack;
     canvas->Brush->Style = bsSolid;
 
-    const TDiscPlan plan = DiscPlanOf(PaintBox1->Width(), PaintBox1->Height(), DiscFigures.UsedSize,
-                                      DiscFigures.TotalSize, DiscFigures.FreeSize);
+    const TDiscPlan plan = DiscPlanOf(PaintBox1->Width(), PaintBox1->Height(), ShownReport.UsedSize,
+                                      ShownReport.TotalSize, ShownReport.FreeSize);
     const int w = plan.W;
     const int h = plan.H;
     const int right = 2 * w - DiscMargin;

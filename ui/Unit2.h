@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/DriveReport.h"
+
 #include "platform/vcl/TBevel.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TForm.h"
@@ -9,13 +11,6 @@
 #include "platform/vcl/TPaintBox.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TTabSheet.h"
-
-// The sizes the usage disc is drawn from.
-struct TDiscFigures {
-    double UsedSize = 0.0;
-    double TotalSize = 0.0;
-    double FreeSize = 0.0;
-};
 
 // The details dialog: physical disk, volume and usage of the drive it was opened for, with the
 // usage disc. It takes the report's texts and the disc's sizes when it is activated, right after
@@ -66,8 +61,8 @@ public:
     void FormActivate(TObject* Sender);
     void Button1Click(TObject* Sender);
 
-    // Taken from DriveReport at each activation.
-    TDiscFigures DiscFigures;
+    // DriveReport as each activation finds it: what the labels and the disc show until the next.
+    TDriveReport ShownReport;
 };
 
 extern const TFormDescription TFORM2;

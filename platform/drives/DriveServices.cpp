@@ -207,6 +207,22 @@ ReportRound::~ReportRound()
     services_.EndRound();
 }
 
+void DriveServices::BeginReport(std::string_view) {}
+
+void DriveServices::EndReport() {}
+
+ReportScope::ReportScope(std::string_view rootPathName) : ReportScope(CurrentDriveServices(), rootPathName) {}
+
+ReportScope::ReportScope(DriveServices& services, std::string_view rootPathName) : services_(services)
+{
+    services_.BeginReport(rootPathName);
+}
+
+ReportScope::~ReportScope()
+{
+    services_.EndReport();
+}
+
 std::vector<std::string> DriveServices::GetFileSystemsLeftOut()
 {
     return {};

@@ -76,11 +76,18 @@ public:
 
     // The reports of many drives asked in a row (the chart's, once per paint) form a round. A
     // provider may answer a round from one look at all its drives taken as it begins, where that
-    // costs less than asking each drive on its own; each question of a drive takes that look once,
-    // so a question asked again in the round is asked anew. Rounds do not nest. Nothing changes
+    // costs less than asking each drive on its own; the first report of a drive takes that look,
+    // so a drive reported again in the round is asked anew. Rounds do not nest. Nothing changes
     // for a provider that does not care.
     virtual void BeginRound();
     virtual void EndRound();
+
+    // The questions of one drive's report (its volume, type, geometry and space) are asked inside a
+    // report of that drive. A provider may answer them all from one look at the drive, taken at the
+    // first question that needs it, so no figure is older than the report it appears in; outside a
+    // report a question is a report of its own. Reports do not nest; a round holds many.
+    virtual void BeginReport(std::string_view rootPathName);
+    virtual void EndReport();
 
 protected:
     // The questions a provider answers. Only root paths that name a drive letter reach them; empty
@@ -120,6 +127,19 @@ public:
     ~ReportRound();
     ReportRound(const ReportRound&) = delete;
     ReportRound& operator=(const ReportRound&) = delete;
+
+private:
+    DriveServices& services_;
+};
+
+// The report of one drive on a provider, the one in force unless named, for as long as it lives.
+class ReportScope {
+public:
+    explicit ReportScope(std::string_view rootPathName);
+    ReportScope(DriveServices& services, std::string_view rootPathName);
+    ~ReportScope();
+    ReportScope(const ReportScope&) = delete;
+    ReportScope& operator=(const ReportScope&) = delete;
 
 private:
     DriveServices& services_;

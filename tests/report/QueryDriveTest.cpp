@@ -38,6 +38,11 @@ struct CapturedOutput : ReportOutput {
     void FocusDriveList() override { ++FocusRequests; }
 };
 
+std::vector<std::string> DialogTexts(const CapturedOutput& output)
+{
+    return {output.DriveType, output.UsedBytes, output.FreeBytes, output.TotalBytes, output.DriveCaption};
+}
+
 FixedDrive SystemDrive()
 {
     return FixedDrive{
@@ -160,15 +165,61 @@ TEST_F(QueryDriveTest, EveryServiceIsAskedWithTheDriveNameAndABackslash)
             roots.emplace_back(root);
             return FixedDriveServices::GetDiskFreeSpaceExA(root, a, b, c);
         }
+        void BeginReport(std::string_view root) override { roots.push_back("report of " + std::string(root)); }
+        void EndReport() override { roots.emplace_back("end of report"); }
     };
     drives::DriveTable table;
     table[2] = SystemDrive();
+    table[0] = FixedDrive{};
+    table[0]->Type = drives::DRIVE_REMOVABLE;
     auto spy = std::make_unique<Spy>(table);
     auto& roots = spy->roots;
     drives::UseDriveServices(std::move(spy));
 
+    // Every question of a query is inside one report of its drive, a volume that cannot be read too.
     QueryDrive("C:", output);
-    EXPECT_EQ(roots, (std::vector<std::string>{"C:\\", "C:\\", "C:\\", "C:\\"}));
+    EXPECT_EQ(roots, (std::vector<std::string>{"report of C:\\", "C:\\", "C:\\", "C:\\", "C:\\", "end of report"}));
+    roots.clear();
+    QueryDrive("A:", output);
+    EXPECT_EQ(roots, (std::vector<std::string>{"report of A:\\", "A:\\", "end of report"}));
+}
+
+// The query as a value touches neither the record nor the windows; QueryDrive leaves it in the
+// record, all but the chart's two fields, and shows its texts or its focus request.
+TEST_F(QueryDriveTest, ReportOfIsWhatQueryDriveLeavesAndShows)
+{
+    FixedDrive noMedium;
+    noMedium.Type = drives::DRIVE_REMOVABLE;
+    FixedDrive other = SystemDrive();
+    other.Volume->Label = "OTHER";
+    other.Space->FreeBytesAvailable = 1000;
+    Use({{'A', noMedium}, {'C', SystemDrive()}, {'D', other}});
+    QueryDrive("D:", output);
+    DriveReport.DriveNameText = "E:";
+    DriveReport.UsedRatio = 0.5;
+    for (const char* drive : {"C:", "A:"}) {
+        SCOPED_TRACE(drive);
+        const TDriveReport before = DriveReport;
+        const CapturedOutput shownBefore = output;
+
+        const TDriveQuery query = ReportOf(drive);
+        EXPECT_EQ(DriveReport, before);
+        EXPECT_EQ(DialogTexts(output), DialogTexts(shownBefore));
+        EXPECT_EQ(output.FocusRequests, shownBefore.FocusRequests);
+        EXPECT_EQ(query.Report.DriveNameText, drive);
+        EXPECT_EQ(query.Report.UsedRatio, 0.0);
+
+        QueryDrive(drive, output);
+        TDriveReport expected = query.FocusRequested() ? before : query.Report;
+        expected.VolumeValid = query.Report.VolumeValid;
+        expected.DriveNameText = "E:";
+        expected.UsedRatio = 0.5;
+        EXPECT_EQ(DriveReport, expected);
+        EXPECT_EQ(output.FocusRequests, shownBefore.FocusRequests + (query.FocusRequested() ? 1 : 0));
+        const std::vector<std::string> queried{query.TypeText, query.UsedBytesText, query.FreeBytesText,
+                                               query.TotalBytesText, query.CaptionText};
+        EXPECT_EQ(DialogTexts(output), query.FocusRequested() ? DialogTexts(shownBefore) : queried);
+    }
 }
 
 TEST_F(QueryDriveTest, UnreadableVolumeAfterAReadableOneChangesOnlyValidityAndAsksForTheFocus)

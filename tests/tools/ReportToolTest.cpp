@@ -47,11 +47,10 @@ TEST(ReportText, HostTextsAreExactInTheJsonAndPrintableInTheTable)
     // C0 (ESC), C1 (the one-character CSI, NEL), DEL, a right-to-left override and an isolate, and a
     // byte that is not UTF-8; the no-break space just past C1 is an ordinary character.
     DriveRow row;
-    row.Drive = "C:";
-    row.Readable = true;
+    row.Query.Report.DriveNameText = "C:";
     row.MountPoint = "/mnt/\u202Egnp.exe\x1b]0;x\a";
-    row.Label = "A\x1b[2J\xC2\x9B" "31m\x7F\xC2\xA0\u2067";
-    row.FileSystem = "x\xC2\x85\x9B";
+    row.Query.Report.VolumeLabelText = "A\x1b[2J\xC2\x9B" "31m\x7F\xC2\xA0\u2067";
+    row.Query.Report.FileSystemText = "x\xC2\x85\x9B";
     const std::vector<DriveRow> rows{row};
 
     const auto lines = Lines(TableText(rows));
@@ -68,7 +67,7 @@ TEST(ReportText, HostTextsAreExactInTheJsonAndPrintableInTheTable)
     for (const char* raw : {"\x1b", "\xC2\x9B", "\xC2\x85", "\u202E", "\u2067"})
         EXPECT_EQ(json.find(raw), std::string::npos) << json;
     const auto drive = nlohmann::json::parse(json).at("drives").at(0);
-    EXPECT_EQ(drive.at("label"), row.Label);
+    EXPECT_EQ(drive.at("label"), row.Query.Report.VolumeLabelText);
     EXPECT_EQ(drive.at("mountPoint"), row.MountPoint);
     EXPECT_EQ(drive.at("fileSystem"), "x\xC2\x85\uFFFD");
 }
@@ -76,7 +75,8 @@ TEST(ReportText, HostTextsAreExactInTheJsonAndPrintableInTheTable)
 TEST(ReportText, EscapesTagCharactersAsSurrogatePairs)
 {
     DriveRow row;
-    row.Drive = "C:";
+    row.Query.Report.DriveNameText = "C:";
+    row.Query.Report.VolumeValid = false;
     row.MountPoint = "/mnt/a\U000E0041b";
     const std::string json = JsonText({row});
     EXPECT_NE(json.find(R"("/mnt/a\udb40\udc41b")"), std::string::npos) << json;

@@ -70,7 +70,6 @@ protected:
         TTimer::UseManualClock(true);
         Application->SetExceptionPresenter(
             [this](const std::string&, const std::string& message) { Shown.push_back(message); });
-        DriveReport = TDriveReport{};
         NameStyle = TFontStyles{};
         DriveCount = ChartLeft = ChartTop = BarLeft = BarTop = UsedWidth = 0;
     }

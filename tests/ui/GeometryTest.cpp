@@ -27,6 +27,42 @@ TEST(UsedRatioOf, UnreadableIsFullAndAnEmptyVolumeIsEmpty)
     EXPECT_EQ(UsedWidthOf(UsedRatioOf(true, 0.0, 0.0)), 0);
 }
 
+TEST(SameBar, OnlyWhatTheBarDrawsCounts)
+{
+    TDriveReport drawn;
+    drawn.DriveNameText = "C:";
+    drawn.UsedRatio = 0.25;
+    drawn.UsedUnitText = "2,50KB";
+    drawn.FreeUnitText = "7,50KB";
+    drawn.TotalSize = 10240.0;
+    TDriveReport unreadable = drawn;
+    unreadable.VolumeValid = false;
+    unreadable.UsedRatio = 1.0;
+    const struct {
+        const char* What;
+        TDriveReport Drawn;
+        void (*Change)(TDriveReport&);
+        bool Same;
+    } cases[] = {
+        {"nothing", drawn, [](TDriveReport&) {}, true},
+        {"a count behind the texts", drawn, [](TDriveReport& r) { r.TotalSize = 20480.0; }, true},
+        {"a ratio within the same pixel", drawn, [](TDriveReport& r) { r.UsedRatio = 0.2501; }, true},
+        {"the name", drawn, [](TDriveReport& r) { r.DriveNameText = "D:"; }, false},
+        {"the used width", drawn, [](TDriveReport& r) { r.UsedRatio = 0.26; }, false},
+        {"the used text", drawn, [](TDriveReport& r) { r.UsedUnitText = "2,51KB"; }, false},
+        {"the free text", drawn, [](TDriveReport& r) { r.FreeUnitText = "7,49KB"; }, false},
+        {"the validity", drawn, [](TDriveReport& r) { r.VolumeValid = false; }, false},
+        {"an unreadable drive's stale texts", unreadable, [](TDriveReport& r) { r.UsedUnitText = r.FreeUnitText = ""; },
+         true},
+        {"an unreadable drive's name", unreadable, [](TDriveReport& r) { r.DriveNameText = "D:"; }, false},
+    };
+    for (const auto& c : cases) {
+        TDriveReport now = c.Drawn;
+        c.Change(now);
+        EXPECT_EQ(SameBar(c.Drawn, now), c.Same) << c.What;
+    }
+}
+
 TEST(BarPlaceOf, SlotsRunDownTheFirstColumnThenTheSecond)
 {
     for (const auto& c : worked::Slots) {

@@ -199,7 +199,7 @@ TEST_F(LiveDrivesTest, TheOpenDialogKeepsItsDriveWhenItGoesAndTheListGetsTheFocu
         EXPECT_EQ(Items(), std::vector<std::string>{"C:"});
         EXPECT_EQ(inDialog, (std::vector<std::string>{Form2->Label13->Caption(), Form2->Label20->Caption(),
                                                       Form2->Label26->Caption()}));
-        EXPECT_EQ(Form2->DiscFigures.TotalSize, 8000.0);
+        EXPECT_EQ(Form2->ShownReport.TotalSize, 8000.0);
         Form2->Button1->Click();
     });
     EXPECT_EQ(inDialog[0], "STICK");

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <unistd.h>
 
@@ -272,7 +273,8 @@ bool LinuxDriveServices::Rescan()
     };
     const auto before = shown(*drives_);
     Scan();
-    recent_.reset();
+    if (report_)
+        report_->Taken.reset();
     round_.fill(std::nullopt);
     return shown(*drives_) != before;
 }
@@ -311,28 +313,25 @@ std::optional<VolumeFacts> LinuxDriveServices::Ask(const LinuxDrive& drive, Prob
     return facts;
 }
 
-// A drive's report asks its volume and both space figures in a row, each its own kernel question;
-// one answer serves all three, in whatever order they come. Each question takes it once, so a
-// question asked again, or a question of another drive, asks the kernel anew: a figure is never
-// older than the report it appears in, or than the round that report belongs to, whose look at the
-// drive serves each question once in the same way.
-std::optional<VolumeFacts> LinuxDriveServices::Answer(const LinuxDrive& drive, bool RecentAnswer::*question)
+// A drive's report asks its volume and both space figures, each its own kernel question; inside
+// the report one answer serves them all, so a figure is never older than the report it appears
+// in, or than the round that report belongs to. A question outside a report is a report of its own.
+std::optional<VolumeFacts> LinuxDriveServices::Answer(const LinuxDrive& drive)
 {
-    if (auto& looked = round_[static_cast<std::size_t>(drive.Letter - 'A')]; looked && !((*looked).*question)) {
-        (*looked).*question = true;
-        return looked->Facts;
+    const int letter = drive.Letter - 'A';
+    OpenReport* const report = report_ && report_->Letter == letter ? &*report_ : nullptr;
+    if (report && report->Taken && report->Taken->MountId == drive.Mount.Id)
+        return report->Taken->Facts;
+    std::optional<Look> look = std::exchange(round_[static_cast<std::size_t>(letter)], std::nullopt);
+    if (!look) {
+        if (auto facts = Ask(drive, ProbeDepth::Volume))
+            look = Look{drive.Mount.Id, std::move(*facts)};
     }
-    if (recent_ && recent_->MountId == drive.Mount.Id && !((*recent_).*question)) {
-        (*recent_).*question = true;
-        return recent_->Facts;
-    }
-    recent_.reset();
-    auto facts = Ask(drive, ProbeDepth::Volume);
-    if (facts) {
-        recent_ = RecentAnswer{drive.Mount.Id, *facts};
-        (*recent_).*question = true;
-    }
-    return facts;
+    if (!look)
+        return std::nullopt;
+    if (report)
+        report->Taken = look;
+    return std::move(look->Facts);
 }
 
 void LinuxDriveServices::BeginRound()
@@ -353,7 +352,7 @@ void LinuxDriveServices::BeginRound()
             DebugLog([&] { return "look by path at " + drive.Mount.Target + " failed: " + CurrentExceptionText(); });
         }
         if (facts)
-            round_[static_cast<std::size_t>(drive.Letter - 'A')] = RecentAnswer{drive.Mount.Id, std::move(*facts)};
+            round_[static_cast<std::size_t>(drive.Letter - 'A')] = Look{drive.Mount.Id, std::move(*facts)};
     }
     // Looked at after them all: a table unchanged since the scan proves that each path led to the
     // mount the scan saw, whose file system the look then compared.
@@ -364,6 +363,16 @@ void LinuxDriveServices::BeginRound()
 void LinuxDriveServices::EndRound()
 {
     round_.fill(std::nullopt);
+}
+
+void LinuxDriveServices::BeginReport(std::string_view rootPathName)
+{
+    report_ = OpenReport{DriveIndexOfRootPath(rootPathName), std::nullopt};
+}
+
+void LinuxDriveServices::EndReport()
+{
+    report_.reset();
 }
 
 std::uint32_t LinuxDriveServices::LogicalDrives()
@@ -385,7 +394,7 @@ std::optional<DriveVolume> LinuxDriveServices::Volume(std::string_view rootPathN
     const LinuxDrive* drive = DriveAt(rootPathName);
     if (!drive)
         return std::nullopt;
-    const auto facts = Answer(*drive, &RecentAnswer::ServedVolume);
+    const auto facts = Answer(*drive);
     if (!facts)
         return std::nullopt;
     // A FUSE driver's device is named by what is on it, as the kernel's driver would name it.
@@ -400,13 +409,12 @@ std::optional<DriveVolume> LinuxDriveServices::Volume(std::string_view rootPathN
     };
 }
 
-std::optional<DiskGeometry> LinuxDriveServices::DiskAnswer(std::string_view rootPathName,
-                                                           bool RecentAnswer::*question)
+std::optional<DiskGeometry> LinuxDriveServices::DiskAnswer(std::string_view rootPathName)
 {
     const LinuxDrive* drive = DriveAt(rootPathName);
     if (!drive)
         return std::nullopt;
-    const auto facts = Answer(*drive, question);
+    const auto facts = Answer(*drive);
     if (!facts)
         return std::nullopt;
     return GeometryFor(facts->Space, drive->Device.LogicalBlockSize, facts->Boot);
@@ -414,12 +422,12 @@ std::optional<DiskGeometry> LinuxDriveServices::DiskAnswer(std::string_view root
 
 std::optional<DriveGeometry> LinuxDriveServices::Geometry(std::string_view rootPathName)
 {
-    return DiskAnswer(rootPathName, &RecentAnswer::ServedFreeSpace);
+    return DiskAnswer(rootPathName);
 }
 
 std::optional<DriveSpace> LinuxDriveServices::Space(std::string_view rootPathName)
 {
-    return DiskAnswer(rootPathName, &RecentAnswer::ServedFreeSpaceEx);
+    return DiskAnswer(rootPathName);
 }
 
 bool LinuxDriveServices::IsEmptyByPath(const MountEntry& mount)

@@ -55,9 +55,14 @@ public:
     // A round looks at every drive that answers at once by its mount point's path alone, where its
     // file system allows, and keeps those answers only if the mount table has not changed since
     // the scan, checked once after them all: then each path led to the mount the scan saw. Any
-    // other drive, or one asked again, takes the checked probe of its own.
+    // other drive, or one reported again, takes the checked probe of its own.
     void BeginRound() override;
     void EndRound() override;
+
+    // A report's questions are all answered from one answer of the kernel, or from the round's
+    // look at the drive, which the report then takes for its own.
+    void BeginReport(std::string_view rootPathName) override;
+    void EndReport() override;
 
 protected:
     std::uint32_t LogicalDrives() override;
@@ -75,20 +80,22 @@ private:
     // Whether a file system that answers at once is empty, by one question to its path.
     bool IsEmptyByPath(const MountEntry& mount);
     const LinuxDrive* DriveAt(std::string_view rootPathName);
-    // The last answer the kernel gave, and which of the three questions of a drive's report it has
-    // served; each question takes it once, so the next report asks the kernel again.
-    struct RecentAnswer {
+    // What the kernel answered of one file system, at one look.
+    struct Look {
         int MountId = 0;
         VolumeFacts Facts;
-        bool ServedVolume = false;
-        bool ServedFreeSpace = false;
-        bool ServedFreeSpaceEx = false;
+    };
+    // The report in progress: its drive's letter index, and the look that serves its questions
+    // once one has been taken.
+    struct OpenReport {
+        int Letter = -1;
+        std::optional<Look> Taken;
     };
 
     std::optional<VolumeFacts> Ask(const LinuxDrive& drive, ProbeDepth depth);
-    std::optional<VolumeFacts> Answer(const LinuxDrive& drive, bool RecentAnswer::*question);
+    std::optional<VolumeFacts> Answer(const LinuxDrive& drive);
     // Both free-space questions are answered from one statfs, as a geometry and a byte count.
-    std::optional<DiskGeometry> DiskAnswer(std::string_view rootPathName, bool RecentAnswer::*question);
+    std::optional<DiskGeometry> DiskAnswer(std::string_view rootPathName);
 
     LinuxDriveOptions options_;
     std::unique_ptr<BoundedProbe> probe_;
@@ -100,10 +107,10 @@ private:
     std::map<int, MountIdentity> identities_; // by mount ID, as the last scan saw them
     std::unordered_map<FileSystemKey, int, FileSystemKeyHash> probeKeys_;
     int nextProbeKey_ = 1;
-    std::optional<RecentAnswer> recent_;
+    std::optional<OpenReport> report_;
     std::unique_ptr<TableMark> tableMark_; // the table as the last scan read it
     std::size_t tableSize_ = 0;            // its length in bytes
-    std::array<std::optional<RecentAnswer>, 26> round_{}; // by letter, the answers of the round in progress
+    std::array<std::optional<Look>, 26> round_{};          // by letter, the looks of the round in progress
     std::array<int, 26> driveOfLetter_{};                 // index into drives_, -1 for none
 };
 

@@ -3,7 +3,6 @@
 #include "platform/drives/DriveServices.h"
 #include "platform/drives/windows/WindowsKernel.h"
 
-#include <bitset>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -30,6 +29,10 @@ public:
     WindowsDriveServices(const WindowsDriveServices&) = delete;
     WindowsDriveServices& operator=(const WindowsDriveServices&) = delete;
 
+    // One type serves every question of a report of the drive.
+    void BeginReport(std::string_view rootPathName) override;
+    void EndReport() override;
+
 protected:
     std::uint32_t LogicalDrives() override;
     std::uint32_t DriveType(std::string_view rootPathName) override;
@@ -38,22 +41,19 @@ protected:
     std::optional<DriveSpace> Space(std::string_view rootPathName) override;
 
 private:
-    // The questions of one drive's report that each need the drive's type.
-    enum TypeUse { ForVolume, ForDriveType, ForGeometry, ForSpace, TypeUses };
-
     template <class Answer>
-    std::optional<Answer> Ask(std::string_view rootPathName, TypeUse use,
+    std::optional<Answer> Ask(std::string_view rootPathName,
                               std::optional<Answer> (WindowsKernel::*question)(std::string_view));
-    std::uint32_t TypeOf(std::string_view rootPathName, TypeUse use);
+    std::uint32_t TypeOf(std::string_view rootPathName);
 
     std::shared_ptr<WindowsKernel> kernel_;
     std::unique_ptr<BoundedProbe> bounded_;
-    struct RecentType {
+    // The report in progress: its root path, and its drive's type once asked.
+    struct OpenReport {
         std::string Root;
-        std::uint32_t Type = 0;
-        std::bitset<TypeUses> Served;
+        std::optional<std::uint32_t> Type;
     };
-    std::optional<RecentType> recentType_;
+    std::optional<OpenReport> report_;
 };
 
 } // namespace drives

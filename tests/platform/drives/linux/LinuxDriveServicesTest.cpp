@@ -275,8 +275,14 @@ Volume ReadVolume(DriveServices& services, std::string_view root)
 
 // One question of a drive's report, named by a step: "C:V" its volume, "C:S" its free space, "C:X"
 // its free bytes; each must be answered.
+// A step asks one question ("C:V" the volume, "C:S" the geometry, "C:X" the byte counts), or
+// begins a report of a drive ("[C:") or ends it ("]").
 void Ask(DriveServices& services, const std::string& step)
 {
+    if (step == "]")
+        return services.EndReport();
+    if (step.starts_with('['))
+        return services.BeginReport(step.substr(1) + "\\");
     const std::string root = step.substr(0, 2) + "\\";
     std::uint32_t sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
     std::uint64_t available = 0, total = 0, totalFree = 0;
@@ -442,15 +448,15 @@ TEST_F(LinuxDriveServicesTest, OneProbeServesTheVolumeAndSpaceQueriesOfOneDriveR
         std::vector<std::string> Steps;
         int ProbesOfC;
     } cases[] = {
-        {{"C:V", "C:S", "C:X"}, 1},
-        {{"C:X", "C:S", "C:V"}, 1},
-        {{"C:S", "C:V", "C:X"}, 1},
-        {{"C:S", "C:X"}, 1},
-        {{"C:V", "C:S", "C:X", "C:X"}, 2},
-        {{"C:V", "C:S", "C:S"}, 2},
-        {{"C:V", "C:V", "C:X"}, 2},
-        {{"C:V", "C:S", "C:X", "C:V", "C:S", "C:X"}, 2}, // the next report asks again
-        {{"C:V", "D:V", "C:S", "C:X"}, 2},
+        {{"[C:", "C:V", "C:S", "C:X", "]"}, 1},
+        {{"[C:", "C:X", "C:S", "C:V", "]"}, 1},
+        {{"[C:", "C:S", "C:V", "C:X", "]"}, 1},
+        {{"[C:", "C:S", "C:X", "]"}, 1},
+        {{"[C:", "C:V", "C:S", "C:X", "C:X", "]"}, 1}, // asked again in the report: the same answer
+        {{"C:V", "C:S", "C:X"}, 3},                      // outside a report each question asks anew
+        {{"[C:", "C:V", "C:S", "C:X", "]", "[C:", "C:V", "C:S", "C:X", "]"}, 2}, // the next report asks again
+        {{"[C:", "C:V", "D:V", "C:S", "C:X", "]"}, 1},    // another drive's question leaves the report's answer
+        {{"[D:", "C:V", "C:S", "]"}, 2},                  // another drive's report serves nothing of C:
     };
     for (const auto& c : cases) {
         auto services = Services();
@@ -465,17 +471,17 @@ TEST_F(LinuxDriveServicesTest, OneProbeServesTheVolumeAndSpaceQueriesOfOneDriveR
 
 // Steps as above; a round is begun before them and ended after. The stick is on the worker road,
 // so it is never looked at by path.
-TEST_F(LinuxDriveServicesTest, ARoundServesEachQuestionOnceFromOneLookByPathAtEachDrive)
+TEST_F(LinuxDriveServicesTest, ARoundServesOneReportOfEachDriveFromOneLookByPath)
 {
     const struct {
         std::vector<std::string> Steps;
         int ProbesOfC;
         int ProbesOfF;
     } cases[] = {
-        {{"C:V", "C:S", "C:X", "F:V", "F:S", "F:X"}, 0, 0},
-        {{"F:X", "C:S", "C:V", "F:V", "C:X"}, 0, 0},
-        {{"C:V", "C:S", "C:X", "C:V"}, 1, 0}, // asked again within the round: the probe
-        {{"C:V", "C:V", "C:V"}, 2, 0},
+        {{"[C:", "C:V", "C:S", "C:X", "]", "[F:", "F:V", "F:S", "F:X", "]"}, 0, 0},
+        {{"[F:", "F:X", "F:V", "]", "[C:", "C:S", "C:V", "C:X", "]"}, 0, 0},
+        {{"[C:", "C:V", "C:S", "C:X", "]", "[C:", "C:V", "]"}, 1, 0}, // reported again within the round: the probe
+        {{"C:V", "C:V", "C:V"}, 2, 0}, // outside a report the first question takes the look
         {{"F:S", "F:S"}, 0, 1},
     };
     probe_->LooksByPath = {"/", "/mnt/gone"};
@@ -495,7 +501,7 @@ TEST_F(LinuxDriveServicesTest, ARoundServesEachQuestionOnceFromOneLookByPathAtEa
         EXPECT_EQ(probe_->Looks("/media/stick"), looksOfStick);
 
         // The round's looks are gone with it: the next report of F: is the probe's.
-        for (const char* step : {"F:V", "F:S", "F:X"})
+        for (const char* step : {"[F:", "F:V", "F:S", "F:X", "]"})
             Ask(services, step);
         EXPECT_EQ(probe_->Calls("/mnt/gone") - scanProbesOfF, c.ProbesOfF + 1) << ::testing::PrintToString(c.Steps);
     }

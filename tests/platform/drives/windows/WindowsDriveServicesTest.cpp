@@ -195,6 +195,7 @@ TEST_F(WindowsDriveServicesTest, OneReportAsksTheDriveTypeOnce)
     Kernel->Drives["N:\\"] = {DRIVE_REMOTE, DataVolume, DataGeometry, DataSpace};
     WindowsDriveServices services({Kernel, std::chrono::minutes(5)});
     const auto report = [&](const std::string& root) {
+        const ReportScope scope(services, root);
         std::uint32_t sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
         std::uint64_t available = 0, total = 0, totalFree = 0;
         return AskVolume(services, root).Readable && services.GetDriveTypeA(root) == Kernel->Drives[root].Type &&
@@ -209,13 +210,16 @@ TEST_F(WindowsDriveServicesTest, OneReportAsksTheDriveTypeOnce)
     EXPECT_TRUE(report("C:\\"));
     EXPECT_EQ(Kernel->TypeCalls("C:\\"), 2);
     EXPECT_FALSE(Kernel->AskedOnCallerOnly("C:\\"));
-    // A question asked twice in a row, or after another drive's, asks anew.
+    // Outside a report each question asks anew, and inside one a question of another drive does.
     EXPECT_EQ(services.GetDriveTypeA("N:\\"), DRIVE_REMOTE);
     EXPECT_EQ(services.GetDriveTypeA("N:\\"), DRIVE_REMOTE);
     EXPECT_EQ(Kernel->TypeCalls("N:\\"), 2);
-    EXPECT_TRUE(AskVolume(services, "N:\\").Readable);
-    EXPECT_TRUE(AskVolume(services, "C:\\").Readable);
-    EXPECT_TRUE(AskVolume(services, "N:\\").Readable);
+    {
+        const ReportScope scope(services, "N:\\");
+        EXPECT_TRUE(AskVolume(services, "N:\\").Readable);
+        EXPECT_TRUE(AskVolume(services, "C:\\").Readable);
+        EXPECT_TRUE(AskVolume(services, "N:\\").Readable);
+    }
     EXPECT_EQ(Kernel->TypeCalls("N:\\"), 3);
     EXPECT_EQ(Kernel->TypeCalls("C:\\"), 3);
 }
