@@ -104,7 +104,13 @@ def check_rate_line(block, place):
     free_line = next(line for line in block if "空き領域" in line)
     free = int(re.search(r"：\s+([\d,]+)　バイト", free_line).group(1).replace(",", ""))
     seconds = int(match.group(2)) * (60 if match.group(3) == "分" else 1)
-    if not 0 < seconds <= DISK_BYTES / 1024:
+    # Kilobytes are 1024 bytes, cut to whole ones; the time is the free space of the same reading
+    # over the rate, rounded up (minutes to the nearest).
+    rate = re.fullmatch(r"(\d+)KB", match.group(1))
+    slack = 30 if match.group(3) == "分" else 1
+    if rate and abs(seconds - free / (int(rate.group(1)) * 1024)) > seconds * 0.01 + slack:
+        raise Failure(f"{place}: {words!r} with {free} bytes free")
+    if not rate and not 0 < seconds <= DISK_BYTES / 1024:
         raise Failure(f"{place}: {words!r} with {free} bytes free")
     return words, free, seconds
 
