@@ -25,7 +25,10 @@ BOOL WINAPI AskToStop(DWORD event)
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
-        StopAsked = true;
+        // A second Ctrl+C ends the program at once, for a round stuck behind a reader that takes
+        // nothing.
+        if (StopAsked.exchange(true))
+            return FALSE;
         if (StopEvent)
             SetEvent(StopEvent);
         return TRUE;
