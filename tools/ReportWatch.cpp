@@ -7,6 +7,8 @@
 
 namespace {
 
+// Deliberate: not any positive number. Below a tenth of a second every drive would be read in a
+// busy loop; a day is as long as anyone waits for a round.
 constexpr double ShortestInterval = 0.1;
 constexpr double LongestInterval = 86400.0;
 
