@@ -43,6 +43,9 @@ int wmain(int argc, wchar_t** argv)
     // A watch writes each round whole as it is made.
     ConsoleWatchHost watch(out, GetStdHandle(STD_OUTPUT_HANDLE));
     const int status = RunReportCommand(arguments, std::cin, text, err, &watch);
+    // A watch wrote its rounds itself, and said already why it could not.
+    if (text.view().empty())
+        return status;
     errno = 0;
     out << text.view() << std::flush;
     if (out)
