@@ -2,6 +2,7 @@
 
 #include "ProgramVersion.h"
 #include "ReportTable.h"
+#include "ReportWatch.h"
 
 #include "platform/drives/DriveTableFile.h"
 #include "platform/drives/FixedDriveServices.h"
@@ -39,7 +40,7 @@ constexpr const char* LicenceText = R"(Licence: MIT, copyright (c) 2026 the driv
 
 std::string HelpText()
 {
-    return std::string(R"(Usage: driveusage-report [--json] [--drives FILE]
+    return std::string(R"(Usage: driveusage-report [--json] [--drives FILE] [--watch [SECONDS]]
 
 Shows, for every drive in letter order, where it lives and what the driveusage
 windows show of it: drive type, volume label, serial number, file system, long
@@ -53,11 +54,18 @@ Options:
                   the table: counts as numbers, texts exact
   --drives FILE   the drives of a drive table file instead of the host's;
                   - reads the table from standard input
+  --watch [SECONDS]
+                  the report again every SECONDS (2 if not given, 0.1 to
+                  86400), in place on a terminal, one after another elsewhere,
+                  with how fast each drive fills and when it will be full;
+                  with --json one object a line, with "fillBytesPerSecond"
+                  and "secondsToFull"; Ctrl+C ends it
   )" + HelpOptionText + R"(      this text
   --version       the version
 
-Exit status: 0; 1 when the report cannot be written (a full disk); 2 when an
-option or the drive table cannot be used.
+Exit status: 0, also for a watch ended by Ctrl+C or by its reader going away;
+1 when the report cannot be written (a full disk); 2 when an option or the
+drive table cannot be used.
 )" + LicenceText;
 }
 
@@ -82,7 +90,21 @@ struct Options {
     bool Help = false;
     bool Version = false;
     std::optional<std::string> DriveTable;
+    std::optional<FillClock::duration> Watch;
 };
+
+constexpr FillClock::duration DefaultWatchInterval = std::chrono::seconds(2);
+
+// The argument after "--watch" is its SECONDS unless it is another option.
+bool IsOption(const std::string& argument)
+{
+    return argument.starts_with("--") || IsHelpOption(argument);
+}
+
+std::string WatchIntervalProblem(const std::string& text)
+{
+    return "invalid interval '" + text + "' for '--watch': a number of seconds from 0.1 to 86400";
+}
 
 // The one name of a drive table that is not a file.
 constexpr const char* StandardInputName = "-";
@@ -116,6 +138,16 @@ std::string ReadOptions(const std::vector<std::string>& arguments, Options& opti
             options.DriveTable = arguments[++i];
         } else if (argument.starts_with("--drives=")) {
             options.DriveTable = argument.substr(9);
+        } else if (argument == "--watch" || argument.starts_with("--watch=")) {
+            const bool attached = argument != "--watch";
+            if (!attached && (i + 1 == arguments.size() || IsOption(arguments[i + 1]))) {
+                options.Watch = DefaultWatchInterval;
+                continue;
+            }
+            const std::string text = attached ? argument.substr(8) : arguments[++i];
+            options.Watch = WatchIntervalOf(text);
+            if (!options.Watch)
+                return WatchIntervalProblem(text);
         } else {
             return "unknown option '" + argument + "'";
         }
@@ -134,7 +166,7 @@ ReportOutputKind OutputKindOf(const std::vector<std::string>& arguments)
 }
 
 int RunReportCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-                     std::ostream& err)
+                     std::ostream& err, WatchHost* watchHost)
 {
     Options options;
     if (const std::string problem = ReadOptions(arguments, options); !problem.empty())
@@ -162,6 +194,17 @@ int RunReportCommand(const std::vector<std::string>& arguments, std::istream& in
         }
     } else {
         drives::UseDriveServices(drives::MakeHostDriveServices());
+    }
+
+    if (options.Watch && watchHost) {
+        const WatchSettings settings{
+            .Interval = *options.Watch,
+            .Format = options.Json ? WatchFormat::JsonLines : WatchFormat::Table,
+            .Screen = watchHost->Begin(),
+        };
+        const WatchEnd end = RunWatch(settings, CollectDriveRows, watchHost->Clock(), watchHost->Output());
+        err << LeftOutText(ProgramName, drives::GetFileSystemsLeftOut());
+        return end == WatchEnd::Stopped ? 0 : watchHost->FailureStatus(err);
     }
 
     const std::vector<DriveRow> rows = CollectDriveRows();

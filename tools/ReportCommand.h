@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class WatchHost;
+
 // Runs driveusage-report with its arguments (without the program name) and answers the exit
 // status: 0, or 2 for a command line or drive table that cannot be used. in is read only for
 // "--drives -". Whether out could take the report is for its owner to find out (WriteAndClose).
@@ -12,5 +14,7 @@
 enum class ReportOutputKind { Text, Json };
 ReportOutputKind OutputKindOf(const std::vector<std::string>& arguments);
 
+// "--watch" writes its rounds through watchHost as they are made, not on out; without a host it
+// reports once.
 int RunReportCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-                     std::ostream& err);
+                     std::ostream& err, WatchHost* watchHost = nullptr);

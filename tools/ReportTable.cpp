@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -74,11 +75,16 @@ std::vector<DriveRow> CollectDriveRows()
     return rows;
 }
 
-std::string JsonText(const std::vector<DriveRow>& rows)
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The report's object; with fills, each drive's fill figures end its object.
+Json JsonDocument(const std::vector<DriveRow>& rows, const std::vector<DriveFillFigures>* fills)
 {
-    using Json = nlohmann::ordered_json;
     Json list = Json::array();
-    for (const DriveRow& row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DriveRow& row = rows[i];
         const TDriveQuery& query = row.Query;
         const TDriveReport& report = query.Report;
         Json drive;
@@ -113,12 +119,35 @@ std::string JsonText(const std::vector<DriveRow>& rows)
             drive["captionText"] = query.CaptionText;
             drive["cdfsNoteText"] = report.CdfsNoteText;
         }
+        if (fills) {
+            const DriveFillFigures fill = i < fills->size() ? (*fills)[i] : DriveFillFigures{};
+            // Whole bytes and seconds: the figures are estimates, and a reader gets integers as the
+            // other counts are. The time is rounded up, as the words round it, so a drive with room
+            // left is never said to be full in 0 seconds.
+            drive["fillBytesPerSecond"] =
+                fill.BytesPerSecond ? Json(std::llround(*fill.BytesPerSecond)) : Json(nullptr);
+            drive["secondsToFull"] = fill.SecondsToFull
+                                         ? Json(static_cast<std::int64_t>(std::max(1.0, std::ceil(*fill.SecondsToFull))))
+                                         : Json(nullptr);
+        }
         list.push_back(std::move(drive));
     }
     Json document;
     document["version"] = ProgramVersion;
     document["drives"] = std::move(list);
-    return EscapeOtherControls(document.dump(2, ' ', false, Json::error_handler_t::replace)) + "\n";
+    return document;
+}
+
+} // namespace
+
+std::string JsonText(const std::vector<DriveRow>& rows)
+{
+    return EscapeOtherControls(JsonDocument(rows, nullptr).dump(2, ' ', false, Json::error_handler_t::replace)) + "\n";
+}
+
+std::string JsonLineText(const std::vector<DriveRow>& rows, const std::vector<DriveFillFigures>& fills)
+{
+    return EscapeOtherControls(JsonDocument(rows, &fills).dump(-1, ' ', false, Json::error_handler_t::replace)) + "\n";
 }
 
 std::string LeftOutText(std::string_view programName, const std::vector<std::string>& places)
@@ -136,7 +165,7 @@ std::string LeftOutText(std::string_view programName, const std::vector<std::str
     return text;
 }
 
-std::string TableText(const std::vector<DriveRow>& rows)
+std::string TableText(const std::vector<DriveRow>& rows, const std::vector<std::string>& rateLines)
 {
     const std::array<std::string_view, 11> Captions{
         DriveTypeCaption,   SectorsPerClusterCaption, BytesPerSectorCaption, ClustersCaption,
@@ -147,7 +176,8 @@ std::string TableText(const std::vector<DriveRow>& rows)
         captionWidth = std::max(captionWidth, utf8::DisplayWidth(caption));
 
     std::string text;
-    for (const DriveRow& row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DriveRow& row = rows[i];
         const TDriveQuery& query = row.Query;
         const TDriveReport& report = query.Report;
         const std::string& drive = report.DriveNameText;
@@ -191,6 +221,9 @@ std::string TableText(const std::vector<DriveRow>& rows)
         usage(TotalRowCaption, query.TotalBytesText, report.TotalUnitText);
         if (!report.CdfsNoteText.empty())
             text += std::string(Indent, ' ') + report.CdfsNoteText + "\n";
+        // Under the sizes it speaks of, without a caption: the windows have none for it.
+        if (i < rateLines.size() && !rateLines[i].empty())
+            line({}, rateLines[i]);
     }
     return text;
 }

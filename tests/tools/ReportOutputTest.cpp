@@ -159,6 +159,31 @@ TEST_F(ReportOutput, AClosedPipeEndsTheRunQuietly)
     }
 }
 
+// A watch ignores SIGPIPE itself: a reader gone is how a watch into a pipe ends, with status 0 and
+// nothing said; any other failed write ends it as it ends the single report.
+TEST_F(ReportOutput, AWatchEndsQuietlyOnAClosedPipeAndSaysAWriteError)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--watch", "--drives", Table}, {"--json", "--watch=0.1", "--drives", Table}}) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        close(out[0]);
+        const Outcome closed = RunReport(arguments, out[1]);
+        close(out[1]);
+        EXPECT_TRUE(closed.Exited) << arguments[1];
+        EXPECT_EQ(closed.Status, 0) << arguments[1];
+        EXPECT_EQ(closed.Err, "") << arguments[1];
+
+        const int full = open("/dev/full", O_WRONLY);
+        ASSERT_GE(full, 0) << std::strerror(errno);
+        const Outcome failed = RunReport(arguments, full);
+        close(full);
+        EXPECT_TRUE(failed.Exited) << arguments[1];
+        EXPECT_EQ(failed.Status, 1) << arguments[1];
+        EXPECT_EQ(failed.Err, "driveusage-report: write error: No space left on device\n") << arguments[1];
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -261,7 +261,7 @@ TEST(ReportCommand, HelpDescribesTheOptionsAndEndsWithTheVersion)
     const Result help = RunReport({"--help"});
     EXPECT_EQ(help.Status, 0);
     EXPECT_TRUE(help.Err.empty());
-    for (const char* option : {"--json", "--drives FILE", "--help", "--version"})
+    for (const char* option : {"--json", "--drives FILE", "--watch [SECONDS]", "--help", "--version"})
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
     EXPECT_TRUE(help.Out.ends_with("\n\n" + version.Out)) << help.Out;
 

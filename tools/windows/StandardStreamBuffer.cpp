@@ -18,8 +18,11 @@ constexpr std::size_t FlushAt = 64 * 1024;
 void SetErrnoFromLastError()
 {
     switch (GetLastError()) {
+    // The reader went away: Windows says the pipe is being closed or broken, Wine that it is no
+    // longer connected.
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
         errno = EPIPE;
         break;
     case ERROR_DISK_FULL:

@@ -1,5 +1,6 @@
 #include "tools/ReportCommand.h"
 #include "tools/StandardOutput.h"
+#include "tools/windows/ConsoleWatchHost.h"
 #include "tools/windows/StandardStreamBuffer.h"
 
 #include "platform/windows/Utf16.h"
@@ -39,7 +40,12 @@ int wmain(int argc, wchar_t** argv)
     std::ostringstream text;
     // A drive table on standard input ("--drives -") is read as the bytes it is, as a file is.
     _setmode(_fileno(stdin), _O_BINARY);
-    const int status = RunReportCommand(arguments, std::cin, text, err);
+    // A watch writes each round whole as it is made.
+    ConsoleWatchHost watch(out, GetStdHandle(STD_OUTPUT_HANDLE));
+    const int status = RunReportCommand(arguments, std::cin, text, err, &watch);
+    // A watch wrote its rounds itself, and said already why it could not.
+    if (text.view().empty())
+        return status;
     errno = 0;
     out << text.view() << std::flush;
     if (out)

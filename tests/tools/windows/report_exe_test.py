@@ -4,6 +4,7 @@
 usage: report_exe_test.py same-as-linux WINE REPORT_EXE FIXTURES WORK_DIR LINUX_REPORT
        report_exe_test.py console       WINE REPORT_EXE FIXTURES WORK_DIR
        report_exe_test.py code-page     WINE REPORT_EXE FIXTURES WORK_DIR
+       report_exe_test.py watch         WINE REPORT_EXE FIXTURES WORK_DIR LINUX_REPORT
 
 same-as-linux: every output byte, and the exit status, equal the Linux build's for the same
                arguments (JSON, table, version, a table that is broken or missing, a bad option);
@@ -11,6 +12,9 @@ same-as-linux: every output byte, and the exit status, equal the Linux build's f
                /help answer with it.
 console:       on a console (a pseudo-terminal, which Wine turns into one) the table reads as the
                same Japanese text that a pipe carries as bytes.
+watch:         --watch into a pipe: the first rounds are the Linux build's bytes, appended one
+               after another (the table) or one JSON object a line (--json), and the reader going
+               away ends the watch with status 0 and nothing on stderr.
 code-page:     redirected into a file by cmd on a console: under code page 932 the table is in
                code page 932 with CR LF, and type shows it on that console as the pipe's text;
                under 65001 the bytes are the pipe's; the JSON is the pipe's UTF-8 under both.
@@ -75,6 +79,53 @@ def same_as_linux(wine, exe, work, linux):
         sys.exit("\n".join(failures))
     print(f"{len(cases)} command lines give the same bytes and status as on Linux; the help speaks of Windows "
           "and /?, -?, /h and /help give it")
+    return 0
+
+
+WATCH_ROUNDS = 3
+
+
+def watch_rounds(command, work, json_lines):
+    """The first rounds of a watch through a pipe, then the pipe closed: (rounds, status, stderr)."""
+    process = subprocess.Popen(command, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    rounds = []
+    if json_lines:
+        while len(rounds) < WATCH_ROUNDS and (line := process.stdout.readline()):
+            rounds.append(line)
+    else:
+        # Each round of the table ends where the next begins with an empty line and a letter.
+        text = b""
+        while text.count(b"\n\nC:") < WATCH_ROUNDS and (chunk := process.stdout.read1(65536)):
+            text += chunk
+        rounds = [part + b"\n" for part in text.split(b"\n\nC:")[:WATCH_ROUNDS]]
+        rounds = [rounds[0]] + [b"C:" + part for part in rounds[1:]]
+    process.stdout.close()  # the reader goes away
+    try:
+        status = process.wait(timeout=120)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        status = "still running"
+    return rounds, status, process.stderr.read()
+
+
+def watch(wine, exe, work, linux):
+    if not linux or not os.access(linux, os.X_OK):
+        print("skipped: no Linux build of driveusage-report to compare with "
+              "(configure with -DDRIVEUSAGE_LINUX_REPORT=PATH, as scripts/test-windows does)")
+        return SKIP
+    failures = []
+    for arguments, json_lines in ((["--watch", "0.2", "--drives", TABLE], False),
+                                  (["--json", "--watch=0.2", "--drives", TABLE], True)):
+        linux_rounds, _, _ = watch_rounds([linux, *arguments], work, json_lines)
+        rounds, status, err = watch_rounds([wine, exe, *arguments], work, json_lines)
+        if len(linux_rounds) != WATCH_ROUNDS or rounds != linux_rounds:
+            failures.append(f"{shlex.join(arguments)}: the rounds are not Linux's:\n  Linux:   {linux_rounds!r:.600}\n"
+                            f"  Windows: {rounds!r:.600}")
+        if status != 0 or err:
+            failures.append(f"{shlex.join(arguments)}: the reader gone, status {status}, stderr {err!r}")
+    if failures:
+        sys.exit("\n".join(failures))
+    print(f"--watch and --json --watch into a pipe: {WATCH_ROUNDS} rounds as on Linux; the reader gone, status 0")
     return 0
 
 
@@ -155,6 +206,8 @@ def main():
     prepare(fixtures, work)
     if mode == "same-as-linux":
         return same_as_linux(wine, exe, work, sys.argv[6] if len(sys.argv) > 6 else "")
+    if mode == "watch":
+        return watch(wine, exe, work, sys.argv[6] if len(sys.argv) > 6 else "")
     if mode == "code-page":
         return code_page(wine, exe, work)
     return console(wine, exe, work)
