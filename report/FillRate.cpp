@@ -59,18 +59,22 @@ std::optional<FillEstimate> FillHistory::Estimate() const
     // Walk back over the steady run, no further than the rate window.
     auto first = FSamples.rbegin();
     int direction = 0;
+    std::size_t moves = 0;
     for (auto earlier = std::next(first); earlier != FSamples.rend(); ++earlier) {
         if (last.At - earlier->At > RateWindow)
             break;
         const int step = DirectionOf(*earlier, *first);
         if (step != 0 && direction != 0 && step != direction)
             break;
-        if (step != 0)
+        if (step != 0) {
             direction = step;
+            ++moves;
+        }
         first = earlier;
     }
     const auto readings = static_cast<std::size_t>(std::distance(FSamples.rbegin(), first)) + 1;
-    if (readings < MinimumReadings || last.At - first->At < MinimumSpan)
+    // One file written or deleted at once is a step, not a pace: it takes two moves to make one.
+    if (readings < MinimumReadings || moves < MinimumMoves || last.At - first->At < MinimumSpan)
         return std::nullopt;
 
     const double fallen = static_cast<double>(first->FreeBytes) - static_cast<double>(last.FreeBytes);

@@ -34,15 +34,17 @@ struct FillEstimate {
 // The rule: a rate is told only for a steady trend, the longest run of the latest readings in which
 // the free space moved one way only (unchanged readings allowed, so a bursty copy still counts). Of
 // that run, the readings of the last RateWindow give the rate, from at least MinimumReadings spanning
-// at least MinimumSpan; its size must reach the floor, the smaller of 1 MB/s and 0.1 % of the drive
-// a minute, so that a log line or a journal commit is not taken for a fill. A turn the other way
-// ends the run at once, and a pace change is followed within RateWindow.
+// at least MinimumSpan, the free space moving between at least MinimumMoves of them; its size must
+// reach the floor, the smaller of 1 MB/s and 0.1 % of the drive a minute, so that a log line or a
+// journal commit is not taken for a fill. A turn the other way ends the run at once, and a pace
+// change is followed within RateWindow.
 class FillHistory {
 public:
     static constexpr FillClock::duration Kept = std::chrono::seconds(60);
     static constexpr FillClock::duration RateWindow = std::chrono::seconds(10);
     static constexpr FillClock::duration MinimumSpan = std::chrono::seconds(4);
     static constexpr std::size_t MinimumReadings = 3;
+    static constexpr std::size_t MinimumMoves = 2;
     // Readings further apart than this (a suspended machine, a stalled refresh) do not make a trend.
     static constexpr FillClock::duration LongestGap = std::chrono::seconds(10);
 
