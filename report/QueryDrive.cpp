@@ -67,6 +67,7 @@ void QueryDrive(const std::string& driveName, ReportOutput& output)
     // Deliberate: the serial reads as a signed number; from 2^31 up it shows with a minus sign.
     DriveReport.SerialNumber = serialNumber;
     DriveReport.MaximumComponentLength = maximumComponentLength;
+    DriveReport.FileSystemFlags = fileSystemFlags;
     DriveReport.SerialText = std::to_string(static_cast<std::int32_t>(serialNumber));
     DriveReport.FileSystemText = TextOf(fileSystemBuffer);
     DriveReport.LongNameText = (DriveReport.FileSystemText == "FAT" && maximumComponentLength != 255)
