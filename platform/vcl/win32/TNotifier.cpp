@@ -74,7 +74,7 @@ void TNotifier::NotifyNative(const TNotification& Value)
         if (!window)
             return;
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        FNative = new TNativeNotifier{window};
+        FNative = new TNativeNotifier{.Window = window, .Added = false, .Key = {}};
     }
     if (!FNative->Added) {
         NOTIFYICONDATAW data = IconData(FNative->Window);
