@@ -14,6 +14,7 @@ struct TDriveReport {
     std::uint64_t UsedBytes = 0;      // everything not free to the caller
     std::uint32_t DriveType = 0;
     std::uint32_t SerialNumber = 0;
+    std::uint32_t FileSystemFlags = 0;
     std::uint32_t MaximumComponentLength = 0;
     std::uint32_t SectorsPerCluster = 0;
     std::uint32_t BytesPerSector = 0;

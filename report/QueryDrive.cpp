@@ -71,6 +71,7 @@ TDriveQuery ReportOf(const std::string& driveName)
     // Deliberate: the serial reads as a signed number; from 2^31 up it shows with a minus sign.
     report.SerialNumber = serialNumber;
     report.MaximumComponentLength = maximumComponentLength;
+    report.FileSystemFlags = fileSystemFlags;
     report.SerialText = std::to_string(static_cast<std::int32_t>(serialNumber));
     report.FileSystemText = TextOf(fileSystemBuffer);
     report.LongNameText =

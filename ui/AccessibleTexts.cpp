@@ -15,12 +15,15 @@ constexpr int NameIndent = 20;
 
 }
 
-std::string ChartSlotText(const TDriveReport& report)
+std::string ChartSlotText(const TDriveReport& report, const std::string& fillWords)
 {
     if (!report.VolumeValid)
         return report.DriveNameText + " " + UnreadableText;
-    return report.DriveNameText + " " + UsedCaption + " " + report.UsedUnitText + " " + FreeCaption + " " +
-           report.FreeUnitText;
+    std::string text = report.DriveNameText + " " + UsedCaption + " " + report.UsedUnitText + " " + FreeCaption +
+                       " " + report.FreeUnitText;
+    if (!fillWords.empty())
+        text += " " + fillWords;
+    return text;
 }
 
 std::string UsageFiguresText(const TDriveReport& report)
@@ -29,9 +32,9 @@ std::string UsageFiguresText(const TDriveReport& report)
            TotalCaption + " " + report.TotalUnitText;
 }
 
-TAccessibleItem ChartSlotItem(const TDriveReport& report, int barLeft, int barTop)
+TAccessibleItem ChartSlotItem(const TDriveReport& report, int barLeft, int barTop, const std::string& fillWords)
 {
-    return {.Name = ChartSlotText(report), .Left = barLeft - NameIndent, .Top = barTop, .Width = ColumnPitch,
+    return {.Name = ChartSlotText(report, fillWords), .Left = barLeft - NameIndent, .Top = barTop, .Width = ColumnPitch,
             .Height = BarHeight};
 }
 

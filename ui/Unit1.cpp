@@ -19,6 +19,8 @@
 namespace {
 
 const std::string MainCaption = "ドライブ使用状況";
+// The notifications' program name, and the icon's name as installed in the icon theme.
+const std::string ProgramName = "driveusage";
 
 const std::string UsedHeading = UsedCaption;
 const std::string FreeHeading = FreeCaption;
@@ -134,11 +136,15 @@ TForm1::TForm1(TComponent* Owner)
       Label4(FindComponent<TLabel>("Label4")),
       Label5(FindComponent<TLabel>("Label5")),
       DriveWatch(new TDriveWatch(this)),
-      RefreshTimer(new TTimer(this))
+      RefreshTimer(new TTimer(this)),
+      Notifier(new TNotifier(this))
 {
     DriveWatch->OnChange = [this](TObject* Sender) { DriveWatchChange(Sender); };
     RefreshTimer->SetInterval(RefreshInterval);
     RefreshTimer->OnTimer = [this](TObject* Sender) { RefreshTimerTimer(Sender); };
+    Notifier->AppName = ProgramName;
+    Notifier->IconName = ProgramName;
+    Notifier->OnOpen = [this](TObject* Sender, const std::string& DriveName) { NotifierOpen(Sender, DriveName); };
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
     PaintBox1->OnPaint = [this](TObject* Sender) { PaintBox1Paint(Sender); };
@@ -244,7 +250,10 @@ void TForm1::ShowDetails()
 // Letters are the program's own on Linux; the place tells which disk a letter stands for.
 void TForm1::ListBox1ItemHint(TObject*, int Index, std::string& HintStr)
 {
-    HintStr = PlaceHintOf(HintStr, drives::GetDriveMountPoint(ListBox1->Items()->Strings(Index) + "\\"));
+    const std::string name = ListBox1->Items()->Strings(Index);
+    HintStr = PlaceHintOf(HintStr, drives::GetDriveMountPoint(name + "\\"));
+    if (const std::string words = FillWatch.WordsOf(name); !words.empty())
+        HintStr += "\n" + words;
 }
 
 void TForm1::PaintBox1Paint(TObject*)
@@ -261,7 +270,7 @@ void TForm1::PaintBox1Paint(TObject*)
         DriveReport.UsedRatio = UsedRatioOf(DriveReport.VolumeValid, DriveReport.UsedSize, DriveReport.TotalSize);
         PlaceBar(static_cast<std::uint32_t>(i));
         FPaintedBars.push_back(DriveReport);
-        slots.push_back(ChartSlotItem(DriveReport, BarLeft, BarTop));
+        slots.push_back(ChartSlotItem(DriveReport, BarLeft, BarTop, FillWatch.WordsOf(DriveReport.DriveNameText)));
         itemNames.push_back(slots.back().Name);
     }
     PaintBox1->SetAccessibleItems(std::move(slots));
@@ -279,15 +288,35 @@ void TForm1::DriveWatchChange(TObject*)
 
 void TForm1::RefreshTimerTimer(TObject*)
 {
-    // Nobody sees a minimised chart, and the window paints anew when it comes back.
-    if (!Showing())
+    // A minimised window goes on reading the drives, so that a filling drive still notifies.
+    if (!Visible())
         return;
     // A network drive mapped or removed on Windows sends no notice; the drive mask tells.
     if (FollowDrives())
         return;
     const std::vector<TDriveReport> now = ChartPicture();
-    if (!std::equal(FPaintedBars.begin(), FPaintedBars.end(), now.begin(), now.end(), SameBar))
+    const bool barsMoved = !std::equal(FPaintedBars.begin(), FPaintedBars.end(), now.begin(), now.end(), SameBar);
+    for (const TFillWatch::TNotice& notice : FillWatch.EndRound())
+        Notifier->Notify({.Key = notice.DriveName, .Title = notice.Notice.Title, .Body = notice.Notice.Body});
+    // Nobody sees a minimised chart, and the window paints anew when it comes back.
+    if (Showing() && (barsMoved || FillWatch.WordsChanged()))
         PaintBox1->Invalidate();
+}
+
+// The user opened a drive's notification: its details, as a click on its name shows them.
+void TForm1::NotifierOpen(TObject*, const std::string& DriveName)
+{
+    TStrings* items = ListBox1->Items();
+    for (int i = 0; i < items->Count(); ++i) {
+        if (items->Strings(i) != DriveName)
+            continue;
+        // An open dialog is the user's: it is not replaced under them.
+        if (Form2 && Form2->Visible())
+            return;
+        ListBox1->SetItemIndex(i);
+        ShowDetails();
+        return;
+    }
 }
 
 bool TForm1::FollowDrives()
@@ -347,6 +376,7 @@ std::vector<TDriveReport> TForm1::ChartPicture()
     const drives::ReportRound round;
     for (std::int32_t i = 0; i < DriveCount; ++i) {
         TDriveReport bar = ReportOf(ListBox1->Items()->Strings(i)).Report;
+        FillWatch.Note(bar);
         bar.UsedRatio = UsedRatioOf(bar.VolumeValid, bar.UsedSize, bar.TotalSize);
         bars.push_back(std::move(bar));
     }

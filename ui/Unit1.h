@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BarGeometry.h"
+#include "FillWatch.h"
 
 #include "report/ReportOutput.h"
 
@@ -9,6 +10,7 @@
 #include "platform/vcl/TFormDescription.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TListBox.h"
+#include "platform/vcl/TNotifier.h"
 #include "platform/vcl/TPaintBox.h"
 #include "platform/vcl/TTimer.h"
 
@@ -32,6 +34,9 @@ public:
     // Deliberate: the drives are followed live, not only scanned once at creation.
     TDriveWatch* DriveWatch;
     TTimer* RefreshTimer;
+    // Deliberate: how fast each drive fills, and a notification before one is full.
+    TNotifier* Notifier;
+    TFillWatch FillWatch;
 
     void FormCreate(TObject* Sender);
     void PaintBox1Paint(TObject* Sender);
@@ -42,6 +47,7 @@ public:
     void ShowDetails();
     void DriveWatchChange(TObject* Sender);
     void RefreshTimerTimer(TObject* Sender);
+    void NotifierOpen(TObject* Sender, const std::string& DriveName);
     // Brings the list, the width of the window and the chart up to the drives the services answer
     // now; true when the list changed.
     bool FollowDrives();

@@ -3,6 +3,11 @@
 
 #include "ui/MainLayout.h"
 
+#include "report/FillRate.h"
+#include "report/SizeUnitText.h"
+
+#include "platform/vcl/TNotifier.h"
+
 #include <chrono>
 
 namespace {
@@ -206,6 +211,73 @@ TEST_F(LiveDrivesTest, TheOpenDialogKeepsItsDriveWhenItGoesAndTheListGetsTheFocu
     EXPECT_EQ(Application->ModalForm(), nullptr);
     EXPECT_EQ(Form1->ListBox1->ItemIndex(), -1);
     EXPECT_TRUE(RunUntil([] { return Form1->ListBox1->Focused(); }));
+}
+
+TEST_F(LiveDrivesTest, AFillingDriveTellsItsRateInTheHintAndTheChartAndNotifiesAndItsNoticeOpensItsDetails)
+{
+    constexpr std::uint64_t KiB = 1024;
+    drives::DriveTable table = Letters("CD");
+    std::uint64_t free = 6144 * KiB;
+    table[3] = ReadableDrive(8192 * KiB, free, "tmpfs", "FILL");
+    Start(table);
+    FillClock::time_point now{};
+    Form1->FillWatch.Now = [&now] { return now; };
+    std::vector<TNotification> notices;
+    TNotifier::DivertTo([&notices](const TNotification& notice) { notices.push_back(notice); });
+    // D: fills by 256 KiB a tick, 128 KiB a second; C: stays.
+    const auto tick = [&] {
+        free -= 256 * KiB;
+        (*Drives->Table()[3]).Space = drives::DriveSpace{free, 8192 * KiB, free};
+        now += std::chrono::milliseconds(RefreshInterval);
+        TTimer::AdvanceClock(std::chrono::milliseconds(RefreshInterval));
+    };
+    const auto hintOf = [](int index) {
+        std::string hint = Form1->ListBox1->Hint();
+        Form1->ListBox1ItemHint(Form1->ListBox1, index, hint);
+        return hint;
+    };
+    const std::string quietHints[] = {hintOf(0), hintOf(1)};
+    for (int i = 0; i < 6; ++i)
+        tick();
+    const std::string words = Form1->FillWatch.WordsOf("D:");
+    EXPECT_TRUE(words.starts_with("毎秒 " + SizeUnitText(128.0 * KiB) + " 減少中・約 ")) << words;
+    EXPECT_EQ(Form1->FillWatch.WordsOf("C:"), "");
+    EXPECT_EQ(hintOf(1), quietHints[1] + "\n" + words);
+    EXPECT_EQ(hintOf(0), quietHints[0]);
+    // The words reach the chart's entry with the next paint, and a screen reader is told.
+    EXPECT_TRUE(RunUntil([&] {
+        const auto& items = Form1->PaintBox1->AccessibleItems();
+        return items.size() == 2 && items[1].Name.ends_with(" " + words);
+    }));
+    EXPECT_FALSE(Form1->PaintBox1->AccessibleItems()[0].Name.ends_with(words));
+
+    // Under 10 minutes to full as soon as the rate is known, then below 5 % and below 1 %.
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].Key, "D:");
+    EXPECT_EQ(notices[0].Title, "ドライブ D: の空き領域が残りわずかです");
+    while (free > 0)
+        tick();
+    ASSERT_EQ(notices.size(), 3u);
+    for (const TNotification& notice : notices)
+        EXPECT_EQ(notice.Title, "ドライブ D: の空き領域が残りわずかです");
+    EXPECT_TRUE(notices[2].Body.starts_with("空き領域 " + SizeUnitText(0.0) + " (0%)")) << notices[2].Body;
+    tick();
+    EXPECT_EQ(notices.size(), 3u);
+    TNotifier::DivertTo({});
+
+    // Opening a notice shows that drive's details, as a click on it does.
+    Form1->ListBox1->SetItemIndex(0);
+    std::string inDialog;
+    Later([&inDialog] {
+        ASSERT_EQ(Application->ModalForm(), Form2);
+        inDialog = Form2->Label13->Caption();
+        Form2->Button1->Click();
+    });
+    Form1->Notifier->Opened("D:");
+    EXPECT_EQ(inDialog, "FILL");
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), 1);
+    Form1->Notifier->Opened("Q:"); // a drive that went: nothing
+    EXPECT_EQ(Application->ModalForm(), nullptr);
 }
 
 } // namespace

@@ -8,8 +8,10 @@ target_sources(driveusage_ui_shared_cases INTERFACE
   ${CMAKE_CURRENT_LIST_DIR}/BarChartTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DetailsDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrivePlaceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FillWatchTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GeometryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LiveDrivesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LowSpaceAlarmTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PixelTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UsageDiscTest.cpp

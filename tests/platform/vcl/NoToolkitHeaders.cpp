@@ -25,6 +25,7 @@
 #include "platform/vcl/TFormDescription.h"
 #include "platform/vcl/TLabel.h"
 #include "platform/vcl/TListBox.h"
+#include "platform/vcl/TNotifier.h"
 #include "platform/vcl/TObject.h"
 #include "platform/vcl/TPageControl.h"
 #include "platform/vcl/TPaintBox.h"

@@ -1,4 +1,5 @@
-// The refresh asks nothing while the main window is minimised, as Qt minimises it.
+// The refresh goes on reading the drives while the main window is minimised, as Qt minimises it, so
+// that a filling drive still notifies, but paints nothing until the window is restored.
 #include "tests/ui/FormsFixture.h"
 
 #include "platform/vcl/qt/QtHandles.h"
@@ -29,21 +30,30 @@ public:
     int Queries = 0;
 };
 
-TEST_F(RefreshWindowsTest, AMinimisedWindowAsksNoDriveUntilItIsRestored)
+TEST_F(RefreshWindowsTest, AMinimisedWindowReadsTheDrivesButPaintsOnlyOnceRestored)
 {
     auto services = std::make_unique<CountingDriveServices>(ReadableDrives(3));
     CountingDriveServices* counted = services.get();
     drives::UseDriveServices(std::move(services));
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
+    int paints = 0;
+    Form1->PaintBox1->OnPaint = [&paints](TObject* sender) {
+        ++paints;
+        Form1->PaintBox1Paint(sender);
+    };
     formdriver::Settle();
 
     QtWidget(Form1)->showMinimized();
     formdriver::Settle();
     ASSERT_FALSE(Form1->Showing());
     counted->Queries = 0;
-    TTimer::AdvanceClock(std::chrono::seconds(60));
-    EXPECT_EQ(counted->Queries, 0);
+    paints = 0;
+    (*counted->Table()[2]).Space->FreeBytesAvailable = 10;
+    TTimer::AdvanceClock(std::chrono::milliseconds(RefreshInterval));
+    EXPECT_EQ(counted->Queries, 3);
+    formdriver::Settle();
+    EXPECT_EQ(paints, 0);
 
     QtWidget(Form1)->showNormal();
     ASSERT_TRUE(RunUntil([] { return Form1->Showing(); }));
@@ -51,6 +61,8 @@ TEST_F(RefreshWindowsTest, AMinimisedWindowAsksNoDriveUntilItIsRestored)
     counted->Queries = 0;
     TTimer::AdvanceClock(std::chrono::milliseconds(RefreshInterval));
     EXPECT_EQ(counted->Queries, 3);
+    // The drive that changed while the window was down is drawn as it is now.
+    EXPECT_TRUE(RunUntil([&paints] { return paints > 0; }));
 }
 
 } // namespace
