@@ -1,5 +1,7 @@
 #include "platform/vcl/TDriveWatch.h"
 
+#include "HiddenWindow.h"
+
 #include "platform/windows/WindowsApi.h"
 
 #include <dbt.h>
@@ -38,20 +40,9 @@ void TDriveWatch::StartNative()
             return DefWindowProcW(Window, Message, WParam, LParam);
         }
     };
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &TProcedure::Handle;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = WindowClass;
-    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        return;
-    // Never shown; without WS_EX_APPWINDOW and without a caption it has no place on the task bar.
-    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, WindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                  instance, nullptr);
+    HWND window = CreateHiddenWindow(WindowClass, &TProcedure::Handle, this);
     if (!window)
         return;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     FNative = new TNativeDriveWatch{window};
 }
 

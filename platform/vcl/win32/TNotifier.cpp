@@ -1,5 +1,6 @@
 #include "platform/vcl/TNotifier.h"
 
+#include "HiddenWindow.h"
 #include "Win32Notifications.h"
 
 #include "platform/windows/Utf16.h"
@@ -60,20 +61,10 @@ void TNotifier::NotifyNative(const TNotification& Value)
                 return DefWindowProcW(Window, Message, WParam, LParam);
             }
         };
-        HINSTANCE instance = GetModuleHandleW(nullptr);
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &TProcedure::Handle;
-        windowClass.hInstance = instance;
-        windowClass.lpszClassName = WindowClass;
-        if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-            return;
-        // Never shown: it only receives the icon's events.
-        HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, WindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                      instance, nullptr);
+        // It only receives the icon's events.
+        HWND window = CreateHiddenWindow(WindowClass, &TProcedure::Handle, this);
         if (!window)
             return;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         FNative = new TNativeNotifier{.Window = window, .Added = false, .Key = {}};
     }
     if (!FNative->Added) {
