@@ -22,7 +22,7 @@ sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import windows as w  # noqa: E402
-from xsession import (PATIENCE_SECONDS, Program, Skip, XServer, check, die_with_test, passed,  # noqa: E402
+from xsession import (PATIENCE_SECONDS, Failure, Program, Skip, XServer, check, die_with_test, passed,  # noqa: E402
                       run_test, wait_until, watched)
 
 # Weston 10's own theme around an X11 window: a translucent shadow of 32 pixels, then the frame that
@@ -86,9 +86,15 @@ def main(argv):
 
         def sizes():
             return server.client_geometry(main_window)[2:], server.frame_geometry(main_window)[2:]
+
+        def settled():
+            try:
+                return sizes() == (inside, outermost)
+            except Failure:  # the window taken into its frame or out of it in between
+                return False
         try:
-            wait_until(lambda: sizes() == (inside, outermost), "the main window's frame", patience=10)
-        except AssertionError:
+            wait_until(settled, "the main window's frame", patience=10)
+        except Failure:
             pass
         client, frame = sizes()
         check(client == inside, f"the main window's inside is {client[0]} x {client[1]}, not {inside[0]} x "

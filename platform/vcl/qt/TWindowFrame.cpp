@@ -346,9 +346,12 @@ namespace {
 constexpr const char* SeenFrameProperty = "driveusageSeenFrame";
 
 // How many times in a row a frame read from what the window manager drew has been looked at again
-// without two looks agreeing; it is looked at no more after MaxFrameLooks.
+// without settling; it is looked at no more after MaxFrameLooks.
 constexpr const char* FrameLooksProperty = "driveusageFrameLooks";
-constexpr int MaxFrameLooks = 40;
+constexpr int MaxFrameLooks = 60;
+constexpr int SettledAfterLooks = 10;
+// How many of those looks in a row have agreed with the read before them.
+constexpr const char* FrameAgreeingLooksProperty = "driveusageFrameAgreeingLooks";
 constexpr auto FrameLookInterval = std::chrono::milliseconds(100);
 // Set while the next read is a look again, not one an event asked for.
 constexpr const char* FrameLookDueProperty = "driveusageFrameLookDue";
@@ -373,11 +376,14 @@ QVariant ReadFrame(xcb_connection_t* connection, QWidget* Window)
         if (unpainted && knownBefore)
             extents = before.value<QMargins>();
         // Nothing tells when the window manager has drawn the frame, and right after a change it may
-        // be seen half drawn: it is looked at again a little later, until such a look agrees with
-        // the one before.
+        // be seen half drawn, or as drawn before the change: it is looked at again a little later,
+        // until ten such looks in a row (a second) agree with the read before them.
         const bool timedLook = Window->property(FrameLookDueProperty).toBool();
         Window->setProperty(FrameLookDueProperty, false);
-        const bool settled = timedLook && !unpainted && knownBefore && extents == before.value<QMargins>();
+        const bool agrees = timedLook && !unpainted && knownBefore && extents == before.value<QMargins>();
+        const int agreeing = agrees ? Window->property(FrameAgreeingLooksProperty).toInt() + 1 : 0;
+        Window->setProperty(FrameAgreeingLooksProperty, agreeing);
+        const bool settled = agreeing >= SettledAfterLooks;
         int looks = Window->property(FrameLooksProperty).toInt();
         looks = !fromPixels || settled ? 0 : looks + 1;
         Window->setProperty(FrameLooksProperty, looks);
@@ -423,8 +429,11 @@ QMargins TWindowFrame::Current(QWidget* Window, bool* Known)
             Window->setProperty(SeenFrameProperty, seen);
         }
         const bool known = seen.metaType() == QMetaType::fromType<QMargins>();
+        // A frame read from what is drawn is known once the looks at it have settled; until then it
+        // stands in, as a frame to be told later does.
+        const int looks = Window->property(FrameLooksProperty).toInt();
         if (Known)
-            *Known = known;
+            *Known = known && (looks == 0 || looks > MaxFrameLooks);
         if (known) {
             const QMargins extents = seen.value<QMargins>();
             const double ratio = PixelRatio(Window);

@@ -104,6 +104,17 @@ xcb_visualid_t ArgbVisual(xcb_screen_t* screen)
     return XCB_NONE;
 }
 
+// Reads the frame again at each change, as a form's window does.
+class TRereadOnChange : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == TWindowFrame::ChangedEventType())
+            TWindowFrame::Reread(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
 void Fill(xcb_connection_t* connection, xcb_window_t window, std::uint32_t pixel, xcb_rectangle_t area)
 {
     const xcb_gcontext_t gc = xcb_generate_id(connection);
@@ -189,7 +200,21 @@ TEST_F(VclTest, FrameThatIsNotToldIsTheWindowAroundTheClientLessItsShadow)
 
         TWindowFrame::Reread(&client);
         bool known = false;
-        const QMargins read = TWindowFrame::Current(&client, &known);
+        QMargins read = TWindowFrame::Current(&client, &known);
+        if (c.Alpha == TAlpha::Drawn) {
+            // Nothing says when a frame has been drawn: what is drawn stands in until looks at it
+            // a little later agree. The looks come to the window as frame changes.
+            EXPECT_FALSE(known) << c.What << ", at the first look";
+            EXPECT_EQ(read, c.Frame) << c.What << ", at the first look";
+            TRereadOnChange follower;
+            client.installEventFilter(&follower);
+            EXPECT_TRUE(RunUntil([&] {
+                TWindowFrame::Current(&client, &known);
+                return known;
+            })) << c.What << ": the looks never settled";
+            client.removeEventFilter(&follower);
+        }
+        read = TWindowFrame::Current(&client, &known);
         EXPECT_EQ(known, c.Known) << c.What;
         if (c.Known) {
             EXPECT_EQ(read, c.Frame) << c.What;
@@ -201,8 +226,7 @@ TEST_F(VclTest, FrameThatIsNotToldIsTheWindowAroundTheClientLessItsShadow)
             Fill(connection, frame, 0, {0, 0, width, height});
             std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
             TWindowFrame::Reread(&client);
-            EXPECT_EQ(TWindowFrame::Current(&client, &known), c.Frame) << c.What << ", cleared for drawing again";
-            EXPECT_TRUE(known) << c.What << ", cleared for drawing again";
+            EXPECT_EQ(TWindowFrame::Current(&client), c.Frame) << c.What << ", cleared for drawing again";
         }
 
         xcb_reparent_window(connection, window, root, 0, 0);
