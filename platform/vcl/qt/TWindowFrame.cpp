@@ -1,6 +1,8 @@
 #include "platform/vcl/qt/TWindowFrame.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QTimer>
+#include <QRect>
 #include <QVariant>
 #include <QGuiApplication>
 #include <QWidget>
@@ -129,11 +131,116 @@ xcb_window_t ParentOf(xcb_connection_t* connection, xcb_window_t window)
     return tree ? tree->parent : xcb_window_t{XCB_WINDOW_NONE};
 }
 
-// The frame of a window manager that does not tell it: the window manager's window around the
-// client, the root's child that holds it, less what it says lies outside the frame that is seen (a
-// shadow, in _GTK_FRAME_EXTENTS of that window). Nothing while the client is not framed.
-std::optional<QMargins> FrameAroundClient(xcb_connection_t* connection, xcb_window_t client)
+// Alpha of one pixel of a ZPixmap image of depth 32, in the server's byte order.
+std::uint32_t AlphaAt(const std::uint8_t* data, int index, bool msbFirst, std::uint32_t alphaMask)
 {
+    const std::uint8_t* p = data + 4 * index;
+    const std::uint32_t pixel = msbFirst ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
+                                         : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
+    return pixel & alphaMask;
+}
+
+// The bits of a window's pixels that are none of its visual's colours: its alpha, if it has one.
+std::uint32_t AlphaMask(xcb_connection_t* connection, xcb_window_t window)
+{
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &std::free);
+    if (!attributes)
+        return 0;
+    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem; xcb_screen_next(&screen)) {
+        for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem; xcb_depth_next(&depth)) {
+            if (depth.data->depth != 32)
+                continue;
+            for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem; xcb_visualtype_next(&visual)) {
+                if (visual.data->visual_id == attributes->visual && visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR)
+                    return ~(visual.data->red_mask | visual.data->green_mask | visual.data->blue_mask);
+            }
+        }
+    }
+    return 0;
+}
+
+struct TSeenFrame {
+    // The frame window has not been drawn around the client yet.
+    bool Unpainted = false;
+    std::optional<QMargins> Frame;
+};
+
+// A frame window with an alpha channel may hold a translucent shadow around the frame that is seen,
+// declared nowhere (weston's X11 window manager, whose windows have neither _NET_FRAME_EXTENTS nor a
+// shape that leaves the shadow out). The frame seen is what is opaque: on each side of the client,
+// along the line through its middle, the opaque pixels next to it, up to the margin in the window.
+// Nothing is known yet where the image cannot be had (a window not viewable, or partly off the
+// screen).
+// Deliberate: the opaque border and title bar count as frame, as any window manager's do, so under
+// weston the frame seen has the program's sizes and the inside is smaller by them; only the shadow
+// is left out.
+TSeenFrame VisibleFrame(xcb_connection_t* connection, xcb_window_t frame, QRect client, QMargins margins)
+{
+    const std::uint32_t alphaMask = AlphaMask(connection, frame);
+    if (alphaMask == 0)
+        return {};
+    const bool msbFirst = xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+    struct TSide {
+        int X, Y, Width, Height;
+        // Pixel index of the n-th pixel outward from the client.
+        int (*Outward)(int n, int length);
+    };
+    const int middleX = client.left() + client.width() / 2;
+    const int middleY = client.top() + client.height() / 2;
+    auto fromEnd = [](int n, int length) { return length - 1 - n; };
+    auto fromStart = [](int n, int) { return n; };
+    const TSide sides[4] = {
+        {client.left() - margins.left(), middleY, margins.left(), 1, fromEnd},
+        {middleX, client.top() - margins.top(), 1, margins.top(), fromEnd},
+        {client.right() + 1, middleY, margins.right(), 1, fromStart},
+        {middleX, client.bottom() + 1, 1, margins.bottom(), fromStart},
+    };
+    int seen[4] = {0, 0, 0, 0};
+    bool anyPixels = false;
+    bool drawn = true;
+    for (int side = 0; side < 4; ++side) {
+        const TSide& s = sides[side];
+        if (s.Width <= 0 || s.Height <= 0)
+            continue;
+        xcb_generic_error_t* error = nullptr;
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+            xcb_get_image_reply(connection,
+                                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, frame, static_cast<std::int16_t>(s.X),
+                                              static_cast<std::int16_t>(s.Y), static_cast<std::uint16_t>(s.Width),
+                                              static_cast<std::uint16_t>(s.Height), ~0u),
+                                &error),
+            &std::free);
+        std::free(error);
+        const int length = std::max(s.Width, s.Height);
+        // Not viewable, or partly off the screen: nothing is seen for now.
+        if (!image || image->depth != 32 || xcb_get_image_data_length(image.get()) < 4 * length)
+            return {true, std::nullopt};
+        anyPixels = true;
+        const std::uint8_t* data = xcb_get_image_data(image.get());
+        // Frame or shadow, something is drawn right next to the client; a window manager has yet to
+        // draw a side that is transparent there (it clears a window it makes larger).
+        drawn = drawn && AlphaAt(data, s.Outward(0, length), msbFirst, alphaMask) != 0;
+        while (seen[side] < length && AlphaAt(data, s.Outward(seen[side], length), msbFirst, alphaMask) == alphaMask)
+            ++seen[side];
+    }
+    if (!anyPixels)
+        return {};
+    if (!drawn)
+        return {true, std::nullopt};
+    return {false, QMargins(seen[0], seen[1], seen[2], seen[3])};
+}
+
+// The frame of a window manager that does not tell it: the window manager's window around the
+// client, the root's child that holds it, less what lies outside the frame that is seen: a shadow
+// it declares in _GTK_FRAME_EXTENTS of that window, or one it only draws translucent. Nothing while
+// the client is not framed, or while its frame window is yet to be drawn (Unpainted then says so).
+// FromPixels says whether it was told by what is drawn, which no event announces.
+std::optional<QMargins> FrameAroundClient(xcb_connection_t* connection, xcb_window_t client, bool* Unpainted,
+                                          bool* FromPixels)
+{
+    *Unpainted = false;
+    *FromPixels = false;
     const xcb_window_t root = Root(connection);
     xcb_window_t frame = client;
     for (xcb_window_t parent = ParentOf(connection, frame); parent != root; parent = ParentOf(connection, frame)) {
@@ -158,6 +265,17 @@ std::optional<QMargins> FrameAroundClient(xcb_connection_t* connection, xcb_wind
                           outer->height - offset->dst_y - inner->height + border);
     if (const auto shadow = FrameExtents(connection, frame, Atoms(connection).GtkFrameExtents))
         frameMargins -= *shadow;
+    if (outer->depth == 32) {
+        const QRect clientArea(offset->dst_x, offset->dst_y, inner->width, inner->height);
+        const TSeenFrame seen = VisibleFrame(connection, frame, clientArea, frameMargins);
+        *FromPixels = seen.Unpainted || seen.Frame.has_value();
+        if (seen.Unpainted) {
+            *Unpainted = true;
+            return std::nullopt;
+        }
+        if (seen.Frame)
+            frameMargins = *seen.Frame;
+    }
     return QMargins(std::max(0, frameMargins.left()), std::max(0, frameMargins.top()), std::max(0, frameMargins.right()),
                     std::max(0, frameMargins.bottom()));
 }
@@ -227,6 +345,17 @@ namespace {
 // told it, false while it has yet to, nothing before the first read.
 constexpr const char* SeenFrameProperty = "driveusageSeenFrame";
 
+// How many times in a row a frame read from what the window manager drew has been looked at again
+// without settling; it is looked at no more after MaxFrameLooks.
+constexpr const char* FrameLooksProperty = "driveusageFrameLooks";
+constexpr int MaxFrameLooks = 60;
+constexpr int SettledAfterLooks = 10;
+// How many of those looks in a row have agreed with the read before them.
+constexpr const char* FrameAgreeingLooksProperty = "driveusageFrameAgreeingLooks";
+constexpr auto FrameLookInterval = std::chrono::milliseconds(100);
+// Set while the next read is a look again, not one an event asked for.
+constexpr const char* FrameLookDueProperty = "driveusageFrameLookDue";
+
 // Whether the frame was read from the window tree, for want of _NET_FRAME_EXTENTS.
 constexpr const char* FrameFromTreeProperty = "driveusageFrameFromTree";
 
@@ -236,8 +365,36 @@ QVariant ReadFrame(xcb_connection_t* connection, QWidget* Window)
     std::optional<QMargins> extents = FrameExtents(connection, window);
     // Where the window manager sets _NET_FRAME_EXTENTS, the frame is known once it has.
     const bool fromTree = !extents && !ManagerSupports(connection, Atoms(connection).FrameExtents);
-    if (fromTree)
-        extents = FrameAroundClient(connection, window);
+    if (fromTree) {
+        bool unpainted = false;
+        bool fromPixels = false;
+        extents = FrameAroundClient(connection, window, &unpainted, &fromPixels);
+        const QVariant before = Window->property(SeenFrameProperty);
+        const bool knownBefore = before.metaType() == QMetaType::fromType<QMargins>() && TWindowFrame::ReadFromTree(Window);
+        // A frame window is drawn some time after it is made or resized; until then the frame read
+        // before holds, and none is known before the first drawing.
+        if (unpainted && knownBefore)
+            extents = before.value<QMargins>();
+        // Nothing tells when the window manager has drawn the frame, and right after a change it may
+        // be seen half drawn, or as drawn before the change: it is looked at again a little later,
+        // until ten such looks in a row (a second) agree with the read before them.
+        const bool timedLook = Window->property(FrameLookDueProperty).toBool();
+        Window->setProperty(FrameLookDueProperty, false);
+        const bool agrees = timedLook && !unpainted && knownBefore && extents == before.value<QMargins>();
+        const int agreeing = agrees ? Window->property(FrameAgreeingLooksProperty).toInt() + 1 : 0;
+        Window->setProperty(FrameAgreeingLooksProperty, agreeing);
+        const bool settled = agreeing >= SettledAfterLooks;
+        int looks = Window->property(FrameLooksProperty).toInt();
+        looks = !fromPixels || settled ? 0 : looks + 1;
+        Window->setProperty(FrameLooksProperty, looks);
+        if (looks > 0 && looks <= MaxFrameLooks) {
+            // The window is the timer's context: the look goes with it.
+            QTimer::singleShot(FrameLookInterval, Window, [Window] {
+                Window->setProperty(FrameLookDueProperty, true);
+                QCoreApplication::postEvent(Window, new QEvent(TWindowFrame::ChangedEventType()));
+            });
+        }
+    }
     Window->setProperty(FrameFromTreeProperty, fromTree);
     return extents ? QVariant::fromValue(*extents) : QVariant(false);
 }
@@ -272,8 +429,11 @@ QMargins TWindowFrame::Current(QWidget* Window, bool* Known)
             Window->setProperty(SeenFrameProperty, seen);
         }
         const bool known = seen.metaType() == QMetaType::fromType<QMargins>();
+        // A frame read from what is drawn is known once the looks at it have settled; until then it
+        // stands in, as a frame to be told later does.
+        const int looks = Window->property(FrameLooksProperty).toInt();
         if (Known)
-            *Known = known;
+            *Known = known && (looks == 0 || looks > MaxFrameLooks);
         if (known) {
             const QMargins extents = seen.value<QMargins>();
             const double ratio = PixelRatio(Window);

@@ -33,7 +33,9 @@ public:
 
     // Takes the frame the window manager holds now as the window's frame. A window manager that
     // sets no _NET_FRAME_EXTENTS has its frame read from the window tree: the window it framed the
-    // client in, less any shadow it declares.
+    // client in, less any shadow it declares, and, in a frame window with alpha, less what is not
+    // opaque. What is drawn is looked at again every 100 ms until a second of looks agrees, and is
+    // not known (Current) until then.
     static void Reread(QWidget* Window);
 
     // Whether the frame last read came from the window tree; it may then change with any move.
