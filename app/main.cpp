@@ -26,8 +26,8 @@ Options:
 int main(int argc, char** argv)
 {
     // Any other argument is ignored, as it always was.
-    if (const auto status = AnswerProgramQuestion(std::vector<std::string>(argv + 1, argv + argc), "driveusage",
-                                                  HelpText, std::cout))
+    if (const auto status =
+            AnswerProgramQuestion(std::vector<std::string>(argv + 1, argv + argc), "driveusage", HelpText, std::cout))
         return *status;
     return RunDriveUsage(drives::MakeHostDriveServices());
 }

@@ -14,9 +14,12 @@ drives::DriveTable TwentySixDrives()
         const std::uint64_t free = total / 26 * index;
         table[index] = drives::FixedDrive{
             .Type = drives::DRIVE_FIXED,
-            .Volume = drives::DriveVolume{.Label = "DATA" + std::to_string(index), .Serial = 2621315627u,
-                                          .MaxComponentLength = 255, .FileSystem = "NTFS"},
-            .Geometry = drives::DriveGeometry{.SectorsPerCluster = 8, .BytesPerSector = 512,
+            .Volume = drives::DriveVolume{.Label = "DATA" + std::to_string(index),
+                                          .Serial = 2621315627u,
+                                          .MaxComponentLength = 255,
+                                          .FileSystem = "NTFS"},
+            .Geometry = drives::DriveGeometry{.SectorsPerCluster = 8,
+                                              .BytesPerSector = 512,
                                               .FreeClusters = static_cast<std::uint32_t>(free / 4096),
                                               .TotalClusters = static_cast<std::uint32_t>(total / 4096)},
             .Space = drives::DriveSpace{.FreeBytesAvailable = free, .TotalBytes = total, .TotalFreeBytes = free},
@@ -45,8 +48,8 @@ drives::DriveTable CopyOfDrives(drives::DriveServices& services)
             drive.Volume = volume;
         }
         drives::DriveGeometry geometry;
-        if (services.GetDiskFreeSpaceA(root, geometry.SectorsPerCluster, geometry.BytesPerSector,
-                                       geometry.FreeClusters, geometry.TotalClusters))
+        if (services.GetDiskFreeSpaceA(root, geometry.SectorsPerCluster, geometry.BytesPerSector, geometry.FreeClusters,
+                                       geometry.TotalClusters))
             drive.Geometry = geometry;
         drives::DriveSpace space;
         if (services.GetDiskFreeSpaceExA(root, space.FreeBytesAvailable, space.TotalBytes, space.TotalFreeBytes))

@@ -10,11 +10,11 @@
 #include "platform/drives/linux/LinuxVolumeProbe.h"
 #include "platform/linux/MountTable.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/qt/QtHandles.h"
 #include "report/QueryDrive.h"
+#include "ui/FormFonts.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
-#include "platform/vcl/qt/QtHandles.h"
-#include "ui/FormFonts.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -75,8 +75,9 @@ void RegisterKernelFloor(drives::LinuxDriveServices& services)
         const mounttable::MountTableWatch watch;
         for (auto _ : state) {
             for (const Proof& proof : *proofs) {
-                auto answer = proof.Identity ? probe->ProbeByPath(proof.Mount, *proof.Identity, drives::ProbeDepth::Volume)
-                                             : std::nullopt;
+                auto answer = proof.Identity
+                                  ? probe->ProbeByPath(proof.Mount, *proof.Identity, drives::ProbeDepth::Volume)
+                                  : std::nullopt;
                 if (!answer)
                     answer = probe->Probe(proof.Mount, proof.Identity, drives::ProbeDepth::Volume);
                 benchmark::DoNotOptimize(answer);
@@ -119,29 +120,25 @@ int main(int argc, char** argv)
 
     const std::size_t chartOperations = OperationsOfOneRender(Form1->PaintBox1);
     const std::size_t discOperations = OperationsOfOneRender(Form2->PaintBox1);
-    std::fprintf(stderr, "one paint draws %zu operations on the chart (%d drives), %zu on the disc\n",
-                 chartOperations, DriveCount, discOperations);
+    std::fprintf(stderr, "one paint draws %zu operations on the chart (%d drives), %zu on the disc\n", chartOperations,
+                 DriveCount, discOperations);
     if (chartOperations == 0 || discOperations == 0)
         return 1;
 
     const std::string suffix = "/" + (host ? provider : "fixed") + "/drives:" + std::to_string(DriveCount);
-    benchmark::RegisterBenchmark(("ChartPaint" + suffix).c_str(), [](benchmark::State& state) {
-        RenderRepeatedly(state, QtWidget(Form1->PaintBox1));
+    benchmark::RegisterBenchmark(("ChartPaint" + suffix).c_str(),
+                                 [](benchmark::State& state) { RenderRepeatedly(state, QtWidget(Form1->PaintBox1)); });
+    benchmark::RegisterBenchmark(("MainWindowPaint" + suffix).c_str(),
+                                 [](benchmark::State& state) { RenderRepeatedly(state, QtWidget(Form1)); });
+    benchmark::RegisterBenchmark(("DiscPaint/" + (host ? provider : "fixed")).c_str(), [](benchmark::State& state) {
+        // The disc shows the drive last queried, as after a click on C:.
+        QueryDrive("C:", *Form1);
+        RenderRepeatedly(state, QtWidget(Form2->PaintBox1));
     });
-    benchmark::RegisterBenchmark(("MainWindowPaint" + suffix).c_str(), [](benchmark::State& state) {
-        RenderRepeatedly(state, QtWidget(Form1));
+    benchmark::RegisterBenchmark(("DialogPaint/" + (host ? provider : "fixed")).c_str(), [](benchmark::State& state) {
+        QueryDrive("C:", *Form1);
+        RenderRepeatedly(state, QtWidget(Form2));
     });
-    benchmark::RegisterBenchmark(("DiscPaint/" + (host ? provider : "fixed")).c_str(),
-                                 [](benchmark::State& state) {
-                                     // The disc shows the drive last queried, as after a click on C:.
-                                     QueryDrive("C:", *Form1);
-                                     RenderRepeatedly(state, QtWidget(Form2->PaintBox1));
-                                 });
-    benchmark::RegisterBenchmark(("DialogPaint/" + (host ? provider : "fixed")).c_str(),
-                                 [](benchmark::State& state) {
-                                     QueryDrive("C:", *Form1);
-                                     RenderRepeatedly(state, QtWidget(Form2));
-                                 });
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -59,8 +59,9 @@ private:
             if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
                 const auto path = line.find_first_of('/', 20);
                 const auto bracket = line.find('[', 20);
-                current = path != std::string::npos ? line.substr(path)
-                          : bracket != std::string::npos ? line.substr(bracket) : "[anonymous]";
+                current = path != std::string::npos      ? line.substr(path)
+                          : bracket != std::string::npos ? line.substr(bracket)
+                                                         : "[anonymous]";
             } else if (line.rfind("Rss:", 0) == 0) {
                 residentKb[current] += std::stol(line.substr(4));
             }

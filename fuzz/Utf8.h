@@ -74,8 +74,8 @@ inline bool HasHiddenFormat(std::string_view text)
         i += length;
         const auto in = [c](char32_t low, char32_t high) { return c >= low && c <= high; };
         if (c == 0xAD || c == 0x61C || c == 0x180E || c == 0x200B || in(0x200E, 0x200F) || in(0x202A, 0x202E) ||
-            in(0x2060, 0x206F) || c == 0xFEFF || in(0xFFF9, 0xFFFB) || in(0x1BCA0, 0x1BCA3) ||
-            in(0x1D173, 0x1D17A) || c == 0xE0001 || in(0xE0020, 0xE007F))
+            in(0x2060, 0x206F) || c == 0xFEFF || in(0xFFF9, 0xFFFB) || in(0x1BCA0, 0x1BCA3) || in(0x1D173, 0x1D17A) ||
+            c == 0xE0001 || in(0xE0020, 0xE007F))
             return true;
     }
     return false;

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <bit>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -161,8 +161,8 @@ TExtended operator+(TExtended a, TExtended b)
         if (!carry)
             return TExtended::Rounded(a.Negative, exponent, sum.High, sum.Low, sticky);
         sticky = sticky || (sum.Low & 1) != 0;
-        return TExtended::Rounded(a.Negative, exponent + 1, (sum.High >> 1) | TopBit,
-                                  (sum.Low >> 1) | (sum.High << 63), sticky);
+        return TExtended::Rounded(a.Negative, exponent + 1, (sum.High >> 1) | TopBit, (sum.Low >> 1) | (sum.High << 63),
+                                  sticky);
     }
 
     // Opposite signs: the larger magnitude less the smaller. Bits of b below the window exist only
@@ -209,8 +209,8 @@ std::int64_t TExtended::Truncated() const
         return 0;
     constexpr auto Largest = std::numeric_limits<std::int64_t>::max();
     // With the top bit set, any exponent from 0 on is 2^63 or more.
-    const std::uint64_t magnitude = Exponent >= 0 ? std::numeric_limits<std::uint64_t>::max()
-                                                  : Significand >> -Exponent;
+    const std::uint64_t magnitude =
+        Exponent >= 0 ? std::numeric_limits<std::uint64_t>::max() : Significand >> -Exponent;
     if (magnitude > static_cast<std::uint64_t>(Largest))
         return Negative ? std::numeric_limits<std::int64_t>::min() : Largest;
     const auto value = static_cast<std::int64_t>(magnitude);
@@ -234,9 +234,9 @@ Reduced ReducedByHalfPi(double x)
     const double k = std::nearbyint(x / HalfPi1);
     // k has at most 10 bits, so each product is exact in the 64-bit significand.
     const TExtended multiple = TExtended::Of(k);
-    const TExtended remainder = ((TExtended::Of(x) - multiple * TExtended::Of(HalfPi1)) -
-                                 multiple * TExtended::Of(HalfPi2)) -
-                                multiple * TExtended::Of(HalfPi3);
+    const TExtended remainder =
+        ((TExtended::Of(x) - multiple * TExtended::Of(HalfPi1)) - multiple * TExtended::Of(HalfPi2)) -
+        multiple * TExtended::Of(HalfPi3);
     return {remainder, static_cast<int>(static_cast<long long>(k) & 3)};
 }
 

@@ -45,8 +45,7 @@ std::string RealText(double x, Grouping grouping)
     // The fixed format writes every digit of any double exactly, so counts of 10^15 bytes and
     // more never turn into an exponent.
     char buffer[400];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::trunc(x),
-                                            std::chars_format::fixed, 0);
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::trunc(x), std::chars_format::fixed, 0);
     std::string text(buffer, error == std::errc{} ? end : buffer);
     if (text == "-0")
         text = "0";

@@ -59,8 +59,8 @@ TDriveQuery ReportOf(const std::string& driveName)
     std::uint32_t serialNumber = 0;
     std::uint32_t maximumComponentLength = 0;
     std::uint32_t fileSystemFlags = 0;
-    if (!drives::GetVolumeInformationA(rootPath, labelBuffer, serialNumber, maximumComponentLength,
-                                       fileSystemFlags, fileSystemBuffer)) {
+    if (!drives::GetVolumeInformationA(rootPath, labelBuffer, serialNumber, maximumComponentLength, fileSystemFlags,
+                                       fileSystemBuffer)) {
         report.VolumeValid = false;
         return query;
     }

@@ -20,7 +20,7 @@ std::string DriveTypeText(unsigned code);
 // One drive's report as a value: the record, and the five texts a query writes straight into the
 // details dialog. A drive whose volume cannot be read has no texts and zero counts.
 struct TDriveQuery {
-    TDriveReport Report;       // DriveNameText names the drive; UsedRatio is the chart's to set
+    TDriveReport Report;        // DriveNameText names the drive; UsedRatio is the chart's to set
     std::string TypeText;       // the dialog's Label5
     std::string UsedBytesText;  // Label20
     std::string FreeBytesText;  // Label21

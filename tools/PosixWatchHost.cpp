@@ -24,8 +24,8 @@ extern "C" void AskToStop(int signal)
 {
     const int saved = errno;
     StopSignal = signal;
-    if (WakeWrite >= 0)
-        [[maybe_unused]] const ssize_t ignored = write(WakeWrite, "", 1);
+    if (WakeWrite >= 0) [[maybe_unused]]
+        const ssize_t ignored = write(WakeWrite, "", 1);
     errno = saved;
 }
 

@@ -48,7 +48,8 @@ names, geometry, used, free and total bytes, the sizes with their units, the
 caption and the CDFS note. A drive whose volume cannot be read is listed as
 such, with its place.
 
-)") + HostHelpText + R"(
+)") + HostHelpText +
+           R"(
 Options:
   --json          one JSON object {"version": ..., "drives": [...]} instead of
                   the table: counts as numbers, texts exact
@@ -60,7 +61,8 @@ Options:
                   with how fast each drive fills and when it will be full;
                   with --json one object a line, with "fillBytesPerSecond"
                   and "secondsToFull"; Ctrl+C ends it
-  )" + HelpOptionText + R"(      this text
+  )" + HelpOptionText +
+           R"(      this text
   --version       the version
 
 Exit status: 0, also for a watch ended by Ctrl+C or by its reader going away;
@@ -162,11 +164,11 @@ ReportOutputKind OutputKindOf(const std::vector<std::string>& arguments)
     Options options;
     const bool usable = ReadOptions(arguments, options).empty();
     return usable && options.Json && !options.Help && !options.Version ? ReportOutputKind::Json
-                                                                         : ReportOutputKind::Text;
+                                                                       : ReportOutputKind::Text;
 }
 
-int RunReportCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-                     std::ostream& err, WatchHost* watchHost)
+int RunReportCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
+                     WatchHost* watchHost)
 {
     Options options;
     if (const std::string problem = ReadOptions(arguments, options); !problem.empty())

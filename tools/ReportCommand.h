@@ -16,5 +16,5 @@ ReportOutputKind OutputKindOf(const std::vector<std::string>& arguments);
 
 // "--watch" writes its rounds through watchHost as they are made, not on out; without a host it
 // reports once.
-int RunReportCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-                     std::ostream& err, WatchHost* watchHost = nullptr);
+int RunReportCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
+                     WatchHost* watchHost = nullptr);

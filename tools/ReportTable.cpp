@@ -1,9 +1,9 @@
 #include "ReportTable.h"
 
+#include "ProgramVersion.h"
 #include "platform/drives/DriveServices.h"
 #include "platform/text/Utf8.h"
 #include "report/Captions.h"
-#include "ProgramVersion.h"
 
 #include <nlohmann/json.hpp>
 
@@ -126,9 +126,9 @@ Json JsonDocument(const std::vector<DriveRow>& rows, const std::vector<DriveFill
             // left is never said to be full in 0 seconds.
             drive["fillBytesPerSecond"] =
                 fill.BytesPerSecond ? Json(std::llround(*fill.BytesPerSecond)) : Json(nullptr);
-            drive["secondsToFull"] = fill.SecondsToFull
-                                         ? Json(static_cast<std::int64_t>(std::max(1.0, std::ceil(*fill.SecondsToFull))))
-                                         : Json(nullptr);
+            drive["secondsToFull"] =
+                fill.SecondsToFull ? Json(static_cast<std::int64_t>(std::max(1.0, std::ceil(*fill.SecondsToFull))))
+                                   : Json(nullptr);
         }
         list.push_back(std::move(drive));
     }
@@ -158,8 +158,8 @@ std::string LeftOutText(std::string_view programName, const std::vector<std::str
     std::string text = std::string(programName) + ": " + std::to_string(places.size()) +
                        (one ? " file system has" : " file systems have") +
                        " no drive letter (more are mounted than there are letters, and disks and network shares "
-                       "take theirs before RAM disks) and " + (one ? "is" : "are") +
-                       " left out:\n";
+                       "take theirs before RAM disks) and " +
+                       (one ? "is" : "are") + " left out:\n";
     for (const std::string& place : places)
         text += std::string(Indent, ' ') + utf8::PrintableText(place) + "\n";
     return text;
@@ -167,10 +167,10 @@ std::string LeftOutText(std::string_view programName, const std::vector<std::str
 
 std::string TableText(const std::vector<DriveRow>& rows, const std::vector<std::string>& rateLines)
 {
-    const std::array<std::string_view, 11> Captions{
-        DriveTypeCaption,   SectorsPerClusterCaption, BytesPerSectorCaption, ClustersCaption,
-        VolumeLabelCaption, SerialCaption,            FileSystemCaption,     LongNamesCaption,
-        UsedRowCaption,     FreeRowCaption,           TotalRowCaption};
+    const std::array<std::string_view, 11> Captions{DriveTypeCaption,  SectorsPerClusterCaption, BytesPerSectorCaption,
+                                                    ClustersCaption,   VolumeLabelCaption,       SerialCaption,
+                                                    FileSystemCaption, LongNamesCaption,         UsedRowCaption,
+                                                    FreeRowCaption,    TotalRowCaption};
     std::size_t captionWidth = 0;
     for (const std::string_view caption : Captions)
         captionWidth = std::max(captionWidth, utf8::DisplayWidth(caption));
@@ -185,7 +185,8 @@ std::string TableText(const std::vector<DriveRow>& rows, const std::vector<std::
             text += "\n";
         // The place follows on the first line: a drive that cannot be read is the one whose place
         // its user needs most.
-        const std::string place = row.MountPoint.empty() ? "" : std::string(Gap, ' ') + utf8::PrintableText(row.MountPoint);
+        const std::string place =
+            row.MountPoint.empty() ? "" : std::string(Gap, ' ') + utf8::PrintableText(row.MountPoint);
         if (!report.VolumeValid) {
             text += drive + std::string(Gap, ' ') + UnreadableText + place + "\n";
             continue;
@@ -210,9 +211,9 @@ std::string TableText(const std::vector<DriveRow>& rows, const std::vector<std::
         const std::size_t bytesWidth =
             std::max({utf8::DisplayWidth(query.UsedBytesText), utf8::DisplayWidth(query.FreeBytesText),
                       utf8::DisplayWidth(query.TotalBytesText)});
-        const std::size_t unitWidth = std::max({utf8::DisplayWidth(report.UsedUnitText),
-                                                utf8::DisplayWidth(report.FreeUnitText),
-                                                utf8::DisplayWidth(report.TotalUnitText)});
+        const std::size_t unitWidth =
+            std::max({utf8::DisplayWidth(report.UsedUnitText), utf8::DisplayWidth(report.FreeUnitText),
+                      utf8::DisplayWidth(report.TotalUnitText)});
         const auto usage = [&](std::string_view caption, const std::string& bytes, const std::string& unit) {
             line(caption, PadLeft(bytes, bytesWidth) + std::string(Gap, ' ') + PadLeft(unit, unitWidth));
         };

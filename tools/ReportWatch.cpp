@@ -93,8 +93,10 @@ std::optional<FillClock::duration> WatchIntervalOf(std::string_view text)
 {
     // Digits with at most one decimal point among or after them: no sign, exponent, "inf" or "nan".
     const std::size_t point = text.find('.');
-    const bool digitsOnly = std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
-    if (text.empty() || !digitsOnly || text.front() == '.' || (point != std::string_view::npos && text.find('.', point + 1) != std::string_view::npos))
+    const bool digitsOnly =
+        std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+    if (text.empty() || !digitsOnly || text.front() == '.' ||
+        (point != std::string_view::npos && text.find('.', point + 1) != std::string_view::npos))
         return std::nullopt;
     double seconds = 0.0;
     const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), seconds);

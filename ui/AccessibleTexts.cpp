@@ -13,14 +13,14 @@ const std::string UnreadableText = "読み取れません";
 // The drive name begins this far left of its bar.
 constexpr int NameIndent = 20;
 
-}
+} // namespace
 
 std::string ChartSlotText(const TDriveReport& report, const std::string& fillWords)
 {
     if (!report.VolumeValid)
         return report.DriveNameText + " " + UnreadableText;
-    std::string text = report.DriveNameText + " " + UsedCaption + " " + report.UsedUnitText + " " + FreeCaption +
-                       " " + report.FreeUnitText;
+    std::string text = report.DriveNameText + " " + UsedCaption + " " + report.UsedUnitText + " " + FreeCaption + " " +
+                       report.FreeUnitText;
     if (!fillWords.empty())
         text += " " + fillWords;
     return text;
@@ -34,7 +34,10 @@ std::string UsageFiguresText(const TDriveReport& report)
 
 TAccessibleItem ChartSlotItem(const TDriveReport& report, int barLeft, int barTop, const std::string& fillWords)
 {
-    return {.Name = ChartSlotText(report, fillWords), .Left = barLeft - NameIndent, .Top = barTop, .Width = ColumnPitch,
+    return {.Name = ChartSlotText(report, fillWords),
+            .Left = barLeft - NameIndent,
+            .Top = barTop,
+            .Width = ColumnPitch,
             .Height = BarHeight};
 }
 

@@ -33,7 +33,6 @@ bool SameBar(const TDriveReport& drawn, const TDriveReport& now)
 {
     if (drawn.DriveNameText != now.DriveNameText || drawn.VolumeValid != now.VolumeValid)
         return false;
-    return !now.VolumeValid ||
-           (UsedWidthOf(drawn.UsedRatio) == UsedWidthOf(now.UsedRatio) && drawn.UsedUnitText == now.UsedUnitText &&
-            drawn.FreeUnitText == now.FreeUnitText);
+    return !now.VolumeValid || (UsedWidthOf(drawn.UsedRatio) == UsedWidthOf(now.UsedRatio) &&
+                                drawn.UsedUnitText == now.UsedUnitText && drawn.FreeUnitText == now.FreeUnitText);
 }

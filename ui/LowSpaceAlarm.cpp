@@ -58,8 +58,8 @@ std::string LowSpaceTitle(const std::string& driveName)
 std::string LowSpaceBody(std::uint64_t freeBytes, std::uint64_t totalBytes, const std::optional<FillEstimate>& estimate)
 {
     // Whole percent rounded down: a drive below 1 % never reads 1 %.
-    const std::uint64_t percent = totalBytes == 0 ? 0 : static_cast<std::uint64_t>(
-                                                            static_cast<long double>(freeBytes) * 100 / totalBytes);
+    const std::uint64_t percent =
+        totalBytes == 0 ? 0 : static_cast<std::uint64_t>(static_cast<long double>(freeBytes) * 100 / totalBytes);
     std::string body = std::string(FreeCaption) + " " + SizeUnitText(static_cast<double>(freeBytes)) + " (" +
                        std::to_string(percent) + "%)";
     if (estimate)

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // The byte counts of the usage tab stand right-justified in one column.
 constexpr int ByteColumnLeft = 140;
 constexpr int ByteColumnWidth = 160;

@@ -63,18 +63,18 @@ int main()
     if (!RegisterClassExW(&windowClass))
         return 1;
     // The main window's frame, place and outer size.
-    HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, windowClass.lpszClassName, L"ドライブ使用状況",
-                                  WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX |
-                                      WS_CLIPCHILDREN,
-                                  201, 167, 450, 450, nullptr, nullptr, instance, nullptr);
+    HWND window =
+        CreateWindowExW(WS_EX_CONTROLPARENT, windowClass.lpszClassName, L"ドライブ使用状況",
+                        WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, 201,
+                        167, 450, 450, nullptr, nullptr, instance, nullptr);
     if (!window)
         return 1;
 #ifdef DRIVEUSAGE_BARE_LIST
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY |
-                                    LBS_NOINTEGRALHEIGHT | LBS_EXTENDEDSEL,
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
+                                    LBS_EXTENDEDSEL,
                                 384, 48, 41, 161, window, nullptr, instance, nullptr);
     HFONT listFont = CreateFontW(-19, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ShiftJisCharset, OUT_DEFAULT_PRECIS,
                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック");

@@ -48,7 +48,8 @@ struct BoundedProbe::State {
 };
 
 BoundedProbe::BoundedProbe(std::chrono::milliseconds wait, std::shared_ptr<ProbeClock> clock)
-    : wait_(wait), clock_(clock ? std::move(clock) : std::make_shared<SteadyProbeClock>()),
+    : wait_(wait),
+      clock_(clock ? std::move(clock) : std::make_shared<SteadyProbeClock>()),
       state_(std::make_shared<State>())
 {
 }
@@ -95,7 +96,9 @@ void BoundedProbe::Serve(const std::shared_ptr<State>& state, const std::shared_
             job.Question.Ask();
         } catch (...) {
             // A probe that throws has not read the drive: its answer stays empty.
-            DebugLog([&] { return "probe of drive " + std::to_string(job.Question.Key) + " failed: " + CurrentExceptionText(); });
+            DebugLog([&] {
+                return "probe of drive " + std::to_string(job.Question.Key) + " failed: " + CurrentExceptionText();
+            });
         }
         lock.lock();
         worker->Running = false;

@@ -64,7 +64,8 @@ public:
             // The worker writes the answer before it reports it ready, and the caller reads it
             // only once it is: a late answer goes into a slot that nobody reads any more.
             auto slot = std::make_shared<std::optional<Answer>>();
-            tasks.push_back(Task{question.Key, [slot, ask = std::move(question.Ask)] { *slot = ask(); }, question.Name});
+            tasks.push_back(
+                Task{question.Key, [slot, ask = std::move(question.Ask)] { *slot = ask(); }, question.Name});
             slots.push_back(std::move(slot));
         }
         const std::vector<bool> answered = RunTasks(std::move(tasks));

@@ -69,8 +69,7 @@ std::string CurrentExceptionText()
     }
 }
 
-ScopedDebugSink::ScopedDebugSink(DebugSink* sink)
-    : previous_(testSink.load()), previousInPlace_(testSinkInPlace.load())
+ScopedDebugSink::ScopedDebugSink(DebugSink* sink) : previous_(testSink.load()), previousInPlace_(testSinkInPlace.load())
 {
     testSink.store(sink, std::memory_order_release);
     testSinkInPlace.store(true, std::memory_order_release);

@@ -71,8 +71,7 @@ bool GetVolumeInformationA(std::string_view rootPathName, std::span<char> volume
                            std::uint32_t& fileSystemFlags, std::span<char> fileSystemNameBuffer)
 {
     return CurrentDriveServices().GetVolumeInformationA(rootPathName, volumeNameBuffer, volumeSerialNumber,
-                                                        maximumComponentLength, fileSystemFlags,
-                                                        fileSystemNameBuffer);
+                                                        maximumComponentLength, fileSystemFlags, fileSystemNameBuffer);
 }
 
 std::uint32_t GetDriveTypeA(std::string_view rootPathName)
@@ -80,9 +79,8 @@ std::uint32_t GetDriveTypeA(std::string_view rootPathName)
     return CurrentDriveServices().GetDriveTypeA(rootPathName);
 }
 
-bool GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster,
-                       std::uint32_t& bytesPerSector, std::uint32_t& numberOfFreeClusters,
-                       std::uint32_t& totalNumberOfClusters)
+bool GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster, std::uint32_t& bytesPerSector,
+                       std::uint32_t& numberOfFreeClusters, std::uint32_t& totalNumberOfClusters)
 {
     return CurrentDriveServices().GetDiskFreeSpaceA(rootPathName, sectorsPerCluster, bytesPerSector,
                                                     numberOfFreeClusters, totalNumberOfClusters);
@@ -91,8 +89,8 @@ bool GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerC
 bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
                          std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes)
 {
-    return CurrentDriveServices().GetDiskFreeSpaceExA(rootPathName, freeBytesAvailableToCaller,
-                                                      totalNumberOfBytes, totalNumberOfFreeBytes);
+    return CurrentDriveServices().GetDiskFreeSpaceExA(rootPathName, freeBytesAvailableToCaller, totalNumberOfBytes,
+                                                      totalNumberOfFreeBytes);
 }
 
 std::string GetDriveMountPoint(std::string_view rootPathName)

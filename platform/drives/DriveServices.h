@@ -41,10 +41,8 @@ public:
 
     // False when the volume cannot be read (no medium, gone, unreachable).
     virtual bool GetVolumeInformationA(std::string_view rootPathName, std::span<char> volumeNameBuffer,
-                                       std::uint32_t& volumeSerialNumber,
-                                       std::uint32_t& maximumComponentLength,
-                                       std::uint32_t& fileSystemFlags,
-                                       std::span<char> fileSystemNameBuffer);
+                                       std::uint32_t& volumeSerialNumber, std::uint32_t& maximumComponentLength,
+                                       std::uint32_t& fileSystemFlags, std::span<char> fileSystemNameBuffer);
 
     virtual std::uint32_t GetDriveTypeA(std::string_view rootPathName);
 
@@ -111,9 +109,8 @@ bool GetVolumeInformationA(std::string_view rootPathName, std::span<char> volume
                            std::uint32_t& volumeSerialNumber, std::uint32_t& maximumComponentLength,
                            std::uint32_t& fileSystemFlags, std::span<char> fileSystemNameBuffer);
 std::uint32_t GetDriveTypeA(std::string_view rootPathName);
-bool GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster,
-                       std::uint32_t& bytesPerSector, std::uint32_t& numberOfFreeClusters,
-                       std::uint32_t& totalNumberOfClusters);
+bool GetDiskFreeSpaceA(std::string_view rootPathName, std::uint32_t& sectorsPerCluster, std::uint32_t& bytesPerSector,
+                       std::uint32_t& numberOfFreeClusters, std::uint32_t& totalNumberOfClusters);
 bool GetDiskFreeSpaceExA(std::string_view rootPathName, std::uint64_t& freeBytesAvailableToCaller,
                          std::uint64_t& totalNumberOfBytes, std::uint64_t& totalNumberOfFreeBytes);
 std::string GetDriveMountPoint(std::string_view rootPathName);

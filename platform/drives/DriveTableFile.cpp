@@ -65,10 +65,7 @@ public:
 
 private:
     struct Frame {
-        explicit Frame(bool isObject)
-            : IsObject(isObject)
-        {
-        }
+        explicit Frame(bool isObject) : IsObject(isObject) {}
 
         bool IsObject = false;
         std::set<std::string> Keys;
@@ -125,10 +122,7 @@ std::string LineAndColumn(std::string_view text, std::size_t byte)
 // Knows where in the file it stands, so every message can name the file, the drive and the key.
 class TableReader {
 public:
-    explicit TableReader(std::string sourceName)
-        : sourceName_(std::move(sourceName))
-    {
-    }
+    explicit TableReader(std::string sourceName) : sourceName_(std::move(sourceName)) {}
 
     // The file's name and an unknown key come from outside and end up on a terminal.
     [[noreturn]] void Fail(const std::string& key, const std::string& problem) const
@@ -227,7 +221,8 @@ FixedDrive ReadDrive(const TableReader& reader, const Json& entry)
         };
     }
     if (const Json* geometry = reader.Section(entry, "geometry")) {
-        reader.CheckKeys(*geometry, "geometry.", {"sectorsPerCluster", "bytesPerSector", "freeClusters", "totalClusters"});
+        reader.CheckKeys(*geometry, "geometry.",
+                         {"sectorsPerCluster", "bytesPerSector", "freeClusters", "totalClusters"});
         drive.Geometry = DriveGeometry{
             .SectorsPerCluster = reader.ReadNumber<std::uint32_t>(*geometry, "geometry.", "sectorsPerCluster"),
             .BytesPerSector = reader.ReadNumber<std::uint32_t>(*geometry, "geometry.", "bytesPerSector"),

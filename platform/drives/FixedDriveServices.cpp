@@ -4,10 +4,7 @@
 
 namespace drives {
 
-FixedDriveServices::FixedDriveServices(DriveTable table)
-    : table_(std::move(table))
-{
-}
+FixedDriveServices::FixedDriveServices(DriveTable table) : table_(std::move(table)) {}
 
 const FixedDrive* FixedDriveServices::DriveAt(std::string_view rootPathName) const
 {

@@ -6,10 +6,7 @@
 
 namespace mounttable {
 
-MountTableWatch::MountTableWatch(const char* path)
-    : fd_(::open(path, O_RDONLY | O_CLOEXEC)), changed_(fd_ < 0)
-{
-}
+MountTableWatch::MountTableWatch(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)), changed_(fd_ < 0) {}
 
 MountTableWatch::~MountTableWatch()
 {

@@ -26,7 +26,7 @@ void AddCut(std::vector<TBevelLine>& Lines, TBevelCut Cut, TBounds& Area)
     Area = {Area.Left + 1, Area.Top + 1, Area.Width - 2, Area.Height - 2};
 }
 
-}
+} // namespace
 
 std::vector<TBevelLine> PanelBevelLines(TBevelCut Outer, TBevelCut Inner, TBounds& Area)
 {

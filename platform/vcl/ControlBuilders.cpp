@@ -103,7 +103,7 @@ TControl* BuildPaintBox(TComponent* Owner, TWinControl& Parent, const TControlDe
     return paintBox;
 }
 
-}
+} // namespace
 
 TFont ResolveFont(const TFont& Parent, const TFontDescription& Description)
 {

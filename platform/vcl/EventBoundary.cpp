@@ -22,7 +22,7 @@ void PresentDeferred(std::exception_ptr failure)
     }
 }
 
-}
+} // namespace
 
 TPaintScope::TPaintScope()
 {

@@ -9,7 +9,7 @@ bool IsSystemColor(TColor Color)
     return (Color & SystemColorFlag) == SystemColorFlag;
 }
 
-}
+} // namespace
 
 // Deliberate: under high contrast the forms' fixed text colours give way to the scheme's.
 TColor TextColorOn(TColor Text, TColor Ground, TColorScheme Scheme)

@@ -6,9 +6,7 @@ int FittingScaleFactor(int Wanted, TBounds Frame, TBounds WorkArea)
 {
     int factor = std::max(1, Wanted);
     // In 64 bits: a factor from the environment times a frame size must not wrap around.
-    auto fits = [&](long long f) {
-        return Frame.Width * f <= WorkArea.Width && Frame.Height * f <= WorkArea.Height;
-    };
+    auto fits = [&](long long f) { return Frame.Width * f <= WorkArea.Width && Frame.Height * f <= WorkArea.Height; };
     while (factor > 1 && !fits(factor))
         --factor;
     return factor;

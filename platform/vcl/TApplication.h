@@ -23,7 +23,7 @@ public:
     // else Wayland; sizes scaled by the desktop's factor made whole. Throws EDisplayUnavailable, with
     // one line that says why and what to do, when no display can be opened; the process goes on, and
     // the caller decides how to end.
-    void Initialize(); // backend
+    void Initialize();        // backend
     bool Initialized() const; // backend
 
     // The face that texts take where a control names none, and its height in pixels. Without it the
@@ -55,7 +55,7 @@ public:
     }
 
     // Shows the main form if it is hidden and dispatches events until the main form is closed.
-    void Run(); // backend
+    void Run();       // backend
     void Terminate(); // backend
     bool Terminated() const;
 

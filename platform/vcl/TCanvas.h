@@ -37,7 +37,7 @@ public:
     int PenPosY() const;
 
     void StartRecording();
-    std::vector<TCanvasOperation> TakeRecording();   // also stops recording
+    std::vector<TCanvasOperation> TakeRecording(); // also stops recording
     bool Recording() const;
 
     // The backend's device of the current paint; nullptr outside it.

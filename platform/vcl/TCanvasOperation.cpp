@@ -5,18 +5,25 @@ namespace {
 const char* KindName(TCanvasOperationKind kind)
 {
     switch (kind) {
-    case TCanvasOperationKind::Rectangle: return "Rectangle";
-    case TCanvasOperationKind::TextOut: return "TextOut";
-    case TCanvasOperationKind::Ellipse: return "Ellipse";
-    case TCanvasOperationKind::Arc: return "Arc";
-    case TCanvasOperationKind::Pie: return "Pie";
-    case TCanvasOperationKind::MoveTo: return "MoveTo";
-    case TCanvasOperationKind::LineTo: return "LineTo";
+    case TCanvasOperationKind::Rectangle:
+        return "Rectangle";
+    case TCanvasOperationKind::TextOut:
+        return "TextOut";
+    case TCanvasOperationKind::Ellipse:
+        return "Ellipse";
+    case TCanvasOperationKind::Arc:
+        return "Arc";
+    case TCanvasOperationKind::Pie:
+        return "Pie";
+    case TCanvasOperationKind::MoveTo:
+        return "MoveTo";
+    case TCanvasOperationKind::LineTo:
+        return "LineTo";
     }
     return "?";
 }
 
-}
+} // namespace
 
 std::string ToString(const TCanvasOperation& Operation)
 {

@@ -12,7 +12,7 @@ enum class TCanvasOperationKind { Rectangle, TextOut, Ellipse, Arc, Pie, MoveTo,
 // One drawing call as a canvas received it, with the tools in force at that moment.
 struct TCanvasOperation {
     TCanvasOperationKind Kind = TCanvasOperationKind::MoveTo;
-    std::vector<int> Args{};   // the call's integer arguments in order
+    std::vector<int> Args{}; // the call's integer arguments in order
     std::string Text{};      // TextOut only
     TColor PenColor = clBlack;
     TPenStyle PenStyle = psSolid;

@@ -54,6 +54,6 @@ void TComponent::DestroyComponents()
     // Children are created after their parents, so the last created goes first.
     while (!FComponents.empty()) {
         TComponent* last = FComponents.back();
-        delete last;   // removes itself from the list
+        delete last; // removes itself from the list
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/vcl/NativeHandles.h"
 #include "platform/vcl/TColor.h"
 #include "platform/vcl/TComponent.h"
 #include "platform/vcl/TFont.h"
 #include "platform/vcl/TFormDescription.h"
-#include "platform/vcl/NativeHandles.h"
 
 #include <string>
 
@@ -16,19 +16,19 @@ public:
     TControl(TComponent* Owner, TWinControl* Parent);
     ~TControl() override; // backend
 
-    virtual int Left() const; // backend
-    virtual void SetLeft(int Value); // backend
-    virtual int Top() const; // backend
-    virtual void SetTop(int Value); // backend
-    virtual int Width() const; // backend
-    virtual void SetWidth(int Value); // backend
-    virtual int Height() const; // backend
+    virtual int Left() const;          // backend
+    virtual void SetLeft(int Value);   // backend
+    virtual int Top() const;           // backend
+    virtual void SetTop(int Value);    // backend
+    virtual int Width() const;         // backend
+    virtual void SetWidth(int Value);  // backend
+    virtual int Height() const;        // backend
     virtual void SetHeight(int Value); // backend
     void SetBounds(int Left, int Top, int Width, int Height);
-    virtual bool Visible() const; // backend
+    virtual bool Visible() const;        // backend
     virtual void SetVisible(bool Value); // backend
     std::string Caption() const;
-    virtual void SetCaption(const std::string& Value);   // a visible control repaints
+    virtual void SetCaption(const std::string& Value); // a visible control repaints
     TFont* Font();
     const TFont* Font() const;
     virtual void SetFont(const TFont& Value); // backend

@@ -25,7 +25,7 @@ public:
 
 private:
     void StartNative(); // backend
-    void StopNative(); // backend
+    void StopNative();  // backend
     void DelayEnded(TObject* Sender);
 
     TTimer* FDelay;

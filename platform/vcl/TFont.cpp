@@ -22,7 +22,7 @@ std::uint8_t Bit(TFontStyle style)
     return static_cast<std::uint8_t>(1u << static_cast<unsigned>(style));
 }
 
-}
+} // namespace
 
 TFontStyles::TFontStyles() = default;
 

@@ -37,18 +37,18 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnActivate;
 
-    int Left() const override; // backend
-    void SetLeft(int Value) override; // backend
-    int Top() const override; // backend
-    void SetTop(int Value) override; // backend
-    int Width() const override; // backend
-    void SetWidth(int Value) override; // backend
-    int Height() const override; // backend
+    int Left() const override;          // backend
+    void SetLeft(int Value) override;   // backend
+    int Top() const override;           // backend
+    void SetTop(int Value) override;    // backend
+    int Width() const override;         // backend
+    void SetWidth(int Value) override;  // backend
+    int Height() const override;        // backend
     void SetHeight(int Value) override; // backend
-    bool Visible() const override; // backend
+    bool Visible() const override;      // backend
     void SetVisible(bool Value) override;
     void SetCaption(const std::string& Value) override; // backend
-    void SetColor(TColor Value) override; // backend
+    void SetColor(TColor Value) override;               // backend
 
     // Shows the window and makes it the active form (OnActivate when it was not).
     void Show(); // backend
@@ -63,9 +63,9 @@ public:
     void SetModalResult(int Value);
     bool Modal() const;
 
-    int ClientWidth() const; // backend
-    void SetClientWidth(int Value); // backend
-    int ClientHeight() const; // backend
+    int ClientWidth() const;         // backend
+    void SetClientWidth(int Value);  // backend
+    int ClientHeight() const;        // backend
     void SetClientHeight(int Value); // backend
     // The smallest client area the user can size the window to; 0 × 0, the default, sets none. Sizes
     // set by code are kept even where they are smaller.
@@ -91,14 +91,14 @@ private:
     // The backend's parts of building: the window's place and size from the description, and the
     // keyboard's way through a container's controls.
     void PlaceAsDescribed(const TFormDescription& Description); // backend
-    void ChainTabOrder(TWinControl& Container); // backend
+    void ChainTabOrder(TWinControl& Container);                 // backend
     // Hands the minimum client size to the window system, never above the size the code has set.
     void ApplyMinClientSize(); // backend
     // The backend's part of ShowModal: shows the window modally, runs the event loop (FModalLoop while
     // it runs) until ModalResult is set, and hides the window. EndModalLoop tells that loop the
     // result is set; TakeBackActivation activates this form again after a modal form it opened.
-    void RunModal(); // backend
-    void EndModalLoop(); // backend
+    void RunModal();           // backend
+    void EndModalLoop();       // backend
     void TakeBackActivation(); // backend
 
     TFormBorderStyle FBorderStyle = bsSizeable;

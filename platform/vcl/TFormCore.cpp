@@ -96,7 +96,7 @@ bool HoldsFocus(const TWinControl* Control)
     return false;
 }
 
-}
+} // namespace
 
 bool TForm::FormKey(TFormKey Key)
 {

@@ -7,7 +7,7 @@ std::uint8_t Bit(TBorderIcon icon)
     return static_cast<std::uint8_t>(1u << static_cast<unsigned>(icon));
 }
 
-}
+} // namespace
 
 TBorderIcons::TBorderIcons() = default;
 

@@ -47,14 +47,14 @@ struct TFontDescription {
 struct TControlDescription {
     std::string Name{};
     TControlKind Kind = TControlKind::Label;
-    std::string Parent{};   // "" = the form
+    std::string Parent{}; // "" = the form
     int Left = 0, Top = 0, Width = 0, Height = 0;
     std::string Caption{};
     TAlign Align = alNone;
     TAlignment Alignment = taLeftJustify;
     bool AutoSize = false;
     TFontDescription Font{};
-    std::optional<TColor> Color{};   // unset: the parent's colour (list boxes: clWindow)
+    std::optional<TColor> Color{}; // unset: the parent's colour (list boxes: clWindow)
     TBevelCut BevelInner = bvNone, BevelOuter = bvRaised;
     TBevelShape Shape = bsTopLine;
     int TabOrder = -1;
@@ -63,13 +63,13 @@ struct TControlDescription {
     bool MultiSelect = false;
     std::string Hint{};
     bool ShowHint = false;
-    std::string ActivePage{};   // PageControl: name of the sheet in front
+    std::string ActivePage{}; // PageControl: name of the sheet in front
 };
 
 struct TFormDescription {
     std::string Name{};
     int Left = 0, Top = 0, Width = 0, Height = 0;
-    int ClientWidth = 0, ClientHeight = 0;   // when set, they size the client area instead of Width/Height
+    int ClientWidth = 0, ClientHeight = 0; // when set, they size the client area instead of Width/Height
     TFormBorderStyle BorderStyle = bsSizeable;
     TBorderIcons BorderIcons{};
     TPosition Position = poDesigned;
@@ -77,5 +77,5 @@ struct TFormDescription {
     TFontDescription Font{};
     bool Visible = false;
     std::string Caption{};
-    std::vector<TControlDescription> Controls{};   // in creation order
+    std::vector<TControlDescription> Controls{}; // in creation order
 };

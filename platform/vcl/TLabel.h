@@ -34,7 +34,7 @@ private:
         int Width = 0;
         int Height = 0;
     };
-    TCaptionExtent MeasureCaption() const; // backend
+    TCaptionExtent MeasureCaption() const;                   // backend
     void PlaceWidget(int Left, int Width, int Height) const; // backend
     bool FAutoSize = false;
     TAlignment FAlignment = taLeftJustify;

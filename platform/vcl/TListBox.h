@@ -15,12 +15,12 @@ using TItemHintEvent = std::function<void(TObject* Sender, int Index, std::strin
 class TListBox : public TWinControl {
 public:
     TListBox(TComponent* Owner, TWinControl* Parent); // backend
-    ~TListBox() override; // backend
+    ~TListBox() override;                             // backend
 
     TStrings* Items(); // backend
     // The current item, the one with the focus rectangle; -1 when there is none.
-    int ItemIndex() const; // backend
-    void SetItemIndex(int Value); // backend; raises no OnClick
+    int ItemIndex() const;          // backend
+    void SetItemIndex(int Value);   // backend; raises no OnClick
     bool Selected(int Index) const; // backend
     int ItemHeight() const;
     void SetItemHeight(int Value); // backend
@@ -31,7 +31,7 @@ public:
     const std::vector<std::string>& ItemAccessibleNames() const;
     void SetItemAccessibleNames(std::vector<std::string> Value);
     void SetFont(const TFont& Value) override; // backend
-    void SetColor(TColor Value) override; // backend
+    void SetColor(TColor Value) override;      // backend
 
     // Raised on every change of the selection or of the current item made by the user, by mouse or
     // keyboard, and on a click on the current item. Not raised when code sets ItemIndex.

@@ -13,7 +13,7 @@ public:
 
     TTabSheet* ActivePage() const;
     void SetActivePage(TTabSheet* Page); // backend
-    int TabIndex() const; // backend
+    int TabIndex() const;                // backend
     int PageCount() const;
     TTabSheet* Pages(int Index) const;
     // Brings the next page to the front, or the one before, round from the last to the first.
@@ -21,7 +21,7 @@ public:
 
 private:
     friend class TTabSheet;
-    void AddPage(TTabSheet* Page); // backend
+    void AddPage(TTabSheet* Page);    // backend
     void RemovePage(TTabSheet* Page); // backend
     std::vector<TTabSheet*> FPages;
 };

@@ -11,7 +11,7 @@ public:
     ~TTabSheet() override;
 
     void SetCaption(const std::string& Value) override; // backend
-    void SetColor(TColor Value) override; // backend
+    void SetColor(TColor Value) override;               // backend
     TPageControl* PageControl() const;
     int PageIndex() const;
 

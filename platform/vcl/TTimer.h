@@ -20,7 +20,7 @@ public:
     bool Enabled() const;
     void SetEnabled(bool Value);
     unsigned Interval() const;
-    void SetInterval(unsigned Value);   // starts the interval anew
+    void SetInterval(unsigned Value); // starts the interval anew
 
     TNotifyEvent OnTimer;
 
@@ -35,7 +35,7 @@ public:
 private:
     // The native timer follows Enabled and Interval; the backend's part.
     void StartNative(); // backend
-    void StopNative(); // backend
+    void StopNative();  // backend
     void Restart();
     // One tick, from the native timer or the manual clock.
     void Tick();

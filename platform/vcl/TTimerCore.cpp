@@ -17,7 +17,7 @@ std::vector<TTimer*>& Timers()
 bool ManualClock = false;
 std::int64_t ManualNow = 0;
 
-}
+} // namespace
 
 TTimer::TTimer(TComponent* Owner) : TComponent(Owner)
 {

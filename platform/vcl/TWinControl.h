@@ -12,7 +12,7 @@ public:
 
     // Ignored quietly when the control cannot take the focus: hidden, in a hidden window, or in a
     // window that a modal form blocks.
-    void SetFocus(); // backend
+    void SetFocus();      // backend
     bool Focused() const; // backend
     bool CanFocus() const;
     // On the screen: the control and its window shown, and the window not minimised.

@@ -128,8 +128,8 @@ public:
 
     std::uint32_t GetLogicalDrives() override
     {
-        Log.push_back(std::string("scan, main window ") + (Form1->Visible() ? "shown" : "hidden") +
-                      ", dialog " + (Form2 ? "exists" : "missing"));
+        Log.push_back(std::string("scan, main window ") + (Form1->Visible() ? "shown" : "hidden") + ", dialog " +
+                      (Form2 ? "exists" : "missing"));
         return Inner.GetLogicalDrives();
     }
     bool GetVolumeInformationA(std::string_view root, std::span<char> label, std::uint32_t& serial,

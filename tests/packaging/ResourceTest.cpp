@@ -116,7 +116,8 @@ TEST(ProgramResources, TheSmallIconsHaveNoPartlyTransparentPixel)
         format.bmiHeader.biBitCount = 32;
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size * size));
         HDC dc = GetDC(nullptr);
-        const int rows = info.hbmColor ? GetDIBits(dc, info.hbmColor, 0, size, pixels.data(), &format, DIB_RGB_COLORS) : 0;
+        const int rows =
+            info.hbmColor ? GetDIBits(dc, info.hbmColor, 0, size, pixels.data(), &format, DIB_RGB_COLORS) : 0;
         ReleaseDC(nullptr, dc);
         DeleteObject(info.hbmColor);
         DeleteObject(info.hbmMask);
@@ -169,4 +170,4 @@ TEST(ProgramResources, TheProgramAsksForGdiScalingInsteadOfBeingDpiAware)
     EXPECT_EQ(Setting(L"http://schemas.microsoft.com/SMI/2019/WindowsSettings", L"activeCodePage"), L"UTF-8");
 }
 
-}
+} // namespace

@@ -55,9 +55,9 @@ TEST(TExtended, TruncatesTowardZero)
         {X(0x1p62), std::int64_t{1} << 62},
         {X(0x1p70), INT64_MAX},
         {X(-0x1p70), INT64_MIN},
-        {X(450) * X(1.88), 845},            // the double nearest 1.88 lies below it
-        {X(200) * X(0.015), 2},             // 200 times the double nearest 0.015 lies just below 3
-        {X(1000) * X(0.974), 973},          // and 1000 times the double nearest 0.974 below 974
+        {X(450) * X(1.88), 845},   // the double nearest 1.88 lies below it
+        {X(200) * X(0.015), 2},    // 200 times the double nearest 0.015 lies just below 3
+        {X(1000) * X(0.974), 973}, // and 1000 times the double nearest 0.974 below 974
         {X(0.5) * X(82) + X(87), 128},
         {X(-1.8369701987210297e-16) * X(82) + X(87), 86}, // cos of the double nearest 3 pi / 2
     };

@@ -31,7 +31,8 @@ std::optional<FillEstimate> EstimateAfter(const std::vector<Reading>& readings)
     FillHistory history;
     const FillClock::time_point start{};
     for (const Reading& r : readings) {
-        const auto at = start + std::chrono::duration_cast<FillClock::duration>(std::chrono::duration<double>(r.Second));
+        const auto at =
+            start + std::chrono::duration_cast<FillClock::duration>(std::chrono::duration<double>(r.Second));
         history.Add({at, r.Readable, r.Free, r.Total, r.Serial});
     }
     return history.Estimate();
@@ -60,9 +61,16 @@ TEST(FillRateTest, RateIsToldOnlyForASteadyTrendAboveTheFloor)
     const EstimateCase cases[] = {
         {"steady fill", Falling(0, g, 20 * Megabyte, 6), 10e6},
         {"two readings are not a trend", Falling(0, g, 20 * Megabyte, 2), std::nullopt},
-        {"three readings over 2 s are too short", {{0, g}, {1, g - Megabyte * 10}, {2, g - Megabyte * 20}}, std::nullopt},
+        {"three readings over 2 s are too short",
+         {{0, g}, {1, g - Megabyte * 10}, {2, g - Megabyte * 20}},
+         std::nullopt},
         {"bursty fill with still readings between",
-         {{0, g}, {2, g}, {4, g - 40 * Megabyte}, {6, g - 40 * Megabyte}, {8, g - 80 * Megabyte}, {10, g - 80 * Megabyte}},
+         {{0, g},
+          {2, g},
+          {4, g - 40 * Megabyte},
+          {6, g - 40 * Megabyte},
+          {8, g - 80 * Megabyte},
+          {10, g - 80 * Megabyte}},
          8e6},
         {"space being freed", {{0, g}, {2, g + 4 * Megabyte}, {4, g + 8 * Megabyte}, {6, g + 12 * Megabyte}}, -2e6},
         {"noise either way below the floor",
@@ -73,15 +81,21 @@ TEST(FillRateTest, RateIsToldOnlyForASteadyTrendAboveTheFloor)
          {{0, 6 << 20, 8 << 20}, {2, (6 << 20) - 131072, 8 << 20}, {4, (6 << 20) - 262144, 8 << 20}},
          65536.0},
         {"nothing changes", {{0, g}, {2, g}, {4, g}, {6, g}}, std::nullopt},
-        {"one file written at once, then nothing", {{0, g}, {2, g - 200 * Megabyte}, {4, g - 200 * Megabyte}, {6, g - 200 * Megabyte}},
+        {"one file written at once, then nothing",
+         {{0, g}, {2, g - 200 * Megabyte}, {4, g - 200 * Megabyte}, {6, g - 200 * Megabyte}},
          std::nullopt},
-        {"one file deleted at once, then nothing", {{0, g}, {2, g}, {4, g + 200 * Megabyte}, {6, g + 200 * Megabyte}},
+        {"one file deleted at once, then nothing",
+         {{0, g}, {2, g}, {4, g + 200 * Megabyte}, {6, g + 200 * Megabyte}},
          std::nullopt},
         {"a jump back ends the trend",
          {{0, g}, {2, g - 20 * Megabyte}, {4, g - 40 * Megabyte}, {6, g + 100 * Megabyte}, {8, g + 80 * Megabyte}},
          std::nullopt},
         {"a new trend after the jump back",
-         {{0, g}, {2, g - 20 * Megabyte}, {4, g - 40 * Megabyte}, {6, g + 100 * Megabyte}, {8, g + 80 * Megabyte},
+         {{0, g},
+          {2, g - 20 * Megabyte},
+          {4, g - 40 * Megabyte},
+          {6, g + 100 * Megabyte},
+          {8, g + 80 * Megabyte},
           {10, g + 60 * Megabyte}},
          10e6},
         {"a faster pace is followed within the rate window",
@@ -91,7 +105,8 @@ TEST(FillRateTest, RateIsToldOnlyForASteadyTrendAboveTheFloor)
               {{10, g - 100 * Megabyte, Terabyte, 0x9999}, {12, g - 120 * Megabyte, Terabyte, 0x9999}}),
          std::nullopt},
         {"another size under the name starts again",
-         Join(Falling(0, g, 20 * Megabyte, 5), {{10, g - 100 * Megabyte, 2 * Terabyte}, {12, g - 120 * Megabyte, 2 * Terabyte}}),
+         Join(Falling(0, g, 20 * Megabyte, 5),
+              {{10, g - 100 * Megabyte, 2 * Terabyte}, {12, g - 120 * Megabyte, 2 * Terabyte}}),
          std::nullopt},
         {"an unreadable reading starts again",
          Join(Falling(0, g, 20 * Megabyte, 5),

@@ -1,5 +1,5 @@
-#include "report/DriveReport.h"
 #include "report/QueryDrive.h"
+#include "report/DriveReport.h"
 #include "report/ReportOutput.h"
 #include "report/SizeUnitText.h"
 
@@ -48,8 +48,10 @@ FixedDrive SystemDrive()
     return FixedDrive{
         .Type = drives::DRIVE_FIXED,
         .Volume = DriveVolume{.Label = "SYSTEM", .Serial = 0x9C3E1A2B, .MaxComponentLength = 255, .FileSystem = "NTFS"},
-        .Geometry = DriveGeometry{.SectorsPerCluster = 8, .BytesPerSector = 512, .FreeClusters = 1, .TotalClusters = 19535599},
-        .Space = DriveSpace{.FreeBytesAvailable = 30000000000, .TotalBytes = 80026361856, .TotalFreeBytes = 30000000000},
+        .Geometry =
+            DriveGeometry{.SectorsPerCluster = 8, .BytesPerSector = 512, .FreeClusters = 1, .TotalClusters = 19535599},
+        .Space =
+            DriveSpace{.FreeBytesAvailable = 30000000000, .TotalBytes = 80026361856, .TotalFreeBytes = 30000000000},
     };
 }
 
@@ -79,10 +81,10 @@ TEST(DriveReportRecord, StartsEmptyZeroAndValid)
     EXPECT_TRUE(report.VolumeValid);
     EXPECT_EQ(report.FreeBytesAvailable + report.TotalBytes, 0u);
     EXPECT_EQ(report.FreeSize + report.TotalSize + report.UsedSize + report.UsedRatio, 0.0);
-    for (const std::string* text : {&report.VolumeLabelText, &report.ClusterCountText, &report.BytesPerSectorText,
-                                    &report.SectorsPerClusterText, &report.CdfsNoteText, &report.LongNameText,
-                                    &report.SerialText, &report.FileSystemText, &report.DriveNameText,
-                                    &report.FreeUnitText, &report.UsedUnitText, &report.TotalUnitText})
+    for (const std::string* text :
+         {&report.VolumeLabelText, &report.ClusterCountText, &report.BytesPerSectorText, &report.SectorsPerClusterText,
+          &report.CdfsNoteText, &report.LongNameText, &report.SerialText, &report.FileSystemText, &report.DriveNameText,
+          &report.FreeUnitText, &report.UsedUnitText, &report.TotalUnitText})
         EXPECT_TRUE(text->empty());
 }
 
@@ -226,7 +228,8 @@ TEST_F(QueryDriveTest, UnreadableVolumeAfterAReadableOneChangesOnlyValidityAndAs
 {
     FixedDrive noMedium;
     noMedium.Type = drives::DRIVE_REMOVABLE;
-    noMedium.Geometry = DriveGeometry{.SectorsPerCluster = 1, .BytesPerSector = 512, .FreeClusters = 0, .TotalClusters = 2};
+    noMedium.Geometry =
+        DriveGeometry{.SectorsPerCluster = 1, .BytesPerSector = 512, .FreeClusters = 0, .TotalClusters = 2};
     Use({{'A', noMedium}, {'C', SystemDrive()}});
     QueryDrive("C:", output);
     const TDriveReport before = DriveReport;
@@ -273,8 +276,11 @@ TEST_F(QueryDriveTest, LongNamesAreUnusableOnlyOnPlainFatWithShortNames)
 
 TEST_F(QueryDriveTest, SerialNumberIsShownAsSignedDecimal)
 {
-    const std::pair<std::uint32_t, const char*> cases[] = {
-        {0, "0"}, {305441741, "305441741"}, {2621315627u, "-1673651669"}, {0x80000000u, "-2147483648"}, {4294967295u, "-1"}};
+    const std::pair<std::uint32_t, const char*> cases[] = {{0, "0"},
+                                                           {305441741, "305441741"},
+                                                           {2621315627u, "-1673651669"},
+                                                           {0x80000000u, "-2147483648"},
+                                                           {4294967295u, "-1"}};
     for (const auto& [serial, text] : cases) {
         FixedDrive drive = SystemDrive();
         drive.Volume->Serial = serial;
@@ -286,7 +292,8 @@ TEST_F(QueryDriveTest, SerialNumberIsShownAsSignedDecimal)
 
 TEST_F(QueryDriveTest, DriveTypeTextsForEveryCode)
 {
-    const char* texts[] = {"不明", "存在しません", "リムーバブル", "固定ディスク", "ネットワーク", "CD-ROM", "RAMディスク", "不明"};
+    const char* texts[] = {"不明",         "存在しません", "リムーバブル", "固定ディスク",
+                           "ネットワーク", "CD-ROM",       "RAMディスク",  "不明"};
     for (std::uint32_t code = 0; code < 8; ++code) {
         FixedDrive drive = SystemDrive();
         drive.Type = code;
@@ -299,7 +306,8 @@ TEST_F(QueryDriveTest, DriveTypeTextsForEveryCode)
 
 TEST_F(QueryDriveTest, CdfsNoteWhenTheFileSystemNameBeginsWithCdfs)
 {
-    const std::pair<const char*, bool> cases[] = {{"CDFS", true}, {"CDFSX", true}, {"CDF", false}, {"cdfs", false}, {"UDF", false}};
+    const std::pair<const char*, bool> cases[] = {
+        {"CDFS", true}, {"CDFSX", true}, {"CDF", false}, {"cdfs", false}, {"UDF", false}};
     for (const auto& [name, noted] : cases) {
         FixedDrive drive = SystemDrive();
         drive.Volume->FileSystem = name;
@@ -315,11 +323,13 @@ TEST_F(QueryDriveTest, LabelAndFileSystemNameAreKeptExact)
     // The record keeps what the volume holds, controls and bidirectional overrides too: the JSON
     // gives them to programs exactly, and whoever shows them to a person makes them printable.
     FixedDrive drive = SystemDrive();
-    drive.Volume->Label = "A\x1b[2J\xC2\x9B" "31m\x7F\u202E";
+    drive.Volume->Label = "A\x1b[2J\xC2\x9B"
+                          "31m\x7F\u202E";
     drive.Volume->FileSystem = "fuse.\xC2\x85x";
     Use({{'C', drive}});
     QueryDrive("C:", output);
-    EXPECT_EQ(DriveReport.VolumeLabelText, "A\x1b[2J\xC2\x9B" "31m\x7F\u202E");
+    EXPECT_EQ(DriveReport.VolumeLabelText, "A\x1b[2J\xC2\x9B"
+                                           "31m\x7F\u202E");
     EXPECT_EQ(DriveReport.FileSystemText, "fuse.\xC2\x85x");
 }
 
@@ -372,7 +382,8 @@ TEST_F(QueryDriveTest, MoreFreeThanTotalLeavesTheUsedSizeAtZero)
 TEST_F(QueryDriveTest, HugeVolumesKeepEveryDigit)
 {
     FixedDrive drive = SystemDrive();
-    drive.Space = DriveSpace{.FreeBytesAvailable = 1ull << 62, .TotalBytes = 18446744073709551615ull, .TotalFreeBytes = 0};
+    drive.Space =
+        DriveSpace{.FreeBytesAvailable = 1ull << 62, .TotalBytes = 18446744073709551615ull, .TotalFreeBytes = 0};
     drive.Geometry->TotalClusters = 2147483648u;
     Use({{'C', drive}});
     QueryDrive("C:", output);

@@ -49,8 +49,8 @@ TEST(SizeUnitText, EdgesOfEachRange)
         {1000000, "0,950MB"},
         {1048575, "0,996MB"},
         {1048576, "0,997MB"},
-        {1051647, "0,999MB"},   // 1026 KB: the last figure under one MB
-        {1051648, "1,000MB"},   // 1027 KB: the first at one MB
+        {1051647, "0,999MB"}, // 1026 KB: the last figure under one MB
+        {1051648, "1,000MB"}, // 1027 KB: the first at one MB
         {999999999, "951,1MB"},
         {1000000000, "0,953GB"},
         {1048575999, "0,999GB"},
@@ -90,9 +90,9 @@ TEST(SizeUnitText, EveryMultipleOf500KilobytesTruncatesFromTheExtendedProduct)
 TEST(SizeUnitText, SizesOf10To15BytesAndMoreWithoutOverflow)
 {
     EXPECT_EQ(SizeUnitText(1e15), "953,6TB");
-    EXPECT_EQ(SizeUnitText(4503599627370496.0), "4,294PB");        // 2^52 bytes: 2^32 GB units would wrap in 32 bits
-    EXPECT_EQ(SizeUnitText(18446744073709551616.0), "17,59EB");    // 2^64 bytes
-    EXPECT_EQ(SizeUnitText(1e30), "18,44YB");                       // beyond 64 bits: the largest figure held
+    EXPECT_EQ(SizeUnitText(4503599627370496.0), "4,294PB");     // 2^52 bytes: 2^32 GB units would wrap in 32 bits
+    EXPECT_EQ(SizeUnitText(18446744073709551616.0), "17,59EB"); // 2^64 bytes
+    EXPECT_EQ(SizeUnitText(1e30), "18,44YB");                   // beyond 64 bits: the largest figure held
 }
 
 } // namespace

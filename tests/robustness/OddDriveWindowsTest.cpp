@@ -34,7 +34,9 @@ drives::FixedDrive Drive(std::uint64_t totalBytes, std::uint64_t freeBytes, std:
 {
     drives::FixedDrive drive;
     drive.Volume = drives::DriveVolume{.Label = std::move(label), .Serial = 0xCAFE, .FileSystem = "ext4"};
-    drive.Geometry = drives::DriveGeometry{.SectorsPerCluster = 8, .BytesPerSector = 512, .FreeClusters = 0,
+    drive.Geometry = drives::DriveGeometry{.SectorsPerCluster = 8,
+                                           .BytesPerSector = 512,
+                                           .FreeClusters = 0,
                                            .TotalClusters = std::numeric_limits<std::uint32_t>::max()};
     drive.Space = drives::DriveSpace{freeBytes, totalBytes, freeBytes};
     return drive;
@@ -52,7 +54,11 @@ bool IsValidUtf8(const std::string& text)
 {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        const std::size_t length = lead < 0x80         ? 1
+                                   : (lead >> 5) == 6  ? 2
+                                   : (lead >> 4) == 14 ? 3
+                                   : (lead >> 3) == 30 ? 4
+                                                       : 0;
         if (length == 0 || i + length > text.size())
             return false;
         for (std::size_t k = 1; k < length; ++k)
@@ -67,7 +73,7 @@ bool IsValidUtf8(const std::string& text)
 struct OddDrive {
     char Letter;
     drives::FixedDrive Drive;
-    int UsedWidth; // -1: not drawn (unreadable)
+    int UsedWidth;               // -1: not drawn (unreadable)
     std::string ShownLabel = {}; // where it differs from the label: control characters and bad bytes as U+FFFD
 };
 
@@ -76,16 +82,25 @@ std::vector<OddDrive> OddDrives()
     drives::FixedDrive unreadable;
     unreadable.Type = drives::DRIVE_REMOTE;
     return {
-        {'C', Drive(1000, 2000), 0},                                       // free above total
+        {'C', Drive(1000, 2000), 0},                                         // free above total
         {'D', Drive(1'000'000'000'000'000ull, 100'000'000'000'000ull), 180}, // 10^15 bytes, 90 % used
-        {'E', Drive(Max64, 0), BarLength},                                  // the largest count, full
-        {'F', Drive(Max64, Max64), 0},                                      // the largest count, empty
-        {'G', Drive(0, 0), 0},                                              // a file system of no bytes
+        {'E', Drive(Max64, 0), BarLength},                                   // the largest count, full
+        {'F', Drive(Max64, Max64), 0},                                       // the largest count, empty
+        {'G', Drive(0, 0), 0},                                               // a file system of no bytes
         {'H', Drive(4096, 0, ThreeHundredByteLabel()), BarLength},
-        {'I', Drive(4096, 4096, "BAD\xFF\xFE\xC0\xAF" "UTF8"), 0,
-         "BAD\uFFFD\uFFFD\uFFFD\uFFFDUTF8"},
-        {'J', Drive(4096, 2048, std::string("CTL\x01\x1b[31m\t\r\xC2\x9B" "2J\x7F\u202E", 19)), 100,
-         "CTL\uFFFD\uFFFD[31m\uFFFD\uFFFD\uFFFD" "2J\uFFFD\uFFFD"}, // C0, C1 (the one-character CSI), DEL, RLO
+        {'I',
+         Drive(4096, 4096,
+               "BAD\xFF\xFE\xC0\xAF"
+               "UTF8"),
+         0, "BAD\uFFFD\uFFFD\uFFFD\uFFFDUTF8"},
+        {'J',
+         Drive(4096, 2048,
+               std::string("CTL\x01\x1b[31m\t\r\xC2\x9B"
+                           "2J\x7F\u202E",
+                           19)),
+         100,
+         "CTL\uFFFD\uFFFD[31m\uFFFD\uFFFD\uFFFD"
+         "2J\uFFFD\uFFFD"}, // C0, C1 (the one-character CSI), DEL, RLO
         {'K', unreadable, -1},
     };
 }
@@ -98,9 +113,8 @@ protected:
             GTEST_SKIP() << *reason;
         UseFormFonts();
         Application->Initialize();
-        Application->SetExceptionPresenter([this](const std::string&, const std::string& message) {
-            Shown.push_back(message);
-        });
+        Application->SetExceptionPresenter(
+            [this](const std::string&, const std::string& message) { Shown.push_back(message); });
         drives::DriveTable table;
         for (const OddDrive& odd : OddDrives())
             table[static_cast<std::size_t>(odd.Letter - 'A')] = odd.Drive;

@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -117,8 +117,8 @@ TEST_F(OddMounts, TenThousandMountsOfAContainerHostGiveTheDrivesTheRulesMake)
         ASSERT_TRUE(mountOne("/var/lib/docker/containers/" + std::to_string(i) + "/mounts/shm", "size=64k"))
             << std::strerror(errno);
     for (int i = 0; i < 2000; ++i, ++made)
-        ASSERT_TRUE(mountOne("/var/lib/kubelet/pods/" + std::to_string(i) + "/volumes/kubernetes.io~secret/token",
-                             "size=16k"))
+        ASSERT_TRUE(
+            mountOne("/var/lib/kubelet/pods/" + std::to_string(i) + "/volumes/kubernetes.io~secret/token", "size=16k"))
             << std::strerror(errno);
     for (int i = 0; i < 1940; ++i, ++made)
         ASSERT_TRUE(mountOne("/var/lib/containers/storage/overlay-containers/" + std::to_string(i) + "/userdata/shm",
@@ -129,7 +129,8 @@ TEST_F(OddMounts, TenThousandMountsOfAContainerHostGiveTheDrivesTheRulesMake)
     for (int i = 0; i < 3000; ++i, ++made) {
         const fs::path place = Folder / "binds" / std::to_string(i);
         fs::create_directories(place);
-        ASSERT_EQ(mount((shared / "data").c_str(), place.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+        ASSERT_EQ(mount((shared / "data").c_str(), place.c_str(), nullptr, MS_BIND, nullptr), 0)
+            << std::strerror(errno);
     }
     std::vector<std::string> ramDisks;
     for (int i = 0; i < 60; ++i, ++made) {
@@ -154,8 +155,9 @@ TEST_F(OddMounts, TenThousandMountsOfAContainerHostGiveTheDrivesTheRulesMake)
     for (const drives::LinuxDrive& drive : machine) {
         if (drive.Type == drives::DRIVE_RAMDISK)
             continue;
-        const auto found = std::find_if(listed.begin(), listed.end(),
-                                        [&](const drives::LinuxDrive& d) { return d.Mount.Target == drive.Mount.Target; });
+        const auto found = std::find_if(listed.begin(), listed.end(), [&](const drives::LinuxDrive& d) {
+            return d.Mount.Target == drive.Mount.Target;
+        });
         EXPECT_NE(found, listed.end()) << drive.Mount.Target;
     }
     ASSERT_EQ(listed.size(), 24u);

@@ -8,9 +8,9 @@
 #include "report/DriveReport.h"
 
 #include "platform/drives/linux/LinuxDriveServices.h"
-#include "tests/platform/drives/ManualProbeClock.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TCanvasOperation.h"
+#include "tests/platform/drives/ManualProbeClock.h"
 #include "tests/platform/vcl/FormDriver.h"
 #include "tests/robustness/DriveClick.h"
 #include "ui/FormFonts.h"
@@ -44,13 +44,12 @@ public:
     }
 
     std::optional<drives::VolumeFacts> Probe(const drives::MountEntry& mount,
-                                             const std::optional<drives::MountIdentity>&,
-                                             drives::ProbeDepth) override
+                                             const std::optional<drives::MountIdentity>&, drives::ProbeDepth) override
     {
         if (mount.FileSystemType != "nfs4") {
             drives::VolumeFacts facts;
-            facts.Space = drives::SpaceFacts{.FragmentSize = 4096, .Blocks = 1000, .BlocksFree = 250,
-                                             .BlocksAvailable = 250};
+            facts.Space =
+                drives::SpaceFacts{.FragmentSize = 4096, .Blocks = 1000, .BlocksFree = 250, .BlocksAvailable = 250};
             facts.Label = "ROOT";
             return facts;
         }
@@ -96,15 +95,14 @@ protected:
                                                "40 21 0:50 / /mnt/nas rw,relatime - nfs4 nas:/export rw\n";
         auto clock = std::make_shared<drives::ManualProbeClock>();
         Probe = std::make_shared<HangingNetworkProbe>(clock);
-        drives::UseDriveServices(std::make_unique<drives::LinuxDriveServices>(drives::LinuxDriveOptions{
-            .MountInfo = Folder / "mountinfo", .Probe = Probe, .Clock = clock}));
+        drives::UseDriveServices(std::make_unique<drives::LinuxDriveServices>(
+            drives::LinuxDriveOptions{.MountInfo = Folder / "mountinfo", .Probe = Probe, .Clock = clock}));
 
         UseFormFonts();
 
         Application->Initialize();
-        Application->SetExceptionPresenter([this](const std::string&, const std::string& message) {
-            Shown.push_back(message);
-        });
+        Application->SetExceptionPresenter(
+            [this](const std::string&, const std::string& message) { Shown.push_back(message); });
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);
         Form1->Show();

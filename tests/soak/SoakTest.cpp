@@ -4,11 +4,11 @@
 #include "bench/BenchDrives.h"
 #include "platform/drives/FixedDriveServices.h"
 #include "platform/vcl/TApplication.h"
+#include "platform/vcl/qt/QtHandles.h"
 #include "report/DriveReport.h"
+#include "ui/FormFonts.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
-#include "platform/vcl/qt/QtHandles.h"
-#include "ui/FormFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +67,8 @@ protected:
         drives::UseDriveServices(std::make_unique<drives::FixedDriveServices>(bench::TwentySixDrives()));
         UseFormFonts();
         Application->Initialize();
-        Application->SetExceptionPresenter([this](const std::string&, const std::string& message) {
-            Errors += message + "\n";
-        });
+        Application->SetExceptionPresenter(
+            [this](const std::string&, const std::string& message) { Errors += message + "\n"; });
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);
         Form1->Show();
@@ -84,10 +83,7 @@ protected:
     }
 
     // One paint of the chart, through the widget's paint event as the window system asks for it.
-    static void PaintChart()
-    {
-        QtWidget(Form1->PaintBox1)->repaint();
-    }
+    static void PaintChart() { QtWidget(Form1->PaintBox1)->repaint(); }
 
     // Opens the details dialog for a drive as a click does, and closes it from inside its modal loop.
     bool OpenAndCloseDialog(int row)

@@ -51,10 +51,8 @@ TEST(ReportMountPoint, OddNamesStayOnTheDrivesLineAndReadBackFromJson)
     const std::vector<std::string> places{"/", "/media/user/My Disk", "/mnt/new" + Replacement + "line",
                                           "/mnt/caf" + Replacement};
     const std::vector<std::string> expectedTable{
-        "C:  ボリュームを読み取れません  " + places[0], "",
-        "D:  ボリュームを読み取れません  " + places[1], "",
-        "E:  ボリュームを読み取れません  " + places[2], "",
-        "F:  ボリュームを読み取れません  " + places[3],
+        "C:  ボリュームを読み取れません  " + places[0], "", "D:  ボリュームを読み取れません  " + places[1], "",
+        "E:  ボリュームを読み取れません  " + places[2], "", "F:  ボリュームを読み取れません  " + places[3],
     };
     EXPECT_EQ(Lines(TableText(rows)), expectedTable);
 
@@ -68,8 +66,7 @@ TEST(ReportMountPoint, OddNamesStayOnTheDrivesLineAndReadBackFromJson)
 
 TEST(ReportMountPoint, FileSystemsBeyondZAreNamedAsLeftOut)
 {
-    const std::string mountInfo =
-        ::testing::TempDir() + "report-left-out-" + std::to_string(getpid()) + ".mountinfo";
+    const std::string mountInfo = ::testing::TempDir() + "report-left-out-" + std::to_string(getpid()) + ".mountinfo";
     {
         std::ofstream table(mountInfo, std::ios::binary);
         table << "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n";
@@ -89,10 +86,11 @@ TEST(ReportMountPoint, FileSystemsBeyondZAreNamedAsLeftOut)
     ASSERT_EQ(rows.size(), 24u);
     EXPECT_EQ(rows.back().MountPoint, "/mnt/ram22");
     EXPECT_EQ(leftOut, (std::vector<std::string>{"/mnt/ram23", "/mnt/ram24", "/mnt/last\none"}));
-    EXPECT_EQ(LeftOutText("driveusage-report", leftOut),
-              "driveusage-report: 3 file systems have no drive letter (more are mounted than there are letters, and disks and network "
-              "shares take theirs before RAM disks) "
-              "and are left out:\n  /mnt/ram23\n  /mnt/ram24\n  /mnt/last" + Replacement + "one\n");
+    EXPECT_EQ(LeftOutText("driveusage-report", leftOut), "driveusage-report: 3 file systems have no drive letter (more "
+                                                         "are mounted than there are letters, and disks and network "
+                                                         "shares take theirs before RAM disks) "
+                                                         "and are left out:\n  /mnt/ram23\n  /mnt/ram24\n  /mnt/last" +
+                                                             Replacement + "one\n");
 }
 
 } // namespace

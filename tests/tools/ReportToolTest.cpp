@@ -1,7 +1,7 @@
 #include "platform/text/Utf8.h"
+#include "tests/tools/ReportLines.h"
 #include "tools/ReportCommand.h"
 #include "tools/ReportTable.h"
-#include "tests/tools/ReportLines.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -49,21 +49,27 @@ TEST(ReportText, HostTextsAreExactInTheJsonAndPrintableInTheTable)
     DriveRow row;
     row.Query.Report.DriveNameText = "C:";
     row.MountPoint = "/mnt/\u202Egnp.exe\x1b]0;x\a";
-    row.Query.Report.VolumeLabelText = "A\x1b[2J\xC2\x9B" "31m\x7F\xC2\xA0\u2067";
+    row.Query.Report.VolumeLabelText = "A\x1b[2J\xC2\x9B"
+                                       "31m\x7F\xC2\xA0\u2067";
     row.Query.Report.FileSystemText = "x\xC2\x85\x9B";
     const std::vector<DriveRow> rows{row};
 
     const auto lines = Lines(TableText(rows));
     EXPECT_EQ(lines.front(), "C:    /mnt/\uFFFDgnp.exe\uFFFD]0;x\uFFFD");
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "          ボリュームラベル：  A\uFFFD[2J\uFFFD" "31m\uFFFD\u00A0\uFFFD"),
+                        "          ボリュームラベル：  A\uFFFD[2J\uFFFD"
+                        "31m\uFFFD\u00A0\uFFFD"),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "          ファイルシステム：  x\uFFFD\uFFFD"), lines.end());
 
     // The JSON carries every character, escaped where it could act on a terminal, and reads back
     // exactly; only the byte that is not UTF-8 cannot be carried and becomes U+FFFD.
     const std::string json = JsonText(rows);
-    EXPECT_NE(json.find(R"("label": "A\u001b[2J\u009b31m\u007f)" "\u00A0" R"(\u2067")"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("label": "A\u001b[2J\u009b31m\u007f)"
+                        "\u00A0"
+                        R"(\u2067")"),
+              std::string::npos)
+        << json;
     for (const char* raw : {"\x1b", "\xC2\x9B", "\xC2\x85", "\u202E", "\u2067"})
         EXPECT_EQ(json.find(raw), std::string::npos) << json;
     const auto drive = nlohmann::json::parse(json).at("drives").at(0);
@@ -99,13 +105,35 @@ TEST(ReportCommand, JsonHasCountsAsIntegersAndTheWindowsTextsUnderTextKeys)
     std::vector<std::string> keys;
     for (const auto& [key, value] : drives[0].items())
         keys.push_back(key);
-    const std::vector<std::string> expectedKeys{
-        "drive",         "readable",      "mountPoint",        "type",           "typeText",
-        "label",         "serial",        "serialText",        "fileSystem",     "longNames",
-        "longNamesText", "sectorsPerCluster", "sectorsPerClusterText", "bytesPerSector", "bytesPerSectorText",
-        "clusters",      "clustersText",  "usedBytes",         "usedBytesText",  "freeBytes",
-        "freeBytesText", "totalFreeBytes", "totalBytes",       "totalBytesText", "usedText",
-        "freeText",      "totalText",     "captionText",       "cdfsNoteText"};
+    const std::vector<std::string> expectedKeys{"drive",
+                                                "readable",
+                                                "mountPoint",
+                                                "type",
+                                                "typeText",
+                                                "label",
+                                                "serial",
+                                                "serialText",
+                                                "fileSystem",
+                                                "longNames",
+                                                "longNamesText",
+                                                "sectorsPerCluster",
+                                                "sectorsPerClusterText",
+                                                "bytesPerSector",
+                                                "bytesPerSectorText",
+                                                "clusters",
+                                                "clustersText",
+                                                "usedBytes",
+                                                "usedBytesText",
+                                                "freeBytes",
+                                                "freeBytesText",
+                                                "totalFreeBytes",
+                                                "totalBytes",
+                                                "totalBytesText",
+                                                "usedText",
+                                                "freeText",
+                                                "totalText",
+                                                "captionText",
+                                                "cdfsNoteText"};
     EXPECT_EQ(keys, expectedKeys);
 
     // Every count a number of its own type, every display text a string.
@@ -182,11 +210,13 @@ TEST(ReportText, FileSystemsLeftOutAreCountedAndNamedPrintably)
 {
     EXPECT_EQ(LeftOutText("driveusage-report", {}), "");
     EXPECT_EQ(LeftOutText("driveusage-report", {"/mnt/a"}),
-              "driveusage-report: 1 file system has no drive letter (more are mounted than there are letters, and disks and network "
+              "driveusage-report: 1 file system has no drive letter (more are mounted than there are letters, and "
+              "disks and network "
               "shares take theirs before RAM disks) "
               "and is left out:\n  /mnt/a\n");
     EXPECT_EQ(LeftOutText("driveusage-report", {"/mnt/a", "/mnt/new\nline\u202E"}),
-              "driveusage-report: 2 file systems have no drive letter (more are mounted than there are letters, and disks and network "
+              "driveusage-report: 2 file systems have no drive letter (more are mounted than there are letters, and "
+              "disks and network "
               "shares take theirs before RAM disks) "
               "and are left out:\n  /mnt/a\n  /mnt/new\uFFFDline\uFFFD\n");
 }
@@ -198,7 +228,8 @@ TEST(ReportCommand, TableAlignsTheValuesOfEveryDrive)
     const auto lines = Lines(result.Out);
 
     EXPECT_EQ(lines.front(), "C:  ドラィブC  /");
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "D:  ボリュームを読み取れません  /media/user/SD CARD"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "D:  ボリュームを読み取れません  /media/user/SD CARD"),
+              lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Q:  ドラィブQ  Q:\\"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "  ファイルシステムCDFSの空きは表示できません"), lines.end());
 
@@ -221,8 +252,7 @@ TEST(ReportCommand, TableAlignsTheValuesOfEveryDrive)
     EXPECT_EQ(usageEnds[1], usageEnds[2]);
     EXPECT_EQ(usageEnds[3], usageEnds[4]);
     EXPECT_EQ(usageEnds[4], usageEnds[5]);
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "                  使用領域：  50,026,361,856　バイト  47,70GB"),
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "                  使用領域：  50,026,361,856　バイト  47,70GB"),
               lines.end());
 }
 

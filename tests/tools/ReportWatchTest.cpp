@@ -1,7 +1,7 @@
-#include "platform/text/Utf8.h"
-#include "tools/ReportCommand.h"
 #include "tools/ReportWatch.h"
+#include "platform/text/Utf8.h"
 #include "tests/tools/ReportLines.h"
+#include "tools/ReportCommand.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -101,9 +101,8 @@ struct FillingDrives {
 std::string RateLineOfC(const std::string& round)
 {
     const auto lines = Lines(round);
-    const auto total = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("総容量") != std::string::npos;
-    });
+    const auto total = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& line) { return line.find("総容量") != std::string::npos; });
     if (total == lines.end() || total + 1 == lines.end() || (total + 1)->empty())
         return {};
     return *(total + 1);
@@ -137,7 +136,8 @@ TEST(ReportWatch, EachDrivesRateShowsFromTheThirdRoundUnderItsSizes)
         });
         const std::size_t column = totalLine.find("：  ") + std::string("：  ").size();
         EXPECT_EQ(line, std::string(utf8::DisplayWidth(totalLine.substr(0, column)), ' ') + words)
-            << "round " << round + 1 << "\n" << text;
+            << "round " << round + 1 << "\n"
+            << text;
         // Only the filling drive has a rate: one such line in the round.
         std::size_t rateLines = 0;
         for (const std::string& each : Lines(text))
@@ -166,7 +166,8 @@ TEST(ReportWatch, RoundsAreAppendedOrRedrawnInPlace)
                 lead = RedrawText;
             else if (round > 0)
                 lead = "\n";
-            EXPECT_TRUE(text.starts_with(lead + "C:  ドラィブC  /C\n")) << c.Name << " round " << round + 1 << "\n" << text;
+            EXPECT_TRUE(text.starts_with(lead + "C:  ドラィブC  /C\n")) << c.Name << " round " << round + 1 << "\n"
+                                                                        << text;
             // The one escape sequence is the redraw's, and only in place.
             EXPECT_EQ(std::count(text.begin(), text.end(), '\x1b'), c.Screen == WatchScreen::InPlace ? 2 : 0) << c.Name;
             EXPECT_TRUE(text.ends_with("\n")) << c.Name;
@@ -280,12 +281,29 @@ TEST(WatchIntervalOf, TakesSecondsFromATenthToADay)
         std::optional<FillClock::duration> Interval;
     };
     const Case cases[] = {
-        {"2", 2s},        {"1", 1s},          {"0.5", 500ms},    {"0.1", 100ms}, {"86400", 86400s},
-        {"1.25", 1250ms}, {"007", 7s},        {"0", std::nullopt}, {"0.0", std::nullopt},
-        {"0.09", std::nullopt}, {"86400.5", std::nullopt}, {"-1", std::nullopt}, {"+1", std::nullopt},
-        {"", std::nullopt}, {"abc", std::nullopt}, {"1e3", std::nullopt}, {"inf", std::nullopt},
-        {"nan", std::nullopt}, {".5", std::nullopt}, {"1.2.3", std::nullopt}, {" 1", std::nullopt},
-        {"1s", std::nullopt}, {"99999999999999999999999", std::nullopt},
+        {"2", 2s},
+        {"1", 1s},
+        {"0.5", 500ms},
+        {"0.1", 100ms},
+        {"86400", 86400s},
+        {"1.25", 1250ms},
+        {"007", 7s},
+        {"0", std::nullopt},
+        {"0.0", std::nullopt},
+        {"0.09", std::nullopt},
+        {"86400.5", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"1e3", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {".5", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {" 1", std::nullopt},
+        {"1s", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
     };
     for (const Case& c : cases) {
         const auto interval = WatchIntervalOf(c.Text);
@@ -367,9 +385,14 @@ TEST(ReportCommand, WatchTakesAnIntervalOrTwoSecondsAndRunsThroughTheHost)
 
 TEST(ReportCommand, WatchRefusesAnIntervalThatIsNotSecondsWithStatusTwo)
 {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--watch", "0"}, {"--watch", "-1"}, {"--watch", "abc"}, {"--watch=0"},
-          {"--watch="}, {"--watch", "2s", "--json"}, {"--watch", "1e9"}, {"--watch", "100000"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--watch", "0"},
+                                                      {"--watch", "-1"},
+                                                      {"--watch", "abc"},
+                                                      {"--watch=0"},
+                                                      {"--watch="},
+                                                      {"--watch", "2s", "--json"},
+                                                      {"--watch", "1e9"},
+                                                      {"--watch", "100000"}}) {
         FakeHost host;
         std::istringstream in;
         std::ostringstream out;

@@ -29,10 +29,11 @@ TEST(ChartSlotText, AnUnreadableDriveSaysSoAfterItsName)
 TEST(ChartSlotItem, CoversTheRowOfItsColumnFromTheDriveName)
 {
     const TAccessibleItem first = ChartSlotItem(ReportOf("C:", true, "1KB", "2KB"), 28, 24);
-    EXPECT_EQ(first, (TAccessibleItem{.Name = "C: 使用領域 1KB 空き領域 2KB", .Left = 8, .Top = 24, .Width = 370,
-                                      .Height = 20}));
+    EXPECT_EQ(first, (TAccessibleItem{
+                         .Name = "C: 使用領域 1KB 空き領域 2KB", .Left = 8, .Top = 24, .Width = 370, .Height = 20}));
     const TAccessibleItem last = ChartSlotItem(ReportOf("Z:", false, "", ""), 398, 324);
-    EXPECT_EQ(last, (TAccessibleItem{.Name = "Z: 読み取れません", .Left = 378, .Top = 324, .Width = 370, .Height = 20}));
+    EXPECT_EQ(last,
+              (TAccessibleItem{.Name = "Z: 読み取れません", .Left = 378, .Top = 324, .Width = 370, .Height = 20}));
 }
 
 TEST(DiscSharesText, WholePercentsThatAddUpAndNeverHideASliver)
@@ -58,4 +59,4 @@ TEST(DiscSharesText, WholePercentsThatAddUpAndNeverHideASliver)
         EXPECT_EQ(DiscSharesText(c.Used, c.Total, c.Free), c.Text) << c.Used << " of " << c.Total;
 }
 
-}
+} // namespace

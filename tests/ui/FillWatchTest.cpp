@@ -58,7 +58,8 @@ TEST_F(FillWatchTest, WordsComeWithAnEstimateAndGoWithAnUnreadableDriveOrAForgot
     }
     const std::string words = Watch.WordsOf("E:");
     ASSERT_FALSE(words.empty());
-    EXPECT_EQ(words, FillRateText(FillEstimate{.BytesPerSecond = 2.0 * MB, .SecondsToFull = (free + 4 * MB) / (2.0 * MB)}));
+    EXPECT_EQ(words,
+              FillRateText(FillEstimate{.BytesPerSecond = 2.0 * MB, .SecondsToFull = (free + 4 * MB) / (2.0 * MB)}));
     EXPECT_EQ(Watch.WordsOf("C:"), "");
     EXPECT_EQ(Watch.WordsOf("Q:"), "");
     // Told on the round the words came and on each round their time to full moved.

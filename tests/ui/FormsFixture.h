@@ -27,9 +27,10 @@ inline drives::FixedDrive ReadableDrive(std::uint64_t totalBytes, std::uint64_t 
 {
     drives::FixedDrive drive;
     drive.Volume = drives::DriveVolume{.Label = label, .Serial = 0x1234ABCD, .FileSystem = fileSystem};
-    drive.Geometry = drives::DriveGeometry{
-        .SectorsPerCluster = 8, .BytesPerSector = 512, .FreeClusters = 0,
-        .TotalClusters = static_cast<std::uint32_t>(totalBytes / 4096)};
+    drive.Geometry = drives::DriveGeometry{.SectorsPerCluster = 8,
+                                           .BytesPerSector = 512,
+                                           .FreeClusters = 0,
+                                           .TotalClusters = static_cast<std::uint32_t>(totalBytes / 4096)};
     drive.Space = drives::DriveSpace{freeBytes, totalBytes, freeBytes};
     return drive;
 }
@@ -92,10 +93,7 @@ protected:
     }
 
     // Runs after the current event has been handled, as a user's next action would.
-    static void Later(std::function<void()> action)
-    {
-        formdriver::Post(std::move(action));
-    }
+    static void Later(std::function<void()> action) { formdriver::Post(std::move(action)); }
 
     template <class Condition>
     static bool RunUntil(Condition condition)

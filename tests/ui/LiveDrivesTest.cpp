@@ -29,8 +29,7 @@ public:
         if (!InRound)
             ++QueriesOutsideARound;
         return FixedDriveServices::GetVolumeInformationA(rootPathName, volumeNameBuffer, volumeSerialNumber,
-                                                         maximumComponentLength, fileSystemFlags,
-                                                         fileSystemNameBuffer);
+                                                         maximumComponentLength, fileSystemFlags, fileSystemNameBuffer);
     }
 
     void BeginRound() override

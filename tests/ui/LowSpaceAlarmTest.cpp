@@ -30,8 +30,12 @@ struct Reading {
 
 TLowSpaceReading ReadingOf(const Reading& r)
 {
-    TLowSpaceReading reading{.At = Start + r.At, .Readable = r.Readable, .ReadOnly = r.ReadOnly,
-                             .FreeBytes = r.Free, .TotalBytes = r.Total, .Estimate = std::nullopt};
+    TLowSpaceReading reading{.At = Start + r.At,
+                             .Readable = r.Readable,
+                             .ReadOnly = r.ReadOnly,
+                             .FreeBytes = r.Free,
+                             .TotalBytes = r.Total,
+                             .Estimate = std::nullopt};
     if (r.SecondsToFull)
         reading.Estimate = FillEstimate{.BytesPerSecond = 1.0 * MB, .SecondsToFull = r.SecondsToFull};
     return reading;
@@ -62,13 +66,16 @@ TEST(LowSpaceAlarmTest, ANoticeComesOnlyForACrossingSeenWhileRunningAtMostOncePe
         {"exactly 1 GB is not below it", {{0s, 50 * GB}, {2s, 1 * GB}}, {}},
         // On a 10 GB drive 5 % is 512 MB: the smaller of the two decides.
         {"small drive: 5 % decides",
-         {{0s, 5 * GB, {}, false, true, 10 * GB}, {2s, 600 * MB, {}, false, true, 10 * GB},
+         {{0s, 5 * GB, {}, false, true, 10 * GB},
+          {2s, 600 * MB, {}, false, true, 10 * GB},
           {4s, 500 * MB, {}, false, true, 10 * GB}},
          {2}},
         // On a 10 GB drive 1 % is 102 MB: low first, then very low, each told.
         {"low, then below 1 %: two reasons, two notices",
-         {{0s, 5 * GB, {}, false, true, 10 * GB}, {2s, 400 * MB, {}, false, true, 10 * GB},
-          {4s, 200 * MB, {}, false, true, 10 * GB}, {6s, 50 * MB, {}, false, true, 10 * GB},
+         {{0s, 5 * GB, {}, false, true, 10 * GB},
+          {2s, 400 * MB, {}, false, true, 10 * GB},
+          {4s, 200 * MB, {}, false, true, 10 * GB},
+          {6s, 50 * MB, {}, false, true, 10 * GB},
           {8s, 40 * MB, {}, false, true, 10 * GB}},
          {1, 3}},
         // On a 100 GB drive 1 % is 1 GB: both lines at once.
@@ -78,7 +85,8 @@ TEST(LowSpaceAlarmTest, ANoticeComesOnlyForACrossingSeenWhileRunningAtMostOncePe
         {"back and forth within ten minutes: once",
          {{0s, 2 * GB}, {2s, 500 * MB}, {60s, 2 * GB}, {62s, 500 * MB}, {601s, 2 * GB}, {602s, 500 * MB}},
          {1, 5}},
-        {"back and forth just inside ten minutes", {{0s, 2 * GB}, {2s, 500 * MB}, {600s, 2 * GB}, {601s, 500 * MB}},
+        {"back and forth just inside ten minutes",
+         {{0s, 2 * GB}, {2s, 500 * MB}, {600s, 2 * GB}, {601s, 500 * MB}},
          {1}},
         {"time to full under ten minutes", {{0s, 50 * GB}, {2s, 49 * GB, 900.0}, {4s, 48 * GB, 599.0}}, {2}},
         {"an estimate that appears under ten minutes",
@@ -125,8 +133,8 @@ TEST(LowSpaceAlarmTest, TheShareIsWholePercentRoundedDownAndTheRateOnlyWhenKnown
         std::uint64_t Total;
         const char* Share;
     } cases[] = {
-        {49, 1000, " (4%)"}, {50, 1000, " (5%)"}, {9, 1000, " (0%)"}, {0, 1000, " (0%)"}, {1000, 1000, " (100%)"},
-        {0, 0, " (0%)"},
+        {49, 1000, " (4%)"}, {50, 1000, " (5%)"},     {9, 1000, " (0%)"},
+        {0, 1000, " (0%)"},  {1000, 1000, " (100%)"}, {0, 0, " (0%)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Free);

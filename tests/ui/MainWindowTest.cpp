@@ -104,7 +104,8 @@ TEST_F(MainWindowTest, AClickOnADriveOpensItsDialogCentredAndBackClosesIt)
     Start(ReadableDrives(3));
     const std::pair<std::string, std::function<void()>> waysBack[] = {
         {"click", [] { formdriver::ClickControl(Form2->Button1); }},
-        {"Return", [] {
+        {"Return",
+         [] {
              Form2->Button1->SetFocus();
              formdriver::PressKeyOnFocus(Form2, formdriver::TKey::Return);
          }},
@@ -246,10 +247,22 @@ TEST_F(MainWindowTest, DialogShowsTheSecondDriveInAllSixteenLabels)
     });
 
     const std::vector<std::string> expectedSecond = {
-        "CD-ROM", "1", "2,048", "170,898", "DISC", "7", "CDFS", "使用可能",
-        "700,000,000　バイト", "0　バイト", "700,000,000　バイト",
-        DriveReport.UsedUnitText, DriveReport.FreeUnitText, DriveReport.TotalUnitText,
-        "ドラィブD", "ファイルシステムCDFSの空きは表示できません",
+        "CD-ROM",
+        "1",
+        "2,048",
+        "170,898",
+        "DISC",
+        "7",
+        "CDFS",
+        "使用可能",
+        "700,000,000　バイト",
+        "0　バイト",
+        "700,000,000　バイト",
+        DriveReport.UsedUnitText,
+        DriveReport.FreeUnitText,
+        DriveReport.TotalUnitText,
+        "ドラィブD",
+        "ファイルシステムCDFSの空きは表示できません",
     };
     EXPECT_EQ(second, expectedSecond);
     ASSERT_EQ(first.size(), second.size());

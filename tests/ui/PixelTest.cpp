@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <iomanip>
+#include <numbers>
 #include <sstream>
 
 namespace {
@@ -89,10 +89,15 @@ TEST_F(PixelTest, DiscTopFaceAndRim)
 {
     Start(ReadableDrives(1));
     const DiscProbeCase cases[] = {
-        {0.25, {{50, 25, Blue}, {130, 50, Fuchsia}, {50, 52, Fuchsia}, {130, 78, Purple}, {45, 78, Purple},
-                {87, 100, Backdrop}}},
-        {0.75, {{50, 25, Blue}, {130, 50, Blue}, {50, 52, Fuchsia}, {130, 78, Navy}, {45, 78, Purple},
-                {87, 100, Backdrop}}},
+        {0.25,
+         {{50, 25, Blue},
+          {130, 50, Fuchsia},
+          {50, 52, Fuchsia},
+          {130, 78, Purple},
+          {45, 78, Purple},
+          {87, 100, Backdrop}}},
+        {0.75,
+         {{50, 25, Blue}, {130, 50, Blue}, {50, 52, Fuchsia}, {130, 78, Navy}, {45, 78, Purple}, {87, 100, Backdrop}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.UsedShare);
@@ -209,9 +214,9 @@ TEST_F(PixelTest, DiscShowsTheUsedShareAtEveryShare)
 {
     Start(ReadableDrives(1));
     constexpr double Total = 1'000'000'000'000.0;
-    const double usedBytes[] = {0.0,          1.0,          Total * 0.001, Total * 0.25,     Total * 0.5,
-                                Total * 0.75, Total * 0.98, Total * 0.99,  Total * 0.995,    Total * 0.996,
-                                Total * 0.999, Total * 0.999999, Total - 1.0, Total};
+    const double usedBytes[] = {
+        0.0,          1.0,           Total * 0.001, Total * 0.25,  Total * 0.5,      Total * 0.75, Total * 0.98,
+        Total * 0.99, Total * 0.995, Total * 0.996, Total * 0.999, Total * 0.999999, Total - 1.0,  Total};
     // The dialog's own box, the same at twice the size, and one of odd sides that lose a pixel each.
     const int boxes[][2] = {{175, 110}, {350, 220}, {263, 165}};
     for (const auto& box : boxes) {

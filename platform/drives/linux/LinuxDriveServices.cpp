@@ -39,8 +39,8 @@ std::optional<VolumeFacts> ProbeOnTheSpot(VolumeProbe& probe, const MountEntry& 
 
 // The same probe on a worker of the bounded wait, which it may outlive: it keeps its own share of
 // the probe and its own copy of the mount.
-BoundedProbe::Question<VolumeFacts> ProbeOnAWorker(std::shared_ptr<VolumeProbe> probe, const MountEntry& mount,
-                                                   int key, std::optional<MountIdentity> expected, ProbeDepth depth)
+BoundedProbe::Question<VolumeFacts> ProbeOnAWorker(std::shared_ptr<VolumeProbe> probe, const MountEntry& mount, int key,
+                                                   std::optional<MountIdentity> expected, ProbeDepth depth)
 {
     return {key,
             [probe = std::move(probe), mount, expected = std::move(expected), depth] {
@@ -95,9 +95,9 @@ void LogCandidatesLeftOut(const std::vector<std::pair<int, std::string>>& candid
     for (const auto& [id, target] : candidates) {
         if (driveIds.contains(id))
             continue;
-        const char* why = !standingIds.contains(id)    ? "another mount stands for its file system, or one on top hides it"
+        const char* why = !standingIds.contains(id) ? "another mount stands for its file system, or one on top hides it"
                           : noLetterIds.contains(id) ? "no drive letter left"
-                                                      : "empty (no blocks) or not readable";
+                                                     : "empty (no blocks) or not readable";
         DebugLog([&] { return "left out " + target + ": " + why; });
     }
 }
@@ -208,7 +208,8 @@ void LinuxDriveServices::Scan()
         std::vector<BoundedProbe::Question<VolumeFacts>> questions;
         questions.reserve(mayHang.size());
         for (const MountEntry& mount : mayHang)
-            questions.push_back(ProbeOnAWorker(options_.Probe, mount, ProbeKeyOf(mount), std::nullopt, ProbeDepth::Space));
+            questions.push_back(
+                ProbeOnAWorker(options_.Probe, mount, ProbeKeyOf(mount), std::nullopt, ProbeDepth::Space));
         auto late = probe_->RunAll(std::move(questions));
         for (std::size_t i = 0; i < mayHang.size(); ++i)
             answers.emplace_back(mayHang[i].Id, std::move(late[i]));
@@ -398,8 +399,8 @@ std::optional<DriveVolume> LinuxDriveServices::Volume(std::string_view rootPathN
     if (!facts)
         return std::nullopt;
     // A FUSE driver's device is named by what is on it, as the kernel's driver would name it.
-    const std::string_view type = facts->MediumType.empty() ? std::string_view(drive->Mount.FileSystemType)
-                                                            : std::string_view(facts->MediumType);
+    const std::string_view type =
+        facts->MediumType.empty() ? std::string_view(drive->Mount.FileSystemType) : std::string_view(facts->MediumType);
     return DriveVolume{
         .Label = facts->Label,
         .Serial = facts->Serial,

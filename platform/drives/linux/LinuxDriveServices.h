@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/drives/DriveServices.h"
 #include "platform/drives/BoundedProbe.h"
-#include "platform/drives/linux/MountRules.h"
+#include "platform/drives/DriveServices.h"
 #include "platform/drives/ProbeClock.h"
+#include "platform/drives/linux/MountRules.h"
 #include "platform/drives/linux/VolumeProbe.h"
 #include "platform/linux/MountTable.h"
 
@@ -21,9 +21,9 @@ namespace drives {
 // Where the host provider looks; the defaults are the running system's.
 struct LinuxDriveOptions {
     std::filesystem::path MountInfo = mounttable::MountTablePath;
-    std::shared_ptr<VolumeProbe> Probe;             // null: the kernel itself
-    std::chrono::milliseconds Wait{2000};           // how long a query waits for a mount that may hang
-    std::shared_ptr<ProbeClock> Clock;              // null: the steady clock
+    std::shared_ptr<VolumeProbe> Probe;   // null: the kernel itself
+    std::chrono::milliseconds Wait{2000}; // how long a query waits for a mount that may hang
+    std::shared_ptr<ProbeClock> Clock;    // null: the steady clock
 };
 
 // The drive services over the host's mounted file systems: "/" is C:, the other mounts that hold
@@ -108,10 +108,10 @@ private:
     std::unordered_map<FileSystemKey, int, FileSystemKeyHash> probeKeys_;
     int nextProbeKey_ = 1;
     std::optional<OpenReport> report_;
-    std::unique_ptr<TableMark> tableMark_; // the table as the last scan read it
-    std::size_t tableSize_ = 0;            // its length in bytes
-    std::array<std::optional<Look>, 26> round_{};          // by letter, the looks of the round in progress
-    std::array<int, 26> driveOfLetter_{};                 // index into drives_, -1 for none
+    std::unique_ptr<TableMark> tableMark_;        // the table as the last scan read it
+    std::size_t tableSize_ = 0;                   // its length in bytes
+    std::array<std::optional<Look>, 26> round_{}; // by letter, the looks of the round in progress
+    std::array<int, 26> driveOfLetter_{};         // index into drives_, -1 for none
 };
 
 } // namespace drives

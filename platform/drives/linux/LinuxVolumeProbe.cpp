@@ -94,7 +94,7 @@ public:
     // Null when the library cannot be loaded. Safe from any thread.
     static const Udev* LoadUdev()
     {
-        static const std::optional<Udev> udev = [] () -> std::optional<Udev> {
+        static const std::optional<Udev> udev = []() -> std::optional<Udev> {
             void* library = ::dlopen("libudev.so.1", RTLD_NOW | RTLD_LOCAL);
             Udev found{};
             if (!library || !Bind(library, found.New, "udev_new") || !Bind(library, found.Unref, "udev_unref") ||
@@ -109,7 +109,7 @@ public:
 
     static const Blkid* LoadBlkid()
     {
-        static const std::optional<Blkid> blkid = [] () -> std::optional<Blkid> {
+        static const std::optional<Blkid> blkid = []() -> std::optional<Blkid> {
             void* library = ::dlopen("libblkid.so.1", RTLD_NOW | RTLD_LOCAL);
             Blkid found{};
             if (!library || !Bind(library, found.DevnoToDevname, "blkid_devno_to_devname") ||
@@ -191,8 +191,7 @@ std::optional<MountIdentity> IdentityOf(int fd, const std::optional<MountIdentit
     }
 
     struct statx status {};
-    if (::statx(fd, "", AT_EMPTY_PATH | sync, Basic | STATX_MNT_ID, &status) != 0 ||
-        !(status.stx_mask & STATX_MNT_ID))
+    if (::statx(fd, "", AT_EMPTY_PATH | sync, Basic | STATX_MNT_ID, &status) != 0 || !(status.stx_mask & STATX_MNT_ID))
         return std::nullopt;
     MountIdentity identity = fill(status);
     identity.MountId = status.stx_mnt_id;
@@ -371,12 +370,12 @@ std::optional<MediumRecord> FromBlkid(dev_t device, const MountEntry& mount)
     if (!node)
         return std::nullopt;
     std::unique_ptr<blkid_struct_probe, decltype(blkid->FreeProbe)> probe(blkid->NewProbe(node->c_str()),
-                                                                         blkid->FreeProbe);
+                                                                          blkid->FreeProbe);
     if (!probe)
         return std::nullopt;
     blkid->EnableSuperblocks(probe.get(), 1);
-    blkid->SetSuperblocksFlags(probe.get(), BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE |
-                                                BLKID_SUBLKS_VERSION);
+    blkid->SetSuperblocksFlags(probe.get(),
+                               BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE | BLKID_SUBLKS_VERSION);
     if (blkid->SafeProbe(probe.get()) != 0)
         return std::nullopt;
     const auto value = [&](const char* name) -> std::optional<std::string> {
@@ -487,15 +486,16 @@ Questions QuestionsFor(const MountEntry& mount, const std::optional<MountIdentit
     Questions questions;
     if (knownId != 0 && AnswersSettle(mount.FileSystemType))
         questions.Settled = Settled().Find(knownId);
-    questions.NothingToAsk = questions.Settled.NoLabelIoctl && questions.Settled.Serial &&
-                             !IsExt4Family(mount.FileSystemType);
+    questions.NothingToAsk =
+        questions.Settled.NoLabelIoctl && questions.Settled.Serial && !IsExt4Family(mount.FileSystemType);
     return questions;
 }
 
 FileSystemId FileSystemOf(const struct statfs& status)
 {
     const auto word = [](int value) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)); };
-    return {static_cast<std::uint64_t>(status.f_type), word(status.f_fsid.__val[0]) | word(status.f_fsid.__val[1]) << 32};
+    return {static_cast<std::uint64_t>(status.f_type), word(status.f_fsid.__val[0]) | word(status.f_fsid.__val[1])
+                                                                                          << 32};
 }
 
 SpaceFacts SpaceOf(const struct statfs& status)
@@ -551,8 +551,8 @@ void FindLabelAndSerial(VolumeFacts& facts, int directoryFd, bool askKernel, con
 
 } // namespace
 
-std::optional<VolumeFacts> LinuxVolumeProbe::Probe(const MountEntry& mount, const std::optional<MountIdentity>& expected,
-                                                  ProbeDepth depth)
+std::optional<VolumeFacts> LinuxVolumeProbe::Probe(const MountEntry& mount,
+                                                   const std::optional<MountIdentity>& expected, ProbeDepth depth)
 {
     // One descriptor for every question, so all answers come from the mount that was checked. The
     // label ioctls need it open for reading, which a directory without read permission refuses; such
@@ -586,12 +586,16 @@ std::optional<VolumeFacts> LinuxVolumeProbe::Probe(const MountEntry& mount, cons
         if (errno != 0)
             LogFailedCall("statx", mount);
         else
-            DebugLog([&] { return mount.Target + ": no longer the mount the scan saw (statx: another mount, or no mount ID)"; });
+            DebugLog([&] {
+                return mount.Target + ": no longer the mount the scan saw (statx: another mount, or no mount ID)";
+            });
         return std::nullopt;
     }
     if (identity->MountId != static_cast<std::uint64_t>(mount.Id) || (expected && !SameMount(*expected, *identity))) {
-        DebugLog([&] { return mount.Target + ": no longer the mount the scan saw (mount ID " +
-                              std::to_string(identity->MountId) + ", the table's " + std::to_string(mount.Id) + ")"; });
+        DebugLog([&] {
+            return mount.Target + ": no longer the mount the scan saw (mount ID " + std::to_string(identity->MountId) +
+                   ", the table's " + std::to_string(mount.Id) + ")";
+        });
         return std::nullopt;
     }
 
@@ -616,7 +620,7 @@ std::optional<VolumeFacts> LinuxVolumeProbe::Probe(const MountEntry& mount, cons
 }
 
 std::optional<VolumeFacts> LinuxVolumeProbe::ProbeByPath(const MountEntry& mount, const MountIdentity& expected,
-                                                        ProbeDepth depth)
+                                                         ProbeDepth depth)
 {
     // Without an ID of its own, any file system of the type would pass for the one the scan saw.
     if (!expected.FileSystem || expected.FileSystem->Id == 0)
@@ -625,8 +629,8 @@ std::optional<VolumeFacts> LinuxVolumeProbe::ProbeByPath(const MountEntry& mount
     // The label ioctls need a descriptor open for reading; where the directory refuses one, the
     // checked probe knows the other ways. Without them the path alone serves.
     const bool needsDescriptor = depth == ProbeDepth::Volume && !questions.NothingToAsk;
-    const Descriptor mountPoint(needsDescriptor ? ::open(mount.Target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                                                : -1);
+    const Descriptor mountPoint(
+        needsDescriptor ? ::open(mount.Target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1);
     if (needsDescriptor && !mountPoint)
         return std::nullopt;
     struct statfs status {};

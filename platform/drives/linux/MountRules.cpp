@@ -22,8 +22,8 @@ namespace {
 
 bool IsUnder(std::string_view path, std::string_view directory)
 {
-    return path == directory || (path.starts_with(directory) && path.size() > directory.size() &&
-                                 path[directory.size()] == '/');
+    return path == directory ||
+           (path.starts_with(directory) && path.size() > directory.size() && path[directory.size()] == '/');
 }
 
 bool IsRamFileSystem(std::string_view type)
@@ -262,7 +262,8 @@ static_assert(std::is_sorted(PlumbingFolders.begin(), PlumbingFolders.end()));
 // the same however many mounts the table holds.
 bool IsUnderPlumbing(std::string_view target)
 {
-    if (target.find("/.local/share/containers/") != std::string_view::npos || target.ends_with("/.local/share/containers"))
+    if (target.find("/.local/share/containers/") != std::string_view::npos ||
+        target.ends_with("/.local/share/containers"))
         return true;
     for (std::size_t components : {1u, 2u, 3u}) {
         std::size_t end = 0;
@@ -412,10 +413,9 @@ std::vector<MountEntry> StandingMounts(std::vector<MountEntry>&& mounts)
 }
 
 std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
-                                    const std::function<bool(const MountEntry&)>& isEmpty,
-                                    const std::vector<LinuxDrive>& previous,
-                                    std::vector<MountEntry>* leftOut,
-                                    const std::function<std::uint32_t(const MountEntry&)>& typeOf)
+                                     const std::function<bool(const MountEntry&)>& isEmpty,
+                                     const std::vector<LinuxDrive>& previous, std::vector<MountEntry>* leftOut,
+                                     const std::function<std::uint32_t(const MountEntry&)>& typeOf)
 {
     std::vector<MountEntry> unjudged;
     auto drives = SelectLetters(StandingMounts(mounts), isEmpty, previous, leftOut ? &unjudged : nullptr, typeOf);
@@ -429,16 +429,16 @@ std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
 }
 
 std::vector<LinuxDrive> SelectLetters(const std::vector<MountEntry>& standing,
-                                     const std::function<bool(const MountEntry&)>& isEmpty,
-                                     const std::vector<LinuxDrive>& previous,
-                                     std::vector<MountEntry>* leftOut,
-                                     const std::function<std::uint32_t(const MountEntry&)>& typeOf)
+                                      const std::function<bool(const MountEntry&)>& isEmpty,
+                                      const std::vector<LinuxDrive>& previous, std::vector<MountEntry>* leftOut,
+                                      const std::function<std::uint32_t(const MountEntry&)>& typeOf)
 {
     std::vector<LinuxDrive> drives;
     std::vector<std::size_t> order(standing.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    const auto root = std::find_if(order.begin(), order.end(), [&](std::size_t i) { return standing[i].Target == "/"; });
+    const auto root =
+        std::find_if(order.begin(), order.end(), [&](std::size_t i) { return standing[i].Target == "/"; });
     if (root != order.end()) {
         drives.push_back(LinuxDrive{'C', standing[*root], {}, 0});
         order.erase(root);
@@ -631,10 +631,7 @@ bool IsValidUtf8(std::string_view text)
 // descriptor, which two threads must not share.
 class CodePageDecoder {
 public:
-    explicit CodePageDecoder(const std::string& codePage)
-        : descriptor_(::iconv_open("UTF-8", codePage.c_str()))
-    {
-    }
+    explicit CodePageDecoder(const std::string& codePage) : descriptor_(::iconv_open("UTF-8", codePage.c_str())) {}
     ~CodePageDecoder()
     {
         if (Open())
@@ -711,8 +708,8 @@ std::uint32_t SerialFromUuid(std::string_view fileSystemType, std::string_view u
     if (digits.size() < 8)
         return 0;
     const bool ntfs = fileSystemType == "ntfs" || fileSystemType == "ntfs3";
-    const std::string_view chosen = ntfs ? std::string_view(digits).substr(digits.size() - 8)
-                                         : std::string_view(digits).substr(0, 8);
+    const std::string_view chosen =
+        ntfs ? std::string_view(digits).substr(digits.size() - 8) : std::string_view(digits).substr(0, 8);
     std::uint32_t serial = 0;
     for (char c : chosen)
         serial = serial * 16 + static_cast<std::uint32_t>(HexValue(c));
@@ -748,7 +745,7 @@ std::optional<BootSector> NtfsBootSector(std::string_view sector)
     const auto clusterByte = static_cast<std::uint32_t>(LittleEndian(sector, 13, 1));
     // Clusters of more than 128 sectors are written as a negative power of two; NTFS knows none of
     // more than 2^16 sectors.
-    const std::uint32_t sectorsPerCluster = clusterByte <= 0x80 ? clusterByte
+    const std::uint32_t sectorsPerCluster = clusterByte <= 0x80   ? clusterByte
                                             : clusterByte >= 0xF0 ? 1u << (256 - clusterByte)
                                                                   : 0;
     const std::uint64_t sectors = LittleEndian(sector, 0x28, 8);
@@ -791,7 +788,8 @@ std::optional<BootSector> FatBootSector(std::string_view sector)
     const std::uint64_t system = reserved + fats * fatSize + rootSectors;
     if (fatSize == 0 || sectors <= system)
         return std::nullopt;
-    return BootSector{fat32 ? "FAT32" : "FAT", bytesPerSector, sectorsPerCluster, (sectors - system) / sectorsPerCluster};
+    return BootSector{fat32 ? "FAT32" : "FAT", bytesPerSector, sectorsPerCluster,
+                      (sectors - system) / sectorsPerCluster};
 }
 
 } // namespace
@@ -816,8 +814,8 @@ DiskGeometry GeometryFor(const SpaceFacts& space, std::uint32_t logicalBlockSize
     geometry.TotalClusters = Clamp32(space.Blocks);
     geometry.FreeClusters = Clamp32(std::min(space.BlocksAvailable, space.Blocks));
     geometry.TotalBytes = SaturatingProduct(space.Blocks, space.FragmentSize);
-    geometry.FreeBytesAvailable = std::min(SaturatingProduct(space.BlocksAvailable, space.FragmentSize),
-                                           geometry.TotalBytes);
+    geometry.FreeBytesAvailable =
+        std::min(SaturatingProduct(space.BlocksAvailable, space.FragmentSize), geometry.TotalBytes);
     geometry.TotalFreeBytes = std::min(SaturatingProduct(space.BlocksFree, space.FragmentSize), geometry.TotalBytes);
     // Deliberate: the byte counts above stay statvfs's, what df prints, even where a driver counts
     // the whole volume and the boot sector only its clusters.

@@ -25,17 +25,17 @@ struct MountEntry {
     std::string FileSystemType; // as the kernel names it ("ext4", "fuse.sshfs")
     std::string Source;
     std::string SuperOptions; // the file system's own options ("rw,codepage=932")
-    bool Pseudo = false;  // a pseudo file system, by the list util-linux keeps (MountRules.cpp)
-    bool Network = false; // a network file system, by util-linux's list of those
+    bool Pseudo = false;      // a pseudo file system, by the list util-linux keeps (MountRules.cpp)
+    bool Network = false;     // a network file system, by util-linux's list of those
 };
 
 // What sysfs tells about the block device under a mount.
 struct DeviceFacts {
     bool BlockDevice = false;
-    bool Removable = false;   // the disk's "removable" attribute is 1
-    bool Usb = false;         // the disk hangs off a USB bus
-    std::string DeviceName;   // kernel name of the device itself ("sda1", "sr0", "zram0")
-    std::string DiskName;     // kernel name of the whole disk ("sda")
+    bool Removable = false; // the disk's "removable" attribute is 1
+    bool Usb = false;       // the disk hangs off a USB bus
+    std::string DeviceName; // kernel name of the device itself ("sda1", "sr0", "zram0")
+    std::string DiskName;   // kernel name of the whole disk ("sda")
     std::uint32_t LogicalBlockSize = 512;
 };
 
@@ -108,19 +108,19 @@ std::vector<MountEntry> StandingMounts(std::vector<MountEntry>&& mounts);
 // system has zero blocks; such mounts are left out. leftOut, when given, receives the mounts that
 // would have been drives but found no letter, in mount order.
 std::vector<LinuxDrive> SelectDrives(const std::vector<MountEntry>& mounts,
-                                    const std::function<bool(const MountEntry&)>& isEmpty = {},
-                                    const std::vector<LinuxDrive>& previous = {},
-                                    std::vector<MountEntry>* leftOut = nullptr,
-                                    const std::function<std::uint32_t(const MountEntry&)>& typeOf = {});
+                                     const std::function<bool(const MountEntry&)>& isEmpty = {},
+                                     const std::vector<LinuxDrive>& previous = {},
+                                     std::vector<MountEntry>* leftOut = nullptr,
+                                     const std::function<std::uint32_t(const MountEntry&)>& typeOf = {});
 
 // The same over mounts that StandingMounts has chosen already, except that isEmpty is asked only of
 // the file systems that keep a letter and of the newcomers while letters are left to give them:
 // leftOut receives the others without asking, empty ones among them, for the caller to judge.
 std::vector<LinuxDrive> SelectLetters(const std::vector<MountEntry>& standing,
-                                     const std::function<bool(const MountEntry&)>& isEmpty = {},
-                                     const std::vector<LinuxDrive>& previous = {},
-                                     std::vector<MountEntry>* leftOut = nullptr,
-                                     const std::function<std::uint32_t(const MountEntry&)>& typeOf = {});
+                                      const std::function<bool(const MountEntry&)>& isEmpty = {},
+                                      const std::vector<LinuxDrive>& previous = {},
+                                      std::vector<MountEntry>* leftOut = nullptr,
+                                      const std::function<std::uint32_t(const MountEntry&)>& typeOf = {});
 
 // The drive type code for a mount.
 std::uint32_t DriveTypeFor(const MountEntry& mount, const DeviceFacts& device);

@@ -55,7 +55,7 @@ std::optional<DriveVolume> Kernel32::Volume(std::string_view rootPathName)
     label.back() = L'\0';
     fileSystem.back() = L'\0';
     return DriveVolume{TextBeforeNul(label.data()), serial, maxComponentLength, flags,
-                         TextBeforeNul(fileSystem.data())};
+                       TextBeforeNul(fileSystem.data())};
 }
 
 std::optional<DriveGeometry> Kernel32::Geometry(std::string_view rootPathName)

@@ -13,8 +13,8 @@ namespace drives {
 class BoundedProbe;
 
 struct WindowsDriveOptions {
-    std::shared_ptr<WindowsKernel> Kernel;     // null: kernel32 itself
-    std::chrono::milliseconds Wait{2000};      // how long a query of a network drive waits for it
+    std::shared_ptr<WindowsKernel> Kernel; // null: kernel32 itself
+    std::chrono::milliseconds Wait{2000};  // how long a query of a network drive waits for it
 };
 
 // The drive services over kernel32. Local drives are asked directly; a network drive is asked on a

@@ -35,7 +35,7 @@ std::optional<double> ParseFactor(const std::string& text)
     return value;
 }
 
-}
+} // namespace
 
 TDisplayEnvironment TDisplayEnvironment::OfProcess()
 {

@@ -6,11 +6,11 @@
 
 // What the environment says about the window systems within reach. An empty value is an unset one.
 struct TDisplayEnvironment {
-    std::string Display = {};          // DISPLAY
-    std::string WaylandDisplay = {};   // WAYLAND_DISPLAY
-    std::string WaylandSocket = {};    // WAYLAND_SOCKET, a connection handed over by the compositor
-    std::string RuntimeDir = {};       // XDG_RUNTIME_DIR, where Wayland sockets live
-    std::string QpaPlatform = {};      // QT_QPA_PLATFORM, the user's own choice
+    std::string Display = {};        // DISPLAY
+    std::string WaylandDisplay = {}; // WAYLAND_DISPLAY
+    std::string WaylandSocket = {};  // WAYLAND_SOCKET, a connection handed over by the compositor
+    std::string RuntimeDir = {};     // XDG_RUNTIME_DIR, where Wayland sockets live
+    std::string QpaPlatform = {};    // QT_QPA_PLATFORM, the user's own choice
 
     static TDisplayEnvironment OfProcess();
 };

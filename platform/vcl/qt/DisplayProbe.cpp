@@ -19,10 +19,9 @@ std::optional<double> ResourceDpi(xcb_connection_t* connection)
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     constexpr std::uint32_t MostWords = 1 << 16;
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
-                                                MostWords),
-                               nullptr),
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, MostWords),
+            nullptr),
         &std::free);
     if (!reply || reply->format != 8)
         return std::nullopt;
@@ -78,9 +77,8 @@ TDisplayAnswer TryX11(const std::string& display)
         answer.DesktopDpi = ResourceDpi(connection);
         answer.WorkArea = WorkAreaOf(connection);
     }
-    answer.Connection = std::shared_ptr<void>(connection, [](void* kept) {
-        xcb_disconnect(static_cast<xcb_connection_t*>(kept));
-    });
+    answer.Connection =
+        std::shared_ptr<void>(connection, [](void* kept) { xcb_disconnect(static_cast<xcb_connection_t*>(kept)); });
     return answer;
 }
 
@@ -103,7 +101,7 @@ bool CanOpenWayland(const TDisplayEnvironment& environment)
     return opened;
 }
 
-}
+} // namespace
 
 TDisplayAnswer TryDisplay(const TDisplayEnvironment& Environment, const TPlatformCandidate& Candidate)
 {

@@ -24,7 +24,8 @@ QStringList PlatformPluginFolders()
     QStringList folders;
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM_PLUGIN_PATH"))
         folders << qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
-    for (const QString& folder : qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts))
+    for (const QString& folder :
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts))
         folders << folder + QStringLiteral("/platforms");
     folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
     return folders;
@@ -32,15 +33,17 @@ QStringList PlatformPluginFolders()
 
 bool Names(const QJsonObject& metaData, const QString& name)
 {
-    if (!metaData.value(QStringLiteral("IID")).toString().contains(QStringLiteral("QPlatformIntegrationFactoryInterface")))
+    if (!metaData.value(QStringLiteral("IID"))
+             .toString()
+             .contains(QStringLiteral("QPlatformIntegrationFactoryInterface")))
         return false;
-    const QJsonArray keys = metaData.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
-    return std::any_of(keys.begin(), keys.end(), [&](const QJsonValue& key) {
-        return key.toString().compare(name, Qt::CaseInsensitive) == 0;
-    });
+    const QJsonArray keys =
+        metaData.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const QJsonValue& key) { return key.toString().compare(name, Qt::CaseInsensitive) == 0; });
 }
 
-}
+} // namespace
 
 bool PlatformPluginLoads(const std::string& Name)
 {

@@ -572,7 +572,7 @@ QAccessibleInterface* InterfaceOf(const TControl* Control)
     return QAccessible::queryAccessibleInterface(QtWidget(Control));
 }
 
-}
+} // namespace
 
 void InstallAccessibility()
 {

@@ -81,7 +81,7 @@ QBrush ToQBrush(const TBrush& brush)
     return QBrush(ToQColor(brush.Color));
 }
 
-}
+} // namespace
 
 TQtCanvasDevice::TQtCanvasDevice(QPainter& Painter) : FPainter(Painter)
 {

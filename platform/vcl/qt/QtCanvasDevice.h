@@ -16,8 +16,7 @@ public:
     void Rectangle(const TCanvas& Canvas, int X1, int Y1, int X2, int Y2) override;
     void TextOut(const TCanvas& Canvas, int X, int Y, const std::string& Text) override;
     void Ellipse(const TCanvas& Canvas, int X1, int Y1, int X2, int Y2) override;
-    void Arc(const TCanvas& Canvas, bool Pie, int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4,
-             int Y4) override;
+    void Arc(const TCanvas& Canvas, bool Pie, int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) override;
     void Line(const TCanvas& Canvas, int X1, int Y1, int X2, int Y2) override;
 
 private:

@@ -17,17 +17,24 @@ constexpr int DefaultCharacterHeight = 12;
 QPalette::ColorRole SystemColorRole(unsigned index)
 {
     switch (index) {
-    case 0x05: return QPalette::Base;
-    case 0x08: return QPalette::WindowText;
-    case 0x0F: return QPalette::Window;
-    case 0x10: return QPalette::Dark;
-    case 0x12: return QPalette::ButtonText;
-    case 0x14: return QPalette::Light;
-    default: return QPalette::WindowText;
+    case 0x05:
+        return QPalette::Base;
+    case 0x08:
+        return QPalette::WindowText;
+    case 0x0F:
+        return QPalette::Window;
+    case 0x10:
+        return QPalette::Dark;
+    case 0x12:
+        return QPalette::ButtonText;
+    case 0x14:
+        return QPalette::Light;
+    default:
+        return QPalette::WindowText;
     }
 }
 
-}
+} // namespace
 
 QColor ToQColor(TColor Color)
 {
@@ -49,7 +56,7 @@ QHash<QString, QString>& ResolvedFamilies()
     return resolved;
 }
 
-}
+} // namespace
 
 void ForgetInstalledFontFamilies()
 {

@@ -59,7 +59,8 @@ void UseWholeScaleFactors(std::optional<double> desktopDpi)
             qunsetenv("QT_SCALE_FACTOR");
     }
     if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")) {
-        const std::string factors = WholeScreenScaleFactors(qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS").toStdString());
+        const std::string factors =
+            WholeScreenScaleFactors(qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS").toStdString());
         if (factors.empty())
             qunsetenv("QT_SCREEN_SCALE_FACTORS");
         else
@@ -128,7 +129,7 @@ QPalette LightPalette()
     return palette;
 }
 
-}
+} // namespace
 
 // Never destroyed: after main has returned, Qt's own statics may already be gone, and destroying a
 // window then could crash the process on its way out. Finalize releases everything while it is safe.

@@ -26,7 +26,7 @@ private:
     TBevel* FBevel;
 };
 
-}
+} // namespace
 
 TBevel::TBevel(TComponent* Owner, TWinControl* Parent) : TControl(Owner, Parent)
 {

@@ -37,7 +37,7 @@ private:
     TButton* FButton;
 };
 
-}
+} // namespace
 
 TButton::TButton(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Parent)
 {

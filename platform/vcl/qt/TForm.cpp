@@ -10,10 +10,10 @@
 #include "platform/vcl/qt/TWindowFrame.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QResizeEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -79,15 +79,20 @@ std::optional<TFormKey> FormKeyOf(const QKeyEvent& Event)
         return std::nullopt;
     const bool shift = held & Qt::ShiftModifier;
     switch (Event.key()) {
-    case Qt::Key_Tab: return shift ? TFormKey::PreviousPage : TFormKey::NextPage;
-    case Qt::Key_Backtab: return TFormKey::PreviousPage;
-    case Qt::Key_PageDown: return shift ? std::nullopt : std::optional(TFormKey::NextPage);
-    case Qt::Key_PageUp: return shift ? std::nullopt : std::optional(TFormKey::PreviousPage);
-    default: return std::nullopt;
+    case Qt::Key_Tab:
+        return shift ? TFormKey::PreviousPage : TFormKey::NextPage;
+    case Qt::Key_Backtab:
+        return TFormKey::PreviousPage;
+    case Qt::Key_PageDown:
+        return shift ? std::nullopt : std::optional(TFormKey::NextPage);
+    case Qt::Key_PageUp:
+        return shift ? std::nullopt : std::optional(TFormKey::PreviousPage);
+    default:
+        return std::nullopt;
     }
 }
 
-}
+} // namespace
 
 // The top-level window of a form; its close box goes through the form. It keeps the place the code
 // gave the window, so that a change of the window manager's frame leaves the outer frame there.
@@ -213,7 +218,7 @@ void ShowWindow(TForm* Form)
     widget->activateWindow();
 }
 
-}
+} // namespace
 
 TFormWidget::TPlacement TFormWidget::CurrentPlacement() const
 {
@@ -316,7 +321,8 @@ void TFormWidget::FollowScreens()
     winId();
     // Qt gives the window the new screen's scale first and works its size out again from the device
     // pixels afterwards; the size is set once both are done.
-    connect(windowHandle(), &QWindow::screenChanged, this, [this] { FollowScale(); }, Qt::QueuedConnection);
+    connect(
+        windowHandle(), &QWindow::screenChanged, this, [this] { FollowScale(); }, Qt::QueuedConnection);
     FFollowingScreens = true;
 }
 

@@ -114,7 +114,7 @@ private:
     TListBoxClicks FClicks;
 };
 
-}
+} // namespace
 
 // The items live in the list widget itself.
 class TListBox::TListBoxStrings : public TStrings {
@@ -191,8 +191,8 @@ void TListBox::SetItemHeight(int Value)
 void TListBox::SetMultiSelect(bool Value)
 {
     FMultiSelect = Value;
-    static_cast<QListWidget*>(QtWidget(this))->setSelectionMode(Value ? QAbstractItemView::ExtendedSelection
-                                                                : QAbstractItemView::SingleSelection);
+    static_cast<QListWidget*>(QtWidget(this))
+        ->setSelectionMode(Value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
 void TListBox::SetFont(const TFont& Value)

@@ -51,8 +51,7 @@ bool TNotificationsClient::Listen()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    bus.connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this,
-                SLOT(ActionInvoked(uint, QString)));
+    bus.connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this, SLOT(ActionInvoked(uint, QString)));
     bus.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
                 SLOT(NotificationClosed(uint, uint)));
     FListening = true;
@@ -73,9 +72,8 @@ void TNotificationsClient::Notify(const QString& AppName, const QString& IconNam
     if (!desktopEntry.isEmpty())
         hints.insert(QStringLiteral("desktop-entry"), desktopEntry);
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
-    call << AppName << replaces << IconName << QString::fromStdString(Value.Title)
-         << QString::fromStdString(Value.Body) << QStringList{DefaultAction, OpenLabel} << hints
-         << static_cast<int>(-1);
+    call << AppName << replaces << IconName << QString::fromStdString(Value.Title) << QString::fromStdString(Value.Body)
+         << QStringList{DefaultAction, OpenLabel} << hints << static_cast<int>(-1);
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
                      [this, key = Value.Key, replaces](QDBusPendingCallWatcher* finished) {

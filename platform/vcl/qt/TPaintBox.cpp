@@ -34,7 +34,7 @@ private:
     TPaintBox* FPaintBox;
 };
 
-}
+} // namespace
 
 TPaintBox::TPaintBox(TComponent* Owner, TWinControl* Parent)
     : TControl(Owner, Parent), FCanvas(std::make_unique<TCanvas>())

@@ -24,7 +24,8 @@ protected:
         if (!FPanel->Caption().empty()) {
             painter.setFont(ToQFont(*FPanel->Font()));
             painter.setPen(ToQColor(FPanel->Font()->Color));
-            painter.drawText(QRect(area.Left, area.Top, area.Width, area.Height), Qt::AlignCenter | Qt::TextSingleLine, ToQString(FPanel->Caption()));
+            painter.drawText(QRect(area.Left, area.Top, area.Width, area.Height), Qt::AlignCenter | Qt::TextSingleLine,
+                             ToQString(FPanel->Caption()));
         }
     }
 
@@ -32,7 +33,7 @@ private:
     TPanel* FPanel;
 };
 
-}
+} // namespace
 
 TPanel::TPanel(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Parent)
 {

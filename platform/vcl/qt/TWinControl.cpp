@@ -54,8 +54,7 @@ void TWinControl::AlignControls()
         aligned.push_back({control->Align(), widget->width(), widget->height()});
     }
     const QRect area = client->contentsRect();
-    const std::vector<TBounds> placed =
-        AlignInArea({area.left(), area.top(), area.width(), area.height()}, aligned);
+    const std::vector<TBounds> placed = AlignInArea({area.left(), area.top(), area.width(), area.height()}, aligned);
     for (std::size_t i = 0; i < widgets.size(); ++i)
         widgets[i]->setGeometry(placed[i].Left, placed[i].Top, placed[i].Width, placed[i].Height);
 }

@@ -1,19 +1,19 @@
 #include "platform/vcl/qt/TWindowFrame.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QTimer>
-#include <QRect>
-#include <QVariant>
 #include <QGuiApplication>
+#include <QRect>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -36,8 +36,8 @@ xcb_connection_t* X11Connection()
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 {
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-                              nullptr),
+        xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
         &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
@@ -80,7 +80,8 @@ TPropertyReply Property(xcb_connection_t* connection, xcb_window_t window, xcb_a
 std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
 {
     TPropertyReply reply = Property(connection, window, property, XCB_ATOM_CARDINAL, 4);
-    if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
+    if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) != 16)
         return std::nullopt;
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     return QMargins(static_cast<int>(values[0]), static_cast<int>(values[2]), static_cast<int>(values[1]),
@@ -135,8 +136,9 @@ xcb_window_t ParentOf(xcb_connection_t* connection, xcb_window_t window)
 std::uint32_t AlphaAt(const std::uint8_t* data, int index, bool msbFirst, std::uint32_t alphaMask)
 {
     const std::uint8_t* p = data + 4 * index;
-    const std::uint32_t pixel = msbFirst ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
-                                         : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
+    const std::uint32_t pixel =
+        msbFirst ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
+                 : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
     return pixel & alphaMask;
 }
 
@@ -144,7 +146,8 @@ std::uint32_t AlphaAt(const std::uint8_t* data, int index, bool msbFirst, std::u
 std::uint32_t AlphaMask(xcb_connection_t* connection, xcb_window_t window)
 {
     std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &std::free);
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
+        &std::free);
     if (!attributes)
         return 0;
     for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem; xcb_screen_next(&screen)) {
@@ -206,9 +209,10 @@ TSeenFrame VisibleFrame(xcb_connection_t* connection, xcb_window_t frame, QRect 
         xcb_generic_error_t* error = nullptr;
         std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
             xcb_get_image_reply(connection,
-                                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, frame, static_cast<std::int16_t>(s.X),
-                                              static_cast<std::int16_t>(s.Y), static_cast<std::uint16_t>(s.Width),
-                                              static_cast<std::uint16_t>(s.Height), ~0u),
+                                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, frame,
+                                              static_cast<std::int16_t>(s.X), static_cast<std::int16_t>(s.Y),
+                                              static_cast<std::uint16_t>(s.Width), static_cast<std::uint16_t>(s.Height),
+                                              ~0u),
                                 &error),
             &std::free);
         std::free(error);
@@ -254,7 +258,8 @@ std::optional<QMargins> FrameAroundClient(xcb_connection_t* connection, xcb_wind
     TGeometryReply outer(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, frame), nullptr), &std::free);
     TGeometryReply inner(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, client), nullptr), &std::free);
     std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> offset(
-        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, client, frame, 0, 0), nullptr),
+        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, client, frame, 0, 0),
+                                        nullptr),
         &std::free);
     if (!outer || !inner || !offset)
         return std::nullopt;
@@ -276,8 +281,8 @@ std::optional<QMargins> FrameAroundClient(xcb_connection_t* connection, xcb_wind
         if (seen.Frame)
             frameMargins = *seen.Frame;
     }
-    return QMargins(std::max(0, frameMargins.left()), std::max(0, frameMargins.top()), std::max(0, frameMargins.right()),
-                    std::max(0, frameMargins.bottom()));
+    return QMargins(std::max(0, frameMargins.left()), std::max(0, frameMargins.top()),
+                    std::max(0, frameMargins.right()), std::max(0, frameMargins.bottom()));
 }
 
 double PixelRatio(QWidget* window)
@@ -314,7 +319,8 @@ public:
             Post(reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window, TWindowFrame::ChangedEventType());
             break;
         case XCB_CONFIGURE_NOTIFY:
-            Post(reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window, TWindowFrame::ConfiguredEventType());
+            Post(reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window,
+                 TWindowFrame::ConfiguredEventType());
             break;
         default:
             break;
@@ -330,7 +336,7 @@ private:
     }
 };
 
-}
+} // namespace
 
 void TWindowFrame::Watch()
 {
@@ -370,7 +376,8 @@ QVariant ReadFrame(xcb_connection_t* connection, QWidget* Window)
         bool fromPixels = false;
         extents = FrameAroundClient(connection, window, &unpainted, &fromPixels);
         const QVariant before = Window->property(SeenFrameProperty);
-        const bool knownBefore = before.metaType() == QMetaType::fromType<QMargins>() && TWindowFrame::ReadFromTree(Window);
+        const bool knownBefore =
+            before.metaType() == QMetaType::fromType<QMargins>() && TWindowFrame::ReadFromTree(Window);
         // A frame window is drawn some time after it is made or resized; until then the frame read
         // before holds, and none is known before the first drawing.
         if (unpainted && knownBefore)
@@ -399,7 +406,7 @@ QVariant ReadFrame(xcb_connection_t* connection, QWidget* Window)
     return extents ? QVariant::fromValue(*extents) : QVariant(false);
 }
 
-}
+} // namespace
 
 QEvent::Type TWindowFrame::ChangedEventType()
 {

@@ -10,16 +10,13 @@ class TBevelWidget : public win32::TWidget {
 public:
     TBevelWidget(TBevel* Bevel, TWidget* Parent) : TWidget(Bevel, Parent), FBevel(Bevel) {}
 
-    void PaintGraphic(HDC Dc) override
-    {
-        win32::FillLines(Dc, BevelLines(FBevel->Shape(), Width()));
-    }
+    void PaintGraphic(HDC Dc) override { win32::FillLines(Dc, BevelLines(FBevel->Shape(), Width())); }
 
 private:
     TBevel* FBevel;
 };
 
-}
+} // namespace
 
 TBevel::TBevel(TComponent* Owner, TWinControl* Parent) : TControl(Owner, Parent)
 {

@@ -13,7 +13,8 @@ public:
     void MakeWindow() override
     {
         // Neither the default nor the cancel button: Escape does nothing special.
-        CreateWindowed(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, ParentWindowForChild(), win32::Wide(FButton->Caption()));
+        CreateWindowed(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, ParentWindowForChild(),
+                       win32::Wide(FButton->Caption()));
         ApplyFont();
     }
 
@@ -47,7 +48,8 @@ public:
         }
         if (Message == WM_CTLCOLORBTN) {
             // The corners around the button show its parent's colour.
-            Result = reinterpret_cast<LRESULT>(win32::SolidBrush(FButton->Parent() ? FButton->Parent()->Color() : clBtnFace));
+            Result = reinterpret_cast<LRESULT>(
+                win32::SolidBrush(FButton->Parent() ? FButton->Parent()->Color() : clBtnFace));
             return true;
         }
         return false;
@@ -57,7 +59,7 @@ private:
     TButton* FButton;
 };
 
-}
+} // namespace
 
 TButton::TButton(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Parent)
 {

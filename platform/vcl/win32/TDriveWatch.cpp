@@ -25,7 +25,7 @@ bool IsVolumeNotice(WPARAM Event, LPARAM Data)
     return header && header->dbch_devicetype == DBT_DEVTYP_VOLUME;
 }
 
-}
+} // namespace
 
 void TDriveWatch::StartNative()
 {

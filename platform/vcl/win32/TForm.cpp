@@ -146,7 +146,7 @@ SIZE ClientSizeOf(HWND Window)
     return SIZE{client.right, client.bottom};
 }
 
-}
+} // namespace
 
 // The top-level window of a form; its close box goes through the form, and it keeps the keyboard
 // focus on one of its controls while it is away.
@@ -316,11 +316,11 @@ void CenterOnScreen(TForm* Form)
     const RECT& area = monitor.rcWork;
     const int width = Form->Width();
     const int height = Form->Height();
-    MoveOuter(window, area.left + (area.right - area.left - width) / 2, area.top + (area.bottom - area.top - height) / 2,
-              width, height);
+    MoveOuter(window, area.left + (area.right - area.left - width) / 2,
+              area.top + (area.bottom - area.top - height) / 2, width, height);
 }
 
-}
+} // namespace
 
 TForm::TForm(TComponent* Owner, const TFormDescription& Description) : TWinControl(Owner, nullptr)
 {
@@ -485,7 +485,7 @@ void TForm::RunModal()
     for (;;) {
         try {
             if (!loop->RunUntil([this] { return FModalResult != mrNone; }) && FModalResult == mrNone)
-                FModalResult = mrCancel;   // the application is ending
+                FModalResult = mrCancel; // the application is ending
             break;
         } catch (...) {
             Application->HandleException(this);

@@ -30,7 +30,7 @@ TTextSize Measure(const TFont& Font, const std::string& Text)
     return {static_cast<int>(extent.cx), static_cast<int>(metrics.tmHeight)};
 }
 
-}
+} // namespace
 
 // Paints the caption only: no background, so the parent and the controls below show through.
 class TLabelWidget : public win32::TWidget {
@@ -57,8 +57,8 @@ public:
     {
         HGDIOBJ previous = SelectObject(Dc, win32::FontHandle(*FLabel->Font()));
         SetBkMode(Dc, TRANSPARENT);
-        SetTextColor(Dc, win32::TextColorRef(FLabel->Font()->Color,
-                                             FLabel->Parent() ? FLabel->Parent()->Color() : clBtnFace));
+        SetTextColor(
+            Dc, win32::TextColorRef(FLabel->Font()->Color, FLabel->Parent() ? FLabel->Parent()->Color() : clBtnFace));
         UINT horizontal = DT_LEFT;
         if (FLabel->Alignment() == taRightJustify)
             horizontal = DT_RIGHT;

@@ -366,7 +366,7 @@ TListBoxWidget* ListOf(const TListBox* ListBox)
     return static_cast<TListBoxWidget*>(ToWin32(ListBox->Widget()));
 }
 
-}
+} // namespace
 
 TListBox::TListBox(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Parent)
 {

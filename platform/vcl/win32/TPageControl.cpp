@@ -11,7 +11,8 @@
 // The system's tab control; the sheets are windows inside it, one shown at a time over its pane.
 class TPageControlWidget : public win32::TWidget {
 public:
-    TPageControlWidget(TPageControl* PageControl, TWidget* Parent) : TWidget(PageControl, Parent), FPageControl(PageControl)
+    TPageControlWidget(TPageControl* PageControl, TWidget* Parent)
+        : TWidget(PageControl, Parent), FPageControl(PageControl)
     {
         OnResized = [this] { PlacePages(); };
         RequestWindow();
@@ -106,7 +107,7 @@ TPageControlWidget* WidgetOf(const TPageControl* PageControl)
     return static_cast<TPageControlWidget*>(ToWin32(PageControl->Widget()));
 }
 
-}
+} // namespace
 
 TPageControl::TPageControl(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Parent)
 {

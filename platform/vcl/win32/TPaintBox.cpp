@@ -29,7 +29,7 @@ private:
     TPaintBox* FPaintBox;
 };
 
-}
+} // namespace
 
 TPaintBox::TPaintBox(TComponent* Owner, TWinControl* Parent)
     : TControl(Owner, Parent), FCanvas(std::make_unique<TCanvas>())

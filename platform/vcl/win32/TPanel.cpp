@@ -44,7 +44,7 @@ private:
     TPanel* FPanel;
 };
 
-}
+} // namespace
 
 TPanel::TPanel(TComponent* Owner, TWinControl* Parent) : TWinControl(Owner, Parent)
 {

@@ -24,7 +24,7 @@ public:
     }
 };
 
-}
+} // namespace
 
 TTabSheet::TTabSheet(TComponent* Owner, TPageControl* PageControl)
     : TWinControl(Owner, PageControl), FPageControl(PageControl)

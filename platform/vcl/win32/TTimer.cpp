@@ -17,7 +17,7 @@ std::map<UINT_PTR, TTimer*>& NativeTimers()
     return timers;
 }
 
-}
+} // namespace
 
 // A timer of the thread, without a window: the message loop hands WM_TIMER to the procedure.
 void TTimer::StartNative()

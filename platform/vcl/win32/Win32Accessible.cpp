@@ -458,8 +458,8 @@ public:
             return FSystem->accLocation(Left, Top, Width, Height, Child);
         const int item = Item(Child);
         RECT box{};
-        if (item < 0 || SendMessageW(FWindow, LB_GETITEMRECT, static_cast<WPARAM>(item),
-                                     reinterpret_cast<LPARAM>(&box)) == LB_ERR)
+        if (item < 0 ||
+            SendMessageW(FWindow, LB_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&box)) == LB_ERR)
             return E_INVALIDARG;
         MapWindowPoints(FWindow, nullptr, reinterpret_cast<POINT*>(&box), 2);
         return Location(box, Left, Top, Width, Height);
@@ -616,7 +616,7 @@ private:
     }
 };
 
-}
+} // namespace
 
 LRESULT AnswerClientObject(const TWidget& Host, WPARAM WParam)
 {
@@ -626,7 +626,8 @@ LRESULT AnswerClientObject(const TWidget& Host, WPARAM WParam)
     if (!libraries || !JoinComOnThisThread(*libraries))
         return 0;
     IAccessible* system = nullptr;
-    if (FAILED(libraries->CreateStdObject(Host.Window(), OBJID_CLIENT, AccessibleIid, reinterpret_cast<void**>(&system))))
+    if (FAILED(
+            libraries->CreateStdObject(Host.Window(), OBJID_CLIENT, AccessibleIid, reinterpret_cast<void**>(&system))))
         return 0;
     TOverSystemObject* client = nullptr;
     if (dynamic_cast<const TListBox*>(Host.Control()))
@@ -638,4 +639,4 @@ LRESULT AnswerClientObject(const TWidget& Host, WPARAM WParam)
     return result;
 }
 
-}
+} // namespace win32

@@ -41,7 +41,10 @@ public:
     }
 
 private:
-    static bool Same(const TPen& A, const TPen& B) { return A.Color == B.Color && A.Width == B.Width && A.Style == B.Style; }
+    static bool Same(const TPen& A, const TPen& B)
+    {
+        return A.Color == B.Color && A.Width == B.Width && A.Style == B.Style;
+    }
     static bool Same(const TBrush& A, const TBrush& B) { return A.Color == B.Color && A.Style == B.Style; }
     static bool Same(const TFont& A, const TFont& B) { return A == B; }
 
@@ -70,7 +73,7 @@ HFONT MakeFont(const TFont& Font)
     return win32::CreateFontFor(Font, win32::TFontQuality::Aliased);
 }
 
-}
+} // namespace
 
 struct TWin32CanvasDevice::TState {
     HDC Dc = nullptr;
@@ -165,8 +168,8 @@ void TWin32CanvasDevice::Ellipse(const TCanvas& Canvas, int X1, int Y1, int X2, 
     ::Ellipse(F->Dc, X1, Y1, X2, Y2);
 }
 
-void TWin32CanvasDevice::Arc(const TCanvas& Canvas, bool Pie, int X1, int Y1, int X2, int Y2, int X3, int Y3,
-                             int X4, int Y4)
+void TWin32CanvasDevice::Arc(const TCanvas& Canvas, bool Pie, int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4,
+                             int Y4)
 {
     F->Select(Canvas);
     if (Pie)

@@ -19,7 +19,7 @@ std::atomic<TEventLoop*> CurrentLoop{nullptr};
 
 using TAction = std::function<void()>;
 
-}
+} // namespace
 
 struct TEventLoop::TState {
     HWND Window = nullptr;

@@ -77,7 +77,7 @@ std::vector<unsigned char> KeyOf(const TFont& Font)
     return key;
 }
 
-}
+} // namespace
 
 void SetFontFaces(const std::string& DefaultName,
                   const std::vector<std::pair<std::string, std::vector<std::string>>>& Substitutes)
@@ -131,7 +131,7 @@ void ReleaseFonts()
     RetiredFonts.clear();
 }
 
-}
+} // namespace win32
 
 namespace win32 {
 
@@ -163,4 +163,4 @@ std::wstring FittedText(const TFont& Font, const std::wstring& Text, int Room)
     return shown;
 }
 
-}
+} // namespace win32

@@ -10,7 +10,8 @@ struct HFONT__;
 namespace win32 {
 
 // Where a control names no face, and the faces to draw with in place of one that is not installed.
-void SetFontFaces(const std::string& DefaultName, const std::vector<std::pair<std::string, std::vector<std::string>>>& Substitutes);
+void SetFontFaces(const std::string& DefaultName,
+                  const std::vector<std::pair<std::string, std::vector<std::string>>>& Substitutes);
 
 enum class TFontQuality { Default, Aliased };
 // A new GDI font for Font: its face, or the first installed substitute, at its height in pixels
@@ -28,4 +29,4 @@ void ReleaseFonts();
 // fits with an ellipsis after it (never half a surrogate pair), so that a cut is seen as one.
 std::wstring FittedText(const TFont& Font, const std::wstring& Text, int Room);
 
-}
+} // namespace win32

@@ -10,7 +10,7 @@ struct HDC__;
 namespace win32 {
 class TWidget;
 class TEventLoop;
-}
+} // namespace win32
 
 // The opaque handles of the neutral headers are the backend's own objects: a widget (the window of
 // a control, or the place on its parent of a control without one), a device context to paint on,

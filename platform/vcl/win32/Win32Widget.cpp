@@ -76,7 +76,7 @@ LRESULT Dispatch(TWidget* Widget, UINT Message, WPARAM WParam, LPARAM LParam)
     return Widget->CallDefault(Message, WParam, LParam);
 }
 
-}
+} // namespace
 
 LRESULT CALLBACK ContainerProcedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
 {
@@ -128,9 +128,9 @@ void RegisterWindowClasses()
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
     // The title bar's icon from the image of its own size, not the large one scaled down.
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                                        GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClass.hIconSm =
+        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClass.lpszClassName = ContainerClass;
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw EDisplayUnavailable("no window can be made here: " + windows::LastErrorText());
@@ -163,7 +163,7 @@ HBRUSH SolidBrush(TColor Color)
     if (found != brushes.end())
         return found->second;
     HBRUSH brush = (Color & 0xFF000000) == 0xFF000000 ? GetSysColorBrush(static_cast<int>(Color & 0xFF))
-                                                       : CreateSolidBrush(ToColorRef(Color));
+                                                      : CreateSolidBrush(ToColorRef(Color));
     brushes.emplace(Color, brush);
     return brush;
 }
@@ -275,8 +275,8 @@ void TWidget::CreateWindowed(const wchar_t* Class, DWORD Style, DWORD ExStyle, H
         Style |= WS_CHILD;
     if (!FHidden && FParent)
         Style |= WS_VISIBLE;
-    HWND window = CreateWindowExW(ExStyle, Class, Text.c_str(), Style, FX, FY, FWidth, FHeight, ParentWindow,
-                                  nullptr, GetModuleHandleW(nullptr), own ? this : nullptr);
+    HWND window = CreateWindowExW(ExStyle, Class, Text.c_str(), Style, FX, FY, FWidth, FHeight, ParentWindow, nullptr,
+                                  GetModuleHandleW(nullptr), own ? this : nullptr);
     if (!window)
         throw EDisplayUnavailable("the window of " + (FControl ? FControl->Name() : std::string()) +
                                   " cannot be made: " + windows::LastErrorText());
@@ -311,7 +311,7 @@ void TWidget::SetGeometry(int X, int Y, int Width, int Height)
     FHeight = Height;
     if (FWindow) {
         SetWindowPos(FWindow, nullptr, X, Y, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
-        return;   // WM_SIZE tells OnResized
+        return; // WM_SIZE tells OnResized
     }
     Repaint();
     if (resized && OnResized)
@@ -599,15 +599,20 @@ std::optional<TFormKey> FormKeyOf(const MSG& Message)
     if (GetKeyState(VK_MENU) < 0)
         return std::nullopt;
     switch (Message.wParam) {
-    case VK_ESCAPE: return control || shift ? std::nullopt : std::optional(TFormKey::Escape);
-    case VK_TAB: return control ? std::optional(shift ? TFormKey::PreviousPage : TFormKey::NextPage) : std::nullopt;
-    case VK_NEXT: return control && !shift ? std::optional(TFormKey::NextPage) : std::nullopt;
-    case VK_PRIOR: return control && !shift ? std::optional(TFormKey::PreviousPage) : std::nullopt;
-    default: return std::nullopt;
+    case VK_ESCAPE:
+        return control || shift ? std::nullopt : std::optional(TFormKey::Escape);
+    case VK_TAB:
+        return control ? std::optional(shift ? TFormKey::PreviousPage : TFormKey::NextPage) : std::nullopt;
+    case VK_NEXT:
+        return control && !shift ? std::optional(TFormKey::NextPage) : std::nullopt;
+    case VK_PRIOR:
+        return control && !shift ? std::optional(TFormKey::PreviousPage) : std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
-}
+} // namespace
 
 bool HandleNavigationKey(MSG& Message)
 {
@@ -642,4 +647,4 @@ bool HandleNavigationKey(MSG& Message)
     return true;
 }
 
-}
+} // namespace win32

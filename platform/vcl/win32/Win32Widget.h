@@ -112,7 +112,8 @@ protected:
     void PutOffWindows() { FPutOff = true; }
     // Makes the widget's window: of the backend's own class when Class is ContainerClass, else a
     // system control whose messages go through Handle first.
-    void CreateWindowed(const wchar_t* Class, DWORD Style, DWORD ExStyle, HWND ParentWindow, const std::wstring& Text = {});
+    void CreateWindowed(const wchar_t* Class, DWORD Style, DWORD ExStyle, HWND ParentWindow,
+                        const std::wstring& Text = {});
     void DestroyWindowed();
     HWND ParentWindowForChild() const;
     void PaintContainer();
@@ -155,4 +156,4 @@ LRESULT AnswerClientObject(const TWidget& Host, WPARAM WParam);
 // Windowed controls that take the keyboard, in the order Tab visits them.
 std::vector<TWidget*> FocusChain(TWidget* Root);
 
-}
+} // namespace win32

@@ -90,7 +90,8 @@ std::string ListRows(HWND window)
     const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
     for (LRESULT row = 0; row < count; ++row) {
         std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, row, 0)) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text.data()))));
+        text.resize(
+            static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text.data()))));
         out += (row > 0 ? "," : "") + Json(windows::Utf8FromUtf16(text));
     }
     return out + "]";
@@ -216,7 +217,8 @@ bool AddClientTree(std::string& out, int depth, HWND window)
 {
     IAccessible* client = nullptr;
     if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), AccessibleIid,
-                                          reinterpret_cast<void**>(&client))) || !client)
+                                          reinterpret_cast<void**>(&client))) ||
+        !client)
         return false;
     AddTree(out, depth, client);
     client->Release();
@@ -249,7 +251,8 @@ int wmain(int argc, wchar_t** argv)
     if (!((command == L"frame" && argc == 3) || (command == L"tree" && argc == 3) ||
           (command == L"move" && argc == 5) || ((command == L"define" || command == L"undefine") && argc == 4))) {
         std::fputs("usage: window_probe frame TITLE | window_probe tree TITLE | window_probe move TITLE X Y | "
-                   "window_probe define|undefine DRIVE TARGET\n", stderr);
+                   "window_probe define|undefine DRIVE TARGET\n",
+                   stderr);
         return 2;
     }
     // A drive that comes and goes while a program runs, from another process, as subst makes one.

@@ -74,7 +74,10 @@ using Question = BoundedProbe::Question<std::string>;
 
 class BoundedProbeTest : public ::testing::Test {
 protected:
-    Question Ask(int key) { return {key, [drives = drives_, key] { return drives->Ask(key); }}; }
+    Question Ask(int key)
+    {
+        return {key, [drives = drives_, key] { return drives->Ask(key); }};
+    }
 
     // Runs call on a thread of its own and lets the wait run out once stuck questions are inside
     // the drives: by then every healthy one has answered, however slow the machine.

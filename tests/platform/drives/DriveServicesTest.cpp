@@ -76,10 +76,11 @@ TEST(FixedDriveServices, AnswersPerLetterAndFailsWhereTheTableSaysSo)
     DriveTable table;
     table[0] = FixedDrive{};
     table[0]->Type = DRIVE_REMOVABLE;
-    table[2] = FixedDrive{.Type = DRIVE_FIXED,
-                          .Volume = DriveVolume{.Label = "OS", .Serial = 7, .MaxComponentLength = 255, .FileSystem = "NTFS"},
-                          .Geometry = DriveGeometry{8, 512, 3, 100},
-                          .Space = DriveSpace{10, 20, 11}};
+    table[2] =
+        FixedDrive{.Type = DRIVE_FIXED,
+                   .Volume = DriveVolume{.Label = "OS", .Serial = 7, .MaxComponentLength = 255, .FileSystem = "NTFS"},
+                   .Geometry = DriveGeometry{8, 512, 3, 100},
+                   .Space = DriveSpace{10, 20, 11}};
     table[25] = FixedDrive{};
     table[25]->Type = DRIVE_REMOTE;
     UseDriveServices(std::make_unique<FixedDriveServices>(table));
@@ -115,7 +116,8 @@ TEST(FixedDriveServices, MountPointIsTheTablesElseTheRootPath)
         {"letter": "C", "type": 3, "mountPoint": "/"},
         {"letter": "D", "type": 4, "mountPoint": "/net/my share"},
         {"letter": "E", "type": 2}
-    ]})", "t.json")));
+    ]})",
+                                                                          "t.json")));
     EXPECT_EQ(GetDriveMountPoint("C:\\"), "/");
     EXPECT_EQ(GetDriveMountPoint("d:\\"), "/net/my share");
     EXPECT_EQ(GetDriveMountPoint("E:\\"), "E:\\");

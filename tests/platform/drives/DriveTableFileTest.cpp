@@ -48,22 +48,30 @@ TEST(DriveTableFile, BadTablesNameTheFileTheDriveAndTheKey)
         {R"({"drives": [{"letter": "C", "type": 3}], "drives": []})", "t.json: key \"drives\": given twice"},
         {R"({"drives": [3]})", "t.json: drive #1: must be an object"},
         {R"({"drives": [{"type": 3}]})", "t.json: drive #1, key \"letter\": missing"},
-        {R"({"drives": [{"letter": "c", "type": 3}]})", "t.json: drive #1, key \"letter\": must be a drive letter from A to Z"},
-        {R"({"drives": [{"letter": "CD", "type": 3}]})", "t.json: drive #1, key \"letter\": must be a drive letter from A to Z"},
+        {R"({"drives": [{"letter": "c", "type": 3}]})",
+         "t.json: drive #1, key \"letter\": must be a drive letter from A to Z"},
+        {R"({"drives": [{"letter": "CD", "type": 3}]})",
+         "t.json: drive #1, key \"letter\": must be a drive letter from A to Z"},
         {R"({"drives": [{"letter": "C", "letter": "D", "type": 3}]})", "t.json: drive #1, key \"letter\": given twice"},
         {R"({"drives": [{"letter": "C", "type": 3}, {"letter": "C", "type": 3}]})",
          "t.json: drive C:, key \"letter\": drive listed twice"},
-        {R"({"drives": [{"letter": "D", "type": -1}]})", "t.json: drive D:, key \"type\": number out of range (0 to 6)"},
+        {R"({"drives": [{"letter": "D", "type": -1}]})",
+         "t.json: drive D:, key \"type\": number out of range (0 to 6)"},
         {R"({"drives": [{"letter": "D", "type": 7}]})", "t.json: drive D:, key \"type\": number out of range (0 to 6)"},
-        {R"({"drives": [{"letter": "D", "type": 4294967296}]})", "t.json: drive D:, key \"type\": number out of range (0 to 6)"},
-        {R"({"drives": [{"letter": "D", "type": 1.5}]})", "t.json: drive D:, key \"type\": must be a whole number from 0 to 6"},
+        {R"({"drives": [{"letter": "D", "type": 4294967296}]})",
+         "t.json: drive D:, key \"type\": number out of range (0 to 6)"},
+        {R"({"drives": [{"letter": "D", "type": 1.5}]})",
+         "t.json: drive D:, key \"type\": must be a whole number from 0 to 6"},
         {R"({"drives": [{"letter": "D", "type": 3.0}]})",
          "t.json: drive D:, key \"type\": must be written as a whole number, without a decimal point or exponent"},
-        {R"({"drives": [{"letter": "D", "type": "3"}]})", "t.json: drive D:, key \"type\": must be a whole number from 0 to 6"},
+        {R"({"drives": [{"letter": "D", "type": "3"}]})",
+         "t.json: drive D:, key \"type\": must be a whole number from 0 to 6"},
         {R"({"drives": [{"letter": "D", "type": 3, "colour": 1}]})", "t.json: drive D:, key \"colour\": unknown key"},
         {R"({"drives": [{"letter": "D", "type": 3, "\u001b]0;x\u0007\u009b2J": 1}]})",
-         "t.json: drive D:, key \"\uFFFD]0;x\uFFFD\uFFFD" "2J\": unknown key"}, // a key must not drive the terminal
-        {R"({"drives": [{"letter": "D", "type": 3, "volume": 5}]})", "t.json: drive D:, key \"volume\": must be an object or null"},
+         "t.json: drive D:, key \"\uFFFD]0;x\uFFFD\uFFFD"
+         "2J\": unknown key"}, // a key must not drive the terminal
+        {R"({"drives": [{"letter": "D", "type": 3, "volume": 5}]})",
+         "t.json: drive D:, key \"volume\": must be an object or null"},
         {R"({"drives": [{"letter": "E", "type": 3, "volume": {"label": "", "serial": 1, "fileSystem": "FAT"}}]})",
          "t.json: drive E:, key \"volume.maxComponentLength\": missing"},
         {R"({"drives": [{"letter": "E", "type": 3, "volume": {"label": 5, "serial": 1, "maxComponentLength": 255, "fileSystem": "FAT"}}]})",
@@ -74,7 +82,8 @@ TEST(DriveTableFile, BadTablesNameTheFileTheDriveAndTheKey)
         {R"({"drives": [{"letter": "E", "type": 3, "space": {"freeBytesAvailable": 1, "totalBytes": 18446744073709551616, "totalFreeBytes": 0}}]})",
          "t.json: drive E:, key \"space.totalBytes\": number out of range (0 to 18446744073709551615)"},
         {R"({"drives": [{"letter": "E", "type": 3, "space": {"freeBytesAvailable": 1e3, "totalBytes": 0, "totalFreeBytes": 0}}]})",
-         "t.json: drive E:, key \"space.freeBytesAvailable\": must be written as a whole number, without a decimal point or exponent"},
+         "t.json: drive E:, key \"space.freeBytesAvailable\": must be written as a whole number, without a decimal "
+         "point or exponent"},
         {R"({"drives": [{"letter": "E", "type": 3, "geometry": {"sectorsPerCluster": 1, "bytesPerSector": 512, "freeClusters": 0, "totalClusters": 0, "x": 0}}]})",
          "t.json: drive E:, key \"geometry.x\": unknown key"},
     };
@@ -127,7 +136,8 @@ TEST(DriveTableFile, LargestValuesOfEachTypeAreAccepted)
 {
     const DriveTable table = ParseDriveTable(R"({"drives": [{"letter": "Z", "type": 6,
         "volume": {"label": "", "serial": 4294967295, "maxComponentLength": 4294967295, "fileSystem": ""},
-        "space": {"freeBytesAvailable": 18446744073709551615, "totalBytes": 0, "totalFreeBytes": 0}}]})", "t.json");
+        "space": {"freeBytesAvailable": 18446744073709551615, "totalBytes": 0, "totalFreeBytes": 0}}]})",
+                                             "t.json");
     EXPECT_EQ(table[25]->Type, 6u);
     EXPECT_EQ(table[25]->Volume->Serial, 4294967295u);
     EXPECT_EQ(table[25]->Space->FreeBytesAvailable, 18446744073709551615u);

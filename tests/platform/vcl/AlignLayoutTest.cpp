@@ -10,11 +10,11 @@ TEST(AlignInArea, EdgesTakeTheirThicknessInTurnAndTheClientTakesTheRest)
         {alClient, 1, 1}, {alRight, 20, 7}, {alLeft, 10, 7}, {alBottom, 7, 15}, {alTop, 7, 12}, {alNone, 30, 30},
     };
     const std::vector<TBounds> expected = {
-        {15, 22, 70, 53},   // client: what the four edges left
-        {85, 22, 20, 53},   // right: between top and bottom, at the right edge
-        {5, 22, 10, 53},    // left: between top and bottom
-        {5, 75, 100, 15},   // bottom: full width, under the rest
-        {5, 10, 100, 12},   // top: full width
+        {15, 22, 70, 53}, // client: what the four edges left
+        {85, 22, 20, 53}, // right: between top and bottom, at the right edge
+        {5, 22, 10, 53},  // left: between top and bottom
+        {5, 75, 100, 15}, // bottom: full width, under the rest
+        {5, 10, 100, 12}, // top: full width
         {0, 0, 0, 0},
     };
     EXPECT_EQ(AlignInArea({5, 10, 100, 80}, controls), expected);

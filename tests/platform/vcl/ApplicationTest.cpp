@@ -11,11 +11,15 @@ namespace {
 
 TFormDescription ButtonFormDescription(bool visible)
 {
-    return {.Name = "ButtonForm", .Width = 200, .Height = 100, .Visible = visible,
-            .Controls = {
-                {.Name = "Button1", .Kind = TControlKind::Button, .Left = 10, .Top = 10, .Width = 75, .Height = 25},
-                {.Name = "PaintBox1", .Kind = TControlKind::PaintBox, .Left = 100, .Top = 10, .Width = 50, .Height = 50},
-            }};
+    return {
+        .Name = "ButtonForm",
+        .Width = 200,
+        .Height = 100,
+        .Visible = visible,
+        .Controls = {
+            {.Name = "Button1", .Kind = TControlKind::Button, .Left = 10, .Top = 10, .Width = 75, .Height = 25},
+            {.Name = "PaintBox1", .Kind = TControlKind::PaintBox, .Left = 100, .Top = 10, .Width = 50, .Height = 50},
+        }};
 }
 
 // Throws what it is told to from its handlers, once.
@@ -50,7 +54,7 @@ class ExceptionBoundary : public VclTest {};
 struct ThrownCase {
     const char* Name;
     std::function<void()> Throw;
-    std::string Message;   // what the error box shows
+    std::string Message; // what the error box shows
 };
 
 const std::vector<ThrownCase> ThrownCases = {
@@ -97,10 +101,7 @@ TEST_F(ExceptionBoundary, HandleExceptionOutsideACatchShowsNothing)
 // A form whose construction fails.
 class TBrokenForm : public TForm {
 public:
-    explicit TBrokenForm(TComponent* Owner) : TForm(Owner, ButtonFormDescription(false))
-    {
-        throw Exception("broken");
-    }
+    explicit TBrokenForm(TComponent* Owner) : TForm(Owner, ButtonFormDescription(false)) { throw Exception("broken"); }
 };
 
 TEST_F(ExceptionBoundary, AFailedCreationClearsTheReferenceAndGoesToTheCaller)
@@ -133,4 +134,4 @@ TEST(Uninitialized, AFormBuiltBeforeInitializeFailsWithAnException)
         ::testing::ExitedWithCode(0), "not been initialised");
 }
 
-}
+} // namespace

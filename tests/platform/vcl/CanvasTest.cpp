@@ -33,17 +33,17 @@ TEST_F(CanvasPixels, RectangleFillsUpToButNotIncludingItsRightAndBottomEdge)
         c.Brush->Color = clBlue;
         c.Rectangle(10, 10, 20, 15);
         c.Brush->Color = clFuchsia;
-        c.Rectangle(20, 10, 30, 15);   // shares x = 20 with the first and meets it without overlap
-        c.Rectangle(40, 10, 40, 30);   // no width: nothing
+        c.Rectangle(20, 10, 30, 15); // shares x = 20 with the first and meets it without overlap
+        c.Rectangle(40, 10, 40, 30); // no width: nothing
     });
     struct Probe {
         int X, Y;
         std::uint32_t Expected;
     };
-    for (Probe p : {Probe{10, 10, Black}, Probe{19, 14, Black}, Probe{19, 12, Black}, Probe{15, 10, Black},
-                    Probe{11, 11, Blue}, Probe{18, 13, Blue}, Probe{20, 12, Black}, Probe{21, 12, Fuchsia},
-                    Probe{29, 14, Black}, Probe{30, 12, Paper}, Probe{15, 15, Paper}, Probe{9, 12, Paper},
-                    Probe{40, 15, Paper}}) {
+    for (Probe p :
+         {Probe{10, 10, Black}, Probe{19, 14, Black}, Probe{19, 12, Black}, Probe{15, 10, Black}, Probe{11, 11, Blue},
+          Probe{18, 13, Blue}, Probe{20, 12, Black}, Probe{21, 12, Fuchsia}, Probe{29, 14, Black}, Probe{30, 12, Paper},
+          Probe{15, 15, Paper}, Probe{9, 12, Paper}, Probe{40, 15, Paper}}) {
         SCOPED_TRACE(std::to_string(p.X) + "," + std::to_string(p.Y));
         EXPECT_EQ(At(p.X, p.Y), p.Expected);
     }
@@ -69,10 +69,12 @@ TEST_F(CanvasPixels, AQuarterUsedBarsBluePartEndsAtTheFiftiethColumn)
         EXPECT_EQ(At(p.X, p.Y), p.Expected) << "outlined, at " << p.X << "," << p.Y;
 
     // Without a pen the fills alone meet at the same column.
-    Draw([&](TCanvas& c) {
-        c.Pen->Style = psClear;
-        bar(c);
-    }, 220);
+    Draw(
+        [&](TCanvas& c) {
+            c.Pen->Style = psClear;
+            bar(c);
+        },
+        220);
     for (Probe p : {Probe{0, 10, Blue}, Probe{49, 29, Blue}, Probe{50, 10, Fuchsia}, Probe{199, 29, Fuchsia},
                     Probe{200, 20, Paper}, Probe{49, 30, Paper}, Probe{0, 9, Paper}})
         EXPECT_EQ(At(p.X, p.Y), p.Expected) << "without a pen, at " << p.X << "," << p.Y;
@@ -145,11 +147,13 @@ TEST_F(CanvasPixels, RaysMeetTheEllipseWhereTheyCrossIt)
 {
     // On a flat ellipse the ray through the corner (200, 0) is 45 degrees in the ellipse's own
     // circle, not on the screen; (150, 20) lies inside the wedge only when measured that way.
-    Draw([](TCanvas& c) {
-        c.Pen->Style = psClear;
-        c.Brush->Color = clBlue;
-        c.Pie(0, 0, 200, 100, 200, 0, 0, 50);
-    }, 201, 101);
+    Draw(
+        [](TCanvas& c) {
+            c.Pen->Style = psClear;
+            c.Brush->Color = clBlue;
+            c.Pie(0, 0, 200, 100, 200, 0, 0, 50);
+        },
+        201, 101);
     EXPECT_EQ(At(150, 20), Blue);
     EXPECT_EQ(At(160, 25), Paper);
     EXPECT_EQ(At(50, 25), Blue);
@@ -217,7 +221,7 @@ TEST_F(CanvasPixels, TextCellsTakeTheBrushColourAndGlyphsTheFontColourOnly)
 TEST(CanvasRecording, RecordsEveryCallWithTheToolsInForceAndNeedsNoPainter)
 {
     TCanvas canvas;
-    canvas.Rectangle(0, 0, 5, 5);   // before recording: not kept
+    canvas.Rectangle(0, 0, 5, 5); // before recording: not kept
     canvas.StartRecording();
     canvas.Pen->Color = clBlack;
     canvas.Brush->Color = clBlue;
@@ -233,7 +237,7 @@ TEST(CanvasRecording, RecordsEveryCallWithTheToolsInForceAndNeedsNoPainter)
     canvas.MoveTo(87, 75);
     canvas.LineTo(87, 90);
     std::vector<TCanvasOperation> recorded = canvas.TakeRecording();
-    canvas.Ellipse(0, 0, 1, 1);   // after taking: not kept
+    canvas.Ellipse(0, 0, 1, 1); // after taking: not kept
 
     ASSERT_EQ(recorded.size(), 5u);
     EXPECT_EQ(ToString(recorded[0]), "Rectangle(28, 24, 78, 44)");
@@ -268,10 +272,13 @@ TEST(FontSize, PointsAt96PixelsPerInch)
 
 TFormDescription PaintBoxDescription()
 {
-    return {.Name = "PaintForm", .Width = 200, .Height = 200,
-            .Font = {.Name = "ＭＳ Ｐゴシック", .Charset = SHIFTJIS_CHARSET, .Height = -12},
-            .Controls = {{.Name = "PaintBox1", .Kind = TControlKind::PaintBox, .Left = 8, .Top = 24,
-                          .Width = 100, .Height = 100}}};
+    return {
+        .Name = "PaintForm",
+        .Width = 200,
+        .Height = 200,
+        .Font = {.Name = "ＭＳ Ｐゴシック", .Charset = SHIFTJIS_CHARSET, .Height = -12},
+        .Controls = {
+            {.Name = "PaintBox1", .Kind = TControlKind::PaintBox, .Left = 8, .Top = 24, .Width = 100, .Height = 100}}};
 }
 
 class TPaintForm : public TForm {
@@ -306,4 +313,4 @@ TEST_F(PaintBoxCanvas, EachPaintStartsWithTheBoxsFontAndColourAndKeepsThePen)
     EXPECT_EQ(box->Canvas()->Device(), nullptr);
 }
 
-}
+} // namespace

@@ -26,22 +26,43 @@ void Later(std::function<void()> action)
 
 TFormDescription MainDescription()
 {
-    return {.Name = "MainForm", .Left = 40, .Top = 30, .Width = 300, .Height = 250, .Visible = true,
+    return {.Name = "MainForm",
+            .Left = 40,
+            .Top = 30,
+            .Width = 300,
+            .Height = 250,
+            .Visible = true,
             .Controls = {
                 {.Name = "PaintBox1", .Kind = TControlKind::PaintBox, .Left = 8, .Top = 8, .Width = 100, .Height = 100},
-                {.Name = "ListBox1", .Kind = TControlKind::ListBox, .Left = 120, .Top = 8, .Width = 60, .Height = 120,
-                 .TabOrder = 0, .ItemHeight = 19, .MultiSelect = true},
+                {.Name = "ListBox1",
+                 .Kind = TControlKind::ListBox,
+                 .Left = 120,
+                 .Top = 8,
+                 .Width = 60,
+                 .Height = 120,
+                 .TabOrder = 0,
+                 .ItemHeight = 19,
+                 .MultiSelect = true},
             }};
 }
 
 TFormDescription DialogDescription()
 {
-    return {.Name = "Dialog", .ClientWidth = 200, .ClientHeight = 150, .BorderStyle = bsDialog,
+    return {.Name = "Dialog",
+            .ClientWidth = 200,
+            .ClientHeight = 150,
+            .BorderStyle = bsDialog,
             .Position = poScreenCenter,
             .Controls = {
                 {.Name = "PaintBox1", .Kind = TControlKind::PaintBox, .Left = 0, .Top = 0, .Width = 50, .Height = 50},
-                {.Name = "Button1", .Kind = TControlKind::Button, .Left = 100, .Top = 100, .Width = 75, .Height = 25,
-                 .Caption = "Back", .TabOrder = 0},
+                {.Name = "Button1",
+                 .Kind = TControlKind::Button,
+                 .Left = 100,
+                 .Top = 100,
+                 .Width = 75,
+                 .Height = 25,
+                 .Caption = "Back",
+                 .TabOrder = 0},
             }};
 }
 
@@ -103,10 +124,7 @@ protected:
         Dialog = nullptr;
     }
 
-    bool Logged(const std::string& entry) const
-    {
-        return std::find(Log.begin(), Log.end(), entry) != Log.end();
-    }
+    bool Logged(const std::string& entry) const { return std::find(Log.begin(), Log.end(), entry) != Log.end(); }
 
     TMainForm* Main = nullptr;
 };
@@ -171,4 +189,4 @@ TEST_F(EventOrder, RunDispatchesClicksAndModalDialogsUntilTheMainFormCloses)
     EXPECT_TRUE(Application->Terminated());
 }
 
-}
+} // namespace

@@ -153,4 +153,4 @@ TPixels PaintBoxPixelsOver(TPaintBox* PaintBox, std::uint32_t Backdrop);
 // with white, read back after Paint.
 TPixels DrawOffscreen(int Width, int Height, const std::function<void(TCanvas&)>& Paint);
 
-}
+} // namespace formdriver

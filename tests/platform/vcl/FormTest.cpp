@@ -35,7 +35,8 @@ TEST_F(Forms, AControlNotBuiltOrOfAnotherKindStopsWithItsName)
     Application->CreateForm(dialog);
     const std::pair<std::function<void()>, std::string> slips[] = {
         {[dialog] { dialog->FindComponent<TLabel>("Lable27"); }, "Form Tabbed has no control Lable27"},
-        {[dialog] { dialog->FindComponent<TTabSheet>("Label27"); }, "The control Label27 of form Tabbed is of another kind"},
+        {[dialog] { dialog->FindComponent<TTabSheet>("Label27"); },
+         "The control Label27 of form Tabbed is of another kind"},
     };
     for (const auto& [find, message] : slips) {
         try {
@@ -398,7 +399,7 @@ TEST_F(Forms, FocusThatCannotBeTakenIsIgnoredQuietly)
     EXPECT_TRUE(Shown.empty());
 }
 
-}
+} // namespace
 
 namespace {
 
@@ -407,13 +408,30 @@ using testforms::FormFont;
 // A paint box under a label, and a lowered panel: the pieces of the two forms that draw themselves.
 TFormDescription LayeredDescription()
 {
-    return {.Name = "Layered", .ClientWidth = 200, .ClientHeight = 120, .Font = FormFont, .Visible = true,
+    return {.Name = "Layered",
+            .ClientWidth = 200,
+            .ClientHeight = 120,
+            .Font = FormFont,
+            .Visible = true,
             .Controls = {
                 {.Name = "PaintBox1", .Kind = TControlKind::PaintBox, .Left = 0, .Top = 0, .Width = 100, .Height = 100},
-                {.Name = "Label1", .Kind = TControlKind::Label, .Left = 10, .Top = 10, .Width = 80, .Height = 12,
-                 .Caption = "使用領域", .Font = {.Color = clFuchsia}},
-                {.Name = "Panel2", .Kind = TControlKind::Panel, .Left = 120, .Top = 10, .Width = 20, .Height = 20,
-                 .Color = clBlue, .BevelInner = bvLowered, .BevelOuter = bvLowered},
+                {.Name = "Label1",
+                 .Kind = TControlKind::Label,
+                 .Left = 10,
+                 .Top = 10,
+                 .Width = 80,
+                 .Height = 12,
+                 .Caption = "使用領域",
+                 .Font = {.Color = clFuchsia}},
+                {.Name = "Panel2",
+                 .Kind = TControlKind::Panel,
+                 .Left = 120,
+                 .Top = 10,
+                 .Width = 20,
+                 .Height = 20,
+                 .Color = clBlue,
+                 .BevelInner = bvLowered,
+                 .BevelOuter = bvLowered},
             }};
 }
 
@@ -458,4 +476,4 @@ TEST_F(Forms, LabelsAreTransparentOverThePaintBoxAndPanelsShowTheirBevels)
     EXPECT_EQ(image.At(150, 60), formdriver::ShownRgb(clBtnFace));
 }
 
-}
+} // namespace

@@ -4,10 +4,21 @@ namespace {
 
 TFormDescription ListDescription()
 {
-    return {.Name = "ListForm", .Width = 200, .Height = 240, .Visible = true,
+    return {.Name = "ListForm",
+            .Width = 200,
+            .Height = 240,
+            .Visible = true,
             .Controls = {
-                {.Name = "ListBox1", .Kind = TControlKind::ListBox, .Left = 10, .Top = 10, .Width = 60,
-                 .Height = 161, .Font = {.Height = -19}, .TabOrder = 0, .ItemHeight = 19, .MultiSelect = true},
+                {.Name = "ListBox1",
+                 .Kind = TControlKind::ListBox,
+                 .Left = 10,
+                 .Top = 10,
+                 .Width = 60,
+                 .Height = 161,
+                 .Font = {.Height = -19},
+                 .TabOrder = 0,
+                 .ItemHeight = 19,
+                 .MultiSelect = true},
             }};
 }
 
@@ -36,7 +47,7 @@ protected:
 
     TListForm* Form = nullptr;
     TListBox* List = nullptr;
-    std::vector<int> Clicks;   // ItemIndex at each OnClick
+    std::vector<int> Clicks; // ItemIndex at each OnClick
 };
 
 TEST_F(ListBox, RowsAreItemHeightHigh)
@@ -116,4 +127,4 @@ TEST_F(ListBox, ItemsInsertedAndDeletedByCodeLeaveTheOthersSelectionAndRaiseNoCl
     EXPECT_THROW(List->Items()->Delete(4), Exception);
 }
 
-}
+} // namespace

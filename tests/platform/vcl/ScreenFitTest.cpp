@@ -62,4 +62,4 @@ TEST(KeptInWorkArea, AFramePastTheRightOrBottomEdgeMovesBackJustEnoughButNeverPa
         EXPECT_EQ(KeptInWorkArea(c.Frame, c.WorkArea), c.Expected) << c.Screen;
 }
 
-}
+} // namespace

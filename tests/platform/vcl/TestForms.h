@@ -103,6 +103,6 @@ private:
     }
 };
 
-}
+} // namespace testforms
 
 class Forms : public VclTest {};

@@ -23,8 +23,11 @@ TEST(Utf16, ConvertsBothWaysAndReplacesWhatIsNotText)
         EXPECT_EQ(windows::Utf16FromUtf8(c.Utf8), c.Wide);
     }
     // A lone surrogate in a label and a stray byte in an argument each become U+FFFD.
-    EXPECT_EQ(windows::Utf8FromUtf16(std::wstring{L'A', wchar_t(0xD800), L'B'}), "A\xEF\xBF\xBD" "B");
-    EXPECT_EQ(windows::Utf16FromUtf8("A\xFF" "B"), (std::wstring{L'A', wchar_t(0xFFFD), L'B'}));
+    EXPECT_EQ(windows::Utf8FromUtf16(std::wstring{L'A', wchar_t(0xD800), L'B'}), "A\xEF\xBF\xBD"
+                                                                                 "B");
+    EXPECT_EQ(windows::Utf16FromUtf8("A\xFF"
+                                     "B"),
+              (std::wstring{L'A', wchar_t(0xFFFD), L'B'}));
 }
 
 } // namespace

@@ -20,13 +20,13 @@ TEST(WholeUtf8Length, HoldsBackOnlyACharacterCutShort)
         {"", 0},
         {"C:", 2},
         {"バイト", 9},
-        {"バイ\xE3\x83", 6},                   // the last character lacks its third byte
-        {"バイ\xE3", 6},                       // ... its second and third
-        {"A\xF0\xA0\xAE", 1},                  // a four-byte character lacks its last
-        {"A\xF0\xA0\xAE\x9F", 5},              // ... and complete
-        {"A\x80", 2},                          // a stray continuation byte never completes
-        {"A\xFF", 2},                          // nor a byte that starts nothing
-        {"A\xC0", 2},                          // nor an overlong lead
+        {"バイ\xE3\x83", 6},      // the last character lacks its third byte
+        {"バイ\xE3", 6},          // ... its second and third
+        {"A\xF0\xA0\xAE", 1},     // a four-byte character lacks its last
+        {"A\xF0\xA0\xAE\x9F", 5}, // ... and complete
+        {"A\x80", 2},             // a stray continuation byte never completes
+        {"A\xFF", 2},             // nor a byte that starts nothing
+        {"A\xC0", 2},             // nor an overlong lead
         {"\x80\x80\x80\x80", 4},
     };
     for (const Case& c : cases) {
@@ -57,11 +57,11 @@ TEST(CodePageText, EachLackingCharacterIsOneQuestionMarkAndLinesEndWithCrLf)
         {932, "C:  /\n", "C:  /\r\n"},
         {932, "ドライブ", "\x83\x68\x83\x89\x83\x43\x83\x75"},
         {932, "総容量：　①\n\n", "\x91\x8D\x97\x65\x97\xCA\x81\x46\x81\x40\x87\x40\r\n\r\n"},
-        {932, "😀A", "?A"},                   // outside the BMP: two UTF-16 units, one character
-        {932, "\xEF\xBF\xBD\xFF", "??"},     // U+FFFD and a byte that is not UTF-8
-        {932, "é¥", "??"},                    // no look-alikes: best fit would give "e" and "\\"
+        {932, "😀A", "?A"},               // outside the BMP: two UTF-16 units, one character
+        {932, "\xEF\xBF\xBD\xFF", "??"}, // U+FFFD and a byte that is not UTF-8
+        {932, "é¥", "??"},               // no look-alikes: best fit would give "e" and "\\"
         {1252, "é ドライブ\n", "\xE9 ????\r\n"},
-        {1252, "ā", "?"},                      // best fit would give "a"
+        {1252, "ā", "?"}, // best fit would give "a"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.CodePage) + ": " + c.Utf8);

@@ -392,4 +392,4 @@ TEST_F(AccessibilityTest, APageTurnedFromTheKeyboardIsToldWithWhatItShows)
     EXPECT_TRUE(opened);
 }
 
-}
+} // namespace

@@ -23,8 +23,7 @@ public:
     {
         ++Queries;
         return FixedDriveServices::GetVolumeInformationA(rootPathName, volumeNameBuffer, volumeSerialNumber,
-                                                         maximumComponentLength, fileSystemFlags,
-                                                         fileSystemNameBuffer);
+                                                         maximumComponentLength, fileSystemFlags, fileSystemNameBuffer);
     }
 
     int Queries = 0;

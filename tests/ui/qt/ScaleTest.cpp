@@ -120,7 +120,8 @@ TEST_F(ScaleTest, TextsAreDrawnAtTheDeviceResolution)
     for (int y = 24; y < 44 && !finerThanAPixel; ++y)
         for (int x = 8; x < 24 && !finerThanAPixel; ++x)
             for (int d = 1; d < Factor * Factor; ++d)
-                if (scaled.pixel(x * Factor + d % Factor, y * Factor + d / Factor) != scaled.pixel(x * Factor, y * Factor))
+                if (scaled.pixel(x * Factor + d % Factor, y * Factor + d / Factor) !=
+                    scaled.pixel(x * Factor, y * Factor))
                     finerThanAPixel = true;
     EXPECT_TRUE(finerThanAPixel);
 }

@@ -183,7 +183,8 @@ TEST(DebugLog, OneLineOnStandardErrorForEachMountLeftOutEachFailureAndWaitWithTh
          "28 27 0:5 / /proc rw - proc proc rw\n"
          "29 27 0:60 / /var/lib/docker/overlay2/x/merged rw - overlay overlay rw\n",
          {"left out /proc (proc): no drive by its place or file-system type",
-          "left out /var/lib/docker/overlay2/x/merged (overlay): a container engine's, snapd's or the kubelet's own mount"},
+          "left out /var/lib/docker/overlay2/x/merged (overlay): a container engine's, snapd's or the kubelet's own "
+          "mount"},
          ScanOnly},
         {"unreadable",
          std::string("40 1 0:77 / ") + Missing + " rw - nfs4 server:/gone rw\n",
@@ -194,7 +195,9 @@ TEST(DebugLog, OneLineOnStandardErrorForEachMountLeftOutEachFailureAndWaitWithTh
          "41 27 0:50 / /net/projects rw - nfs4 server:/projects rw\n",
          {"bounded wait ran out after 2000 ms: /net/projects"},
          HoldTheShare},
-        {"provider", "27 1 254:0 / / rw - ext4 /dev/vda rw\n", {"provider chosen: drives::LinuxDriveServices"},
+        {"provider",
+         "27 1 254:0 / / rw - ext4 /dev/vda rw\n",
+         {"provider chosen: drives::LinuxDriveServices"},
          ChooseTheProvider},
     };
     for (const Case& c : cases) {
@@ -206,7 +209,9 @@ TEST(DebugLog, OneLineOnStandardErrorForEachMountLeftOutEachFailureAndWaitWithTh
             on = ::testing::internal::GetCapturedStderr();
         }
         for (const std::string& line : c.Lines)
-            EXPECT_NE(on.find("driveusage debug: " + line + "\n"), std::string::npos) << c.Name << ": " << line << "\nin:\n" << on;
+            EXPECT_NE(on.find("driveusage debug: " + line + "\n"), std::string::npos)
+                << c.Name << ": " << line << "\nin:\n"
+                << on;
 
         ::testing::internal::CaptureStderr();
         c.Run(c);

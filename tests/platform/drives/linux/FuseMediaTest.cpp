@@ -228,10 +228,11 @@ Answers Ask(drives::LinuxDriveServices& services, const std::string& target)
         std::array<char, 256> fileSystem{};
         std::uint32_t flags = 0, freeClusters = 0;
         std::uint64_t totalFree = 0;
-        answers.Read = services.GetVolumeInformationA(root, label, answers.Serial, answers.MaxLength, flags, fileSystem) &&
-                       services.GetDiskFreeSpaceA(root, answers.SectorsPerCluster, answers.BytesPerSector, freeClusters,
-                                                  answers.Clusters) &&
-                       services.GetDiskFreeSpaceExA(root, answers.Available, answers.Total, totalFree);
+        answers.Read =
+            services.GetVolumeInformationA(root, label, answers.Serial, answers.MaxLength, flags, fileSystem) &&
+            services.GetDiskFreeSpaceA(root, answers.SectorsPerCluster, answers.BytesPerSector, freeClusters,
+                                       answers.Clusters) &&
+            services.GetDiskFreeSpaceExA(root, answers.Available, answers.Total, totalFree);
         answers.Label = label.data();
         answers.FileSystem = fileSystem.data();
         answers.Type = services.GetDriveTypeA(root);
@@ -261,23 +262,23 @@ std::pair<std::uint64_t, std::uint64_t> DfBytes(const std::string& target)
 // One medium: how it is made, how its FUSE driver mounts it, and what Windows shows of it.
 struct Medium {
     const char* Name;
-    std::vector<std::string> Make;   // "IMAGE" stands for the image's path
-    const char* LabelToReplace;      // a FAT label mkfs.fat wrote, to be overwritten with LabelBytes
-    std::string LabelBytes;          // as written into the image
-    std::vector<std::string> Mount;  // "DEVICE" and "TARGET" stand for the loop device and the mount point
-    const char* KernelType;          // the kernel's driver of the same file system
+    std::vector<std::string> Make;  // "IMAGE" stands for the image's path
+    const char* LabelToReplace;     // a FAT label mkfs.fat wrote, to be overwritten with LabelBytes
+    std::string LabelBytes;         // as written into the image
+    std::vector<std::string> Mount; // "DEVICE" and "TARGET" stand for the loop device and the mount point
+    const char* KernelType;         // the kernel's driver of the same file system
     // What Windows shows.
     const char* FileSystem;
     const char* Label;
-    std::size_t SerialOffset;        // where the image holds the volume serial (little-endian)
+    std::size_t SerialOffset; // where the image holds the volume serial (little-endian)
     // The file system's own tool, and the patterns of its report that capture bytes per sector,
     // sectors per cluster (or bytes per cluster), and clusters.
     std::vector<std::string> Tool;
     const char* SectorPattern;
     const char* ClusterPattern;
     const char* ClustersPattern;
-    bool ClusterInBytes;             // the tool gives a cluster's bytes, not its sectors
-    bool ShiftsGiven;                // the tool gives powers of two
+    bool ClusterInBytes; // the tool gives a cluster's bytes, not its sectors
+    bool ShiftsGiven;    // the tool gives powers of two
 };
 
 constexpr const char* FatSector = R"((\d+) bytes per logical sector)";
@@ -315,11 +316,13 @@ std::vector<Medium> Media()
     // clang-format on
 }
 
-std::vector<std::string> Substituted(std::vector<std::string> arguments, const std::map<std::string, std::string>& values)
+std::vector<std::string> Substituted(std::vector<std::string> arguments,
+                                     const std::map<std::string, std::string>& values)
 {
     for (std::string& argument : arguments) {
         for (const auto& [name, value] : values) {
-            for (std::size_t at = argument.find(name); at != std::string::npos; at = argument.find(name, at + value.size()))
+            for (std::size_t at = argument.find(name); at != std::string::npos;
+                 at = argument.find(name, at + value.size()))
                 argument.replace(at, name.size(), value);
         }
     }
@@ -448,8 +451,9 @@ TEST_F(FuseMedia, EachMediumAnswersAsWindowsShowsItUnderItsFuseDriver)
         const auto clusters = Captured(report, medium.ClustersPattern);
         ASSERT_TRUE(sector && cluster && clusters) << medium.Tool[0] << " said:\n" << report;
         const std::uint64_t bytesPerSector = medium.ShiftsGiven ? 1ull << *sector : *sector;
-        const std::uint64_t sectorsPerCluster =
-            medium.ShiftsGiven ? 1ull << *cluster : medium.ClusterInBytes ? *cluster / bytesPerSector : *cluster;
+        const std::uint64_t sectorsPerCluster = medium.ShiftsGiven      ? 1ull << *cluster
+                                                : medium.ClusterInBytes ? *cluster / bytesPerSector
+                                                                        : *cluster;
         const std::uint32_t serial = LittleEndian32(ReadBytes(image, medium.SerialOffset, 4));
 
         const LoopDevice loop(image);
@@ -465,16 +469,19 @@ TEST_F(FuseMedia, EachMediumAnswersAsWindowsShowsItUnderItsFuseDriver)
         std::erase(uuid, '-');
         std::erase(uuid, '\n');
         ASSERT_GE(uuid.size(), 8u);
-        const std::string serialDigits = std::string(medium.FileSystem) == "NTFS" ? uuid.substr(uuid.size() - 8) : uuid.substr(0, 8);
+        const std::string serialDigits =
+            std::string(medium.FileSystem) == "NTFS" ? uuid.substr(uuid.size() - 8) : uuid.substr(0, 8);
         EXPECT_EQ(std::stoul(serialDigits, nullptr, 16), serial);
-        EXPECT_EQ(Output({"blkid", "-p", "-o", "value", "-s", "LABEL", loop.Node}), medium.LabelBytes.empty() ? std::string(medium.Label) + "\n" : medium.LabelBytes + "\n");
+        EXPECT_EQ(Output({"blkid", "-p", "-o", "value", "-s", "LABEL", loop.Node}),
+                  medium.LabelBytes.empty() ? std::string(medium.Label) + "\n" : medium.LabelBytes + "\n");
 
         drives::LinuxDriveServices services;
         const auto [dfTotal, dfAvailable] = DfBytes(target);
         if (dfTotal == 0) {
             // fusefat counts a FAT32 volume as zero blocks: df shows it so, and so no drive.
             EXPECT_FALSE(Listed(services, target)) << "a file system of zero blocks is no drive";
-            std::cout << "note " << medium.Name << ": its FUSE driver answers zero blocks (as df -B1 shows), so it is no drive\n";
+            std::cout << "note " << medium.Name
+                      << ": its FUSE driver answers zero blocks (as df -B1 shows), so it is no drive\n";
             continue;
         }
         const Answers answers = Ask(services, target);
@@ -590,9 +597,13 @@ TEST_F(FuseMedia, FuseNamesAndSourcesAreTheDaemonsOwn)
         std::uint32_t Type;
     };
     const std::vector<Case> cases{
-        {"a subtype with a hash", {"bindfs", "-o", "subtype=zoo#1", "SOURCE", "TARGET"}, "fuse.zoo#1",
+        {"a subtype with a hash",
+         {"bindfs", "-o", "subtype=zoo#1", "SOURCE", "TARGET"},
+         "fuse.zoo#1",
          drives::DRIVE_UNKNOWN},
-        {"a mergerfs pool", {"mergerfs", "-o", "fsname=branch1:branch2", "SOURCE:SOURCE2", "TARGET"}, "fuse.mergerfs",
+        {"a mergerfs pool",
+         {"mergerfs", "-o", "fsname=branch1:branch2", "SOURCE:SOURCE2", "TARGET"},
+         "fuse.mergerfs",
          drives::DRIVE_UNKNOWN},
     };
     int index = 0;
@@ -606,10 +617,11 @@ TEST_F(FuseMedia, FuseNamesAndSourcesAreTheDaemonsOwn)
         const std::string target = base + "/target";
         for (const char* folder : {"/source", "/source2"})
             std::filesystem::create_directories(base + folder);
-        ASSERT_EQ(MountWith(Substituted(c.Mount, {{"SOURCE2", base + "/source2"}, {"SOURCE", base + "/source"},
-                                                  {"TARGET", target}}),
-                            target),
-                  "");
+        ASSERT_EQ(
+            MountWith(Substituted(c.Mount,
+                                  {{"SOURCE2", base + "/source2"}, {"SOURCE", base + "/source"}, {"TARGET", target}}),
+                      target),
+            "");
         drives::LinuxDriveServices services;
         const Answers answers = Ask(services, target);
         ASSERT_TRUE(answers.Read);
@@ -647,8 +659,9 @@ TEST(BootSectorsOfRealImages, ReadAsTheFileSystemsOwnToolsReadThem)
         ASSERT_TRUE(boot);
         EXPECT_EQ(boot->FileSystem, medium.FileSystem);
         EXPECT_EQ(boot->BytesPerSector, bytesPerSector);
-        EXPECT_EQ(boot->SectorsPerCluster,
-                  medium.ShiftsGiven ? 1ull << *cluster : medium.ClusterInBytes ? *cluster / bytesPerSector : *cluster);
+        EXPECT_EQ(boot->SectorsPerCluster, medium.ShiftsGiven      ? 1ull << *cluster
+                                           : medium.ClusterInBytes ? *cluster / bytesPerSector
+                                                                   : *cluster);
         EXPECT_EQ(boot->Clusters, *clusters);
         std::filesystem::remove(image);
         ++checked;

@@ -368,10 +368,10 @@ TEST_F(LinuxDriveServicesTest, AnswersFromTheFiguresOfTheMount)
 TEST_F(LinuxDriveServicesTest, AFuseDriversDeviceAnswersForTheFileSystemOnIt)
 {
     std::ofstream(mountInfo_, std::ios::trunc) << "27 1 254:0 / / rw - ext4 /dev/vda rw\n"
-                                                   "50 27 7:0 / /mnt/ntfs rw - fuseblk /dev/loop0 rw\n"
-                                                   "51 27 0:60 / /mnt/fat rw - fuse.fusefat /dev/loop1 rw\n"
-                                                   "52 27 0:61 / /mnt/fat32 rw - fuse.fusefat /dev/loop2 rw\n"
-                                                   "53 27 0:62 / /mnt/view rw - fuse.bindfs /srv rw\n";
+                                                  "50 27 7:0 / /mnt/ntfs rw - fuseblk /dev/loop0 rw\n"
+                                                  "51 27 0:60 / /mnt/fat rw - fuse.fusefat /dev/loop1 rw\n"
+                                                  "52 27 0:61 / /mnt/fat32 rw - fuse.fusefat /dev/loop2 rw\n"
+                                                  "53 27 0:62 / /mnt/view rw - fuse.bindfs /srv rw\n";
     struct Case {
         const char* Target;
         VolumeFacts Facts;
@@ -384,8 +384,8 @@ TEST_F(LinuxDriveServicesTest, AFuseDriversDeviceAnswersForTheFileSystemOnIt)
     const std::vector<Case> cases{
         {"/mnt/ntfs", Facts(4096, 4095, 3470, "ZOONTFS", 0x79BDDF2E, 50), "ntfs", "", BootSector{"NTFS", 512, 8, 4095},
          "NTFS", 8, 4095},
-        {"/mnt/fat", Facts(1024, 16334, 16334, "写真", 0x9C3E1A2B, 51), "vfat", "FAT16", BootSector{"FAT", 512, 4, 8167},
-         "FAT", 4, 8167},
+        {"/mnt/fat", Facts(1024, 16334, 16334, "写真", 0x9C3E1A2B, 51), "vfat", "FAT16",
+         BootSector{"FAT", 512, 4, 8167}, "FAT", 4, 8167},
         {"/mnt/fat32", Facts(1024, 20000, 20000, "", 0x12345678, 52), "vfat", "FAT32", std::nullopt, "FAT32", 2, 20000},
         {"/mnt/view", Facts(4096, 100, 50, "", 0, 53), "", "", std::nullopt, "fuse.bindfs", 8, 100},
     };
@@ -453,10 +453,10 @@ TEST_F(LinuxDriveServicesTest, OneProbeServesTheVolumeAndSpaceQueriesOfOneDriveR
         {{"[C:", "C:S", "C:V", "C:X", "]"}, 1},
         {{"[C:", "C:S", "C:X", "]"}, 1},
         {{"[C:", "C:V", "C:S", "C:X", "C:X", "]"}, 1}, // asked again in the report: the same answer
-        {{"C:V", "C:S", "C:X"}, 3},                      // outside a report each question asks anew
+        {{"C:V", "C:S", "C:X"}, 3},                    // outside a report each question asks anew
         {{"[C:", "C:V", "C:S", "C:X", "]", "[C:", "C:V", "C:S", "C:X", "]"}, 2}, // the next report asks again
-        {{"[C:", "C:V", "D:V", "C:S", "C:X", "]"}, 1},    // another drive's question leaves the report's answer
-        {{"[D:", "C:V", "C:S", "]"}, 2},                  // another drive's report serves nothing of C:
+        {{"[C:", "C:V", "D:V", "C:S", "C:X", "]"}, 1}, // another drive's question leaves the report's answer
+        {{"[D:", "C:V", "C:S", "]"}, 2},               // another drive's report serves nothing of C:
     };
     for (const auto& c : cases) {
         auto services = Services();
@@ -535,11 +535,11 @@ TEST_F(LinuxDriveServicesTest, LocalDisksAreAskedOnTheSpotAndMountsThatMayHangOn
         std::string Target;
         bool OnTheSpot;
     } cases[] = {
-        {"C:\\", "/", true},               // ext4 on a fixed disk
-        {"D:\\", "/media/stick", false},   // removable medium
-        {"E:\\", "/net/projects", false},  // NFS
-        {"F:\\", "/mnt/gone", true},       // ext4 on a fixed disk
-        {"G:\\", "/mnt/sshfs", false},     // FUSE
+        {"C:\\", "/", true},              // ext4 on a fixed disk
+        {"D:\\", "/media/stick", false},  // removable medium
+        {"E:\\", "/net/projects", false}, // NFS
+        {"F:\\", "/mnt/gone", true},      // ext4 on a fixed disk
+        {"G:\\", "/mnt/sshfs", false},    // FUSE
     };
     auto services = Services();
     services.GetLogicalDrives();
@@ -699,7 +699,8 @@ TEST_F(LinuxDriveServicesTest, ALocalFileSystemIsAskedWhetherItIsEmptyOnlyWhenAL
     std::string table = "27 1 254:0 / / rw - ext4 /dev/vda rw\n";
     for (int i = 0; i < 30; ++i) {
         const std::string place = "/mnt/ram" + std::to_string(i);
-        table += std::to_string(100 + i) + " 27 0:" + std::to_string(100 + i) + " / " + place + " rw - tmpfs tmpfs rw\n";
+        table +=
+            std::to_string(100 + i) + " 27 0:" + std::to_string(100 + i) + " / " + place + " rw - tmpfs tmpfs rw\n";
         const bool empty = i == 4 || i == 27;
         probe_->Volumes[place] = Facts(4096, empty ? 0 : 100, 50, "", 0, static_cast<std::uint64_t>(100 + i));
     }

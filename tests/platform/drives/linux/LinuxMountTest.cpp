@@ -162,7 +162,8 @@ protected:
         scratchMounted_ = true;
         std::ofstream(Image).close();
         ASSERT_EQ(::truncate(Image, 16 << 20), 0) << std::strerror(errno);
-        ASSERT_EQ(RunProgram({"mkfs.ext4", "-q", "-F", "-O", "metadata_csum_seed", "-L", Label, "-U", Uuid, Image}), 0) << "mkfs.ext4 failed";
+        ASSERT_EQ(RunProgram({"mkfs.ext4", "-q", "-F", "-O", "metadata_csum_seed", "-L", Label, "-U", Uuid, Image}), 0)
+            << "mkfs.ext4 failed";
         ASSERT_EQ(::mkdir(Ext4, 0755), 0);
         if (RunProgram({"mount", "-o", "loop", Image, Ext4}) != 0)
             GTEST_SKIP() << "skipped: cannot mount a loop device here";
@@ -242,7 +243,7 @@ TEST_F(LinuxMountTest, FatImageIsNamedFatOrFat32ByItsClusterCount)
     EXPECT_EQ(DriveReport.VolumeLabelText, "USBDATA");
     EXPECT_EQ(DriveReport.SerialText, "-1673651669"); // volume ID 9C3E1A2B
     EXPECT_EQ(DriveReport.FileSystemText, "FAT");
-    EXPECT_EQ(DriveReport.LongNameText, "使用可能");  // vfat keeps long names
+    EXPECT_EQ(DriveReport.LongNameText, "使用可能"); // vfat keeps long names
 }
 
 TEST_F(LinuxMountTest, BindMountOfTheSameFileSystemIsOneDrive)

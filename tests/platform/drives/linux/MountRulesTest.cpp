@@ -1,5 +1,5 @@
-#include "platform/drives/DriveServices.h"
 #include "platform/drives/linux/MountRules.h"
+#include "platform/drives/DriveServices.h"
 
 #include <gtest/gtest.h>
 
@@ -143,8 +143,8 @@ TEST(ParseMountInfo, ReadsEveryShapeOfLineTheKernelWrites)
     };
     const std::vector<Case> cases{
         {"no optional fields", "30 27 8:1 / /a rw - ext4 /dev/sda1 rw", "/", "/a", "ext4", "/dev/sda1", "rw"},
-        {"several optional fields", "30 27 8:1 / /a rw shared:1 master:2 propagate_from:3 unbindable - ext4 x rw",
-         "/", "/a", "ext4", "x", "rw"},
+        {"several optional fields", "30 27 8:1 / /a rw shared:1 master:2 propagate_from:3 unbindable - ext4 x rw", "/",
+         "/a", "ext4", "x", "rw"},
         {"empty source", "30 27 0:5 / /a rw - tmpfs  rw", "/", "/a", "tmpfs", "", "rw"},
         {"a dash inside a field", "30 27 0:5 /- /a-b rw - fuse.x-y s-t rw,a-b", "/-", "/a-b", "fuse.x-y", "s-t",
          "rw,a-b"},
@@ -264,9 +264,8 @@ TEST(SelectDrives, LettersFollowMountOrderAfterRootAsC)
 TEST(SelectDrives, EmptyFileSystemsGetNoLetterButRootStays)
 {
     const auto mounts = ParseMountInfo(Fixture("desktop.mountinfo"));
-    const auto drives = SelectDrives(mounts, [](const MountEntry& mount) {
-        return mount.Target == "/" || mount.Target == "/boot/efi";
-    });
+    const auto drives = SelectDrives(
+        mounts, [](const MountEntry& mount) { return mount.Target == "/" || mount.Target == "/boot/efi"; });
     ASSERT_GE(drives.size(), 2u);
     EXPECT_EQ(drives[0].Mount.Target, "/");
     EXPECT_EQ(drives[1].Letter, 'D');
@@ -373,8 +372,7 @@ TEST(SelectDrives, LettersStayWithTheirFileSystemsFromScanToScan)
         {"a bind mount is the same drive, and keeps its letter when the first mount goes",
          {{{"10 50 /mnt/a", "11 50 /srv/a /sub", "12 51 /mnt/b"}, {"D=/mnt/a", "E=/mnt/b"}},
           {{"11 50 /srv/a /sub", "12 51 /mnt/b"}, {"D=/srv/a", "E=/mnt/b"}}}},
-        {"the 25th drive waits for a free letter",
-         {{many, manyLetters}, {plusOne, manyLetters}, {oneGone, lateInF}}},
+        {"the 25th drive waits for a free letter", {{many, manyLetters}, {plusOne, manyLetters}, {oneGone, lateInF}}},
         {"a remove then an add gives the freed letter to the newcomer",
          {{{"10 50 /mnt/a", "11 51 /mnt/b"}, {"D=/mnt/a", "E=/mnt/b"}},
           {{"11 51 /mnt/b"}, {"E=/mnt/b"}},
@@ -655,15 +653,15 @@ TEST(ProbeRoadFor, OnlyLocalDisksAndRamDisksAreAskedOnTheSpot)
         {Mount("/net/a", "nfs4", "server:/export"), none, Bounded},
         {Mount("/net/b", "cifs", "//nas/share"), none, Bounded},
         {netfs, none, Bounded},
-        {Mount("/net/c", "ext4", "/dev/nbd0"), nbd, Bounded},               // a server behind a block device
+        {Mount("/net/c", "ext4", "/dev/nbd0"), nbd, Bounded}, // a server behind a block device
         {Mount("/home/me/remote", "fuse.sshfs", "me@host:"), none, Bounded},
-        {Mount("/mnt/win", "fuseblk", "/dev/nvme0n1p3"), disk, Bounded},    // a daemon over a local disk
+        {Mount("/mnt/win", "fuseblk", "/dev/nvme0n1p3"), disk, Bounded}, // a daemon over a local disk
         {Mount("/run/user/1000/doc", "fuse.portal", "portal"), none, Bounded},
         {Mount("/mnt/auto", "autofs", "systemd-1"), none, Bounded},
         {Mount("/media/stick", "vfat", "/dev/sdb1"), removable, Bounded},
         {Mount("/media/usb", "ext4", "/dev/sdc1"), usb, Bounded},
         {Mount("/media/cd", "iso9660", "/dev/sr0"), optical, Bounded},
-        {Mount("/", "overlay", "overlay"), none, Bounded},                  // not known to be local
+        {Mount("/", "overlay", "overlay"), none, Bounded}, // not known to be local
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProbeRoadFor(c.Mount, c.Device), c.Road) << c.Mount.Target << " " << c.Mount.FileSystemType;
@@ -677,11 +675,23 @@ TEST(FileSystemNameFor, NamesAsTheOriginalPlatformWhereItKnowsThem)
         const char* Name;
     };
     const Case cases[] = {
-        {"vfat", 65524, "FAT"},  {"vfat", 65525, "FAT32"}, {"msdos", 100000, "FAT"}, {"iso9660", 0, "CDFS"},
-        {"udf", 0, "UDF"},       {"ntfs", 0, "NTFS"},      {"ntfs3", 0, "NTFS"},     {"exfat", 0, "exFAT"},
-        {"ext4", 0, "ext4"},     {"nfs4", 0, "nfs4"},      {"fuse.sshfs", 0, "fuse.sshfs"},
+        {"vfat", 65524, "FAT"},
+        {"vfat", 65525, "FAT32"},
+        {"msdos", 100000, "FAT"},
+        {"iso9660", 0, "CDFS"},
+        {"udf", 0, "UDF"},
+        {"ntfs", 0, "NTFS"},
+        {"ntfs3", 0, "NTFS"},
+        {"exfat", 0, "exFAT"},
+        {"ext4", 0, "ext4"},
+        {"nfs4", 0, "nfs4"},
+        {"fuse.sshfs", 0, "fuse.sshfs"},
         // A FUSE daemon names its own subtype, given exactly; whoever shows it makes it printable.
-        {"fuse.\x1b]0;x\a\xC2\x9B" "2J", 0, "fuse.\x1b]0;x\a\xC2\x9B" "2J"},
+        {"fuse.\x1b]0;x\a\xC2\x9B"
+         "2J",
+         0,
+         "fuse.\x1b]0;x\a\xC2\x9B"
+         "2J"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileSystemNameFor(c.Type, c.Clusters), c.Name) << c.Type << " " << c.Clusters;
@@ -741,10 +751,13 @@ TEST(LabelText, ExactBytesUpToTheFirstNul)
         {"データ", "データ"},
         {"\xC3\xA9t\xC3\xA9", "été"},
         // Exact, whatever the bytes: the shown text is made printable where it is shown.
-        {"caf\xE9", "caf\xE9"},                                            // Latin-1
-        {std::string("\x83\x66\0\x83\x5E", 5), "\x83\x66"},               // Shift_JIS, up to the NUL
-        {"A\nB\tC\x7F", "A\nB\tC\x7F"},                                     // control characters
-        {"\xC2\x9B" "31m\xE2\x80\xAE", "\xC2\x9B" "31m\xE2\x80\xAE"},       // C1 CSI, right-to-left override
+        {"caf\xE9", "caf\xE9"},                             // Latin-1
+        {std::string("\x83\x66\0\x83\x5E", 5), "\x83\x66"}, // Shift_JIS, up to the NUL
+        {"A\nB\tC\x7F", "A\nB\tC\x7F"},                     // control characters
+        {"\xC2\x9B"
+         "31m\xE2\x80\xAE",
+         "\xC2\x9B"
+         "31m\xE2\x80\xAE"}, // C1 CSI, right-to-left override
     };
     for (const Case& c : cases)
         EXPECT_EQ(LabelText(c.Bytes), c.Text) << c.Bytes;
@@ -790,9 +803,14 @@ TEST(FuseSubtype, TheDaemonsNameFromTheTypeOrAnOldHelpersSource)
         const char* Subtype;
     };
     const Case cases[] = {
-        {"fuse.sshfs", "me@host:", "sshfs"},  {"fuse.zoo#1", "x", "zoo#1"},   {"fuse", "sshfs#me@host:", "sshfs"},
-        {"fuseblk", "ntfs-3g#/dev/sda3", "ntfs-3g"}, {"fuseblk", "/dev/sda3", ""}, {"fuse", "host:/path", ""},
-        {"ext4", "a#b", ""},                  {"fuse.", "x", ""},
+        {"fuse.sshfs", "me@host:", "sshfs"},
+        {"fuse.zoo#1", "x", "zoo#1"},
+        {"fuse", "sshfs#me@host:", "sshfs"},
+        {"fuseblk", "ntfs-3g#/dev/sda3", "ntfs-3g"},
+        {"fuseblk", "/dev/sda3", ""},
+        {"fuse", "host:/path", ""},
+        {"ext4", "a#b", ""},
+        {"fuse.", "x", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FuseSubtype(Mount("/mnt/x", c.Type, c.Source)), c.Subtype) << c.Type << " " << c.Source;
@@ -856,7 +874,10 @@ TEST(FatLabelText, Utf8StaysAnyOtherLabelIsReadInTheCodePage)
         {"half-width katakana", "\xB6\xC5 1", "CP932", "ｶﾅ 1"},
         {"the wave dash of code page 932, not of Shift_JIS", "\x81\x60", "CP932", "\xEF\xBD\x9E"},
         {"NEC and IBM extensions", "\x87\x40\xED\x40\xFA\x40", "CP932", "①纊ⅰ"},
-        {"a byte the code page leaves out", "A\xA0" "B", "CP932", "A\uFFFDB"},
+        {"a byte the code page leaves out",
+         "A\xA0"
+         "B",
+         "CP932", "A\uFFFDB"},
         {"a lead byte without its second", "AB\x8E", "CP932", "AB\uFFFD"},
         {"a lead byte before a byte that cannot follow it", "\x81 A", "CP932", "\uFFFD A"},
         {"the volume's own code page", "CAF\x90", "CP850", "CAFÉ"},
@@ -954,8 +975,7 @@ TEST(ParseBootSector, FatExfatAndNtfsAsWindowsReadsThem)
         // 16 MiB: (32768 - 4 reserved - 2 × 32 FAT - 32 root) / 4.
         {"FAT16", Fat(512, 4, 4, 512, 32768, 32, 0, 0).Bytes(), BootSector{"FAT", 512, 4, 8167}},
         {"FAT12", Fat(512, 4, 1, 512, 8192, 6, 0, 0).Bytes(), BootSector{"FAT", 512, 4, 2036}},
-        {"FAT16 counted in 32 bits", Fat(512, 8, 4, 512, 0, 256, 524288, 0).Bytes(),
-         BootSector{"FAT", 512, 8, 65467}},
+        {"FAT16 counted in 32 bits", Fat(512, 8, 4, 512, 0, 256, 524288, 0).Bytes(), BootSector{"FAT", 512, 8, 65467}},
         // FAT32 by its missing 16-bit FAT size, whatever its cluster count.
         {"FAT32", Fat(512, 1, 32, 0, 0, 0, 81920, 630).Bytes(), BootSector{"FAT32", 512, 1, 80628}},
         {"FAT32 of 4 KiB sectors", Fat(4096, 8, 32, 0, 0, 0, 1048576, 1024).Bytes(),
@@ -977,7 +997,8 @@ TEST(ParseBootSector, FatExfatAndNtfsAsWindowsReadsThem)
         {"NTFS without a cluster size", SectorBytes(ntfs).Put(13, 0, 1).Bytes(), std::nullopt},
         {"NTFS of 2^32 sectors per cluster", SectorBytes(ntfs).Put(13, 0xE0, 1).Bytes(), std::nullopt},
         {"NTFS of 2^17 sectors per cluster", SectorBytes(ntfs).Put(13, 0xEF, 1).Bytes(), std::nullopt},
-        {"NTFS of 2^16 sectors per cluster", SectorBytes(ntfs).Put(13, 0xF0, 1).Bytes(), BootSector{"NTFS", 512, 65536, 0}},
+        {"NTFS of 2^16 sectors per cluster", SectorBytes(ntfs).Put(13, 0xF0, 1).Bytes(),
+         BootSector{"NTFS", 512, 65536, 0}},
         {"NTFS sectors of 8 KiB", SectorBytes(ntfs).Put(11, 8192, 2).Bytes(), std::nullopt},
         {"nothing", std::string(512, '\0'), std::nullopt},
     };

@@ -1,5 +1,5 @@
-#include "platform/drives/windows/Kernel32.h"
 #include "platform/drives/windows/WindowsDriveServices.h"
+#include "platform/drives/windows/Kernel32.h"
 #include "tests/platform/drives/windows/VolumeAnswer.h"
 
 #include "platform/windows/WindowsApi.h"
@@ -9,7 +9,7 @@
 // Left defined, these would break the build where the project names its own constants so, or
 // quietly give them the system's values.
 #if defined(DRIVE_UNKNOWN) || defined(DRIVE_NO_ROOT_DIR) || defined(DRIVE_REMOVABLE) || defined(DRIVE_FIXED) || \
-    defined(DRIVE_REMOTE) || defined(DRIVE_CDROM) || defined(DRIVE_RAMDISK) || defined(DEFAULT_CHARSET) ||     \
+    defined(DRIVE_REMOTE) || defined(DRIVE_CDROM) || defined(DRIVE_RAMDISK) || defined(DEFAULT_CHARSET) ||      \
     defined(SHIFTJIS_CHARSET) || defined(TextOut)
 #error "platform/windows/WindowsApi.h left a macro defined that clashes with a name of the project"
 #endif

@@ -41,7 +41,8 @@ TEST(NoDisplay, ADisplayThatCannotBeOpenedIsThrownBeforeQtCanEndTheProcess)
     };
     const Case cases[] = {
         {"no X server", ":9137", nullptr, nullptr, "\":9137\""},
-        {"a dead Wayland socket", nullptr, "/nonexistent/driveusage-wayland", nullptr, "/nonexistent/driveusage-wayland"},
+        {"a dead Wayland socket", nullptr, "/nonexistent/driveusage-wayland", nullptr,
+         "/nonexistent/driveusage-wayland"},
         {"X11 asked for without DISPLAY", nullptr, nullptr, "xcb", "DISPLAY is not set"},
         {"neither of two", ":9137", "/nonexistent/driveusage-wayland", nullptr, "\":9137\""},
     };
@@ -76,7 +77,8 @@ TEST(NoDisplay, AnyOfTheThreeVariablesOffersAWindowSystem)
         const char* Variable;
         const char* Value;
     };
-    for (Case c : {Case{"DISPLAY", ":99"}, Case{"WAYLAND_DISPLAY", "wayland-0"}, Case{"QT_QPA_PLATFORM", "offscreen"}}) {
+    for (Case c :
+         {Case{"DISPLAY", ":99"}, Case{"WAYLAND_DISPLAY", "wayland-0"}, Case{"QT_QPA_PLATFORM", "offscreen"}}) {
         SCOPED_TRACE(c.Variable);
         EXPECT_EXIT(
             {
@@ -91,4 +93,4 @@ TEST(NoDisplay, AnyOfTheThreeVariablesOffersAWindowSystem)
     }
 }
 
-}
+} // namespace

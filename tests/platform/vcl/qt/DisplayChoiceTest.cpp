@@ -26,9 +26,12 @@ TEST(PlatformCandidates, X11WhereDisplayIsSetUnlessTheUserChose)
     const Case cases[] = {
         {"X11 only", {.Display = ":0"}, {"xcb"}},
         {"Wayland only stays on Wayland", {.WaylandDisplay = "wayland-0"}, {"wayland"}},
-        {"Wayland with XWayland goes to X11 first", {.Display = ":0", .WaylandDisplay = "wayland-0"}, {"xcb", "wayland"}},
+        {"Wayland with XWayland goes to X11 first",
+         {.Display = ":0", .WaylandDisplay = "wayland-0"},
+         {"xcb", "wayland"}},
         {"a socket handed over by the compositor", {.WaylandSocket = "5"}, {"wayland"}},
-        {"the user's choice stands", {.Display = ":0", .WaylandDisplay = "wayland-0", .QpaPlatform = "wayland"},
+        {"the user's choice stands",
+         {.Display = ":0", .WaylandDisplay = "wayland-0", .QpaPlatform = "wayland"},
          {"wayland"}},
         {"the user's list, in order", {.Display = ":0", .QpaPlatform = "wayland;xcb"}, {"wayland", "xcb"}},
         {"offscreen needs no display", {.QpaPlatform = "offscreen"}, {"offscreen"}},
@@ -74,8 +77,11 @@ TEST(CannotOpenMessage, NamesTheDisplayAndWhatToDoOnOneLine)
     };
     const Case cases[] = {
         {{.Display = ":55"}, {"xcb", TWindowSystem::X11}, "X display \":55\""},
-        {{.QpaPlatform = "xcb"}, {"xcb", TWindowSystem::X11}, "QT_QPA_PLATFORM=xcb asks for X11 but DISPLAY is not set"},
-        {{.WaylandDisplay = "wayland-9", .RuntimeDir = "/run/user/7"}, {"wayland", TWindowSystem::Wayland},
+        {{.QpaPlatform = "xcb"},
+         {"xcb", TWindowSystem::X11},
+         "QT_QPA_PLATFORM=xcb asks for X11 but DISPLAY is not set"},
+        {{.WaylandDisplay = "wayland-9", .RuntimeDir = "/run/user/7"},
+         {"wayland", TWindowSystem::Wayland},
          "Wayland display \"/run/user/7/wayland-9\""},
     };
     for (const auto& c : cases) {
@@ -89,8 +95,8 @@ TEST(CannotOpenMessage, NamesTheDisplayAndWhatToDoOnOneLine)
 
 TEST(WholeScaleFactor, HalvesRoundUpNeverBelowOne)
 {
-    const std::pair<double, int> cases[] = {{1.0, 1}, {1.25, 1}, {1.49, 1}, {1.5, 2}, {1.75, 2}, {2.0, 2},
-                                            {2.5, 3}, {0.5, 1}, {0.0, 1}, {-2.0, 1}, {1e300, 16}};
+    const std::pair<double, int> cases[] = {{1.0, 1}, {1.25, 1}, {1.49, 1}, {1.5, 2},  {1.75, 2},  {2.0, 2},
+                                            {2.5, 3}, {0.5, 1},  {0.0, 1},  {-2.0, 1}, {1e300, 16}};
     for (const auto& [factor, whole] : cases)
         EXPECT_EQ(WholeScaleFactor(factor), whole) << factor;
 }
@@ -105,15 +111,9 @@ struct TDesktopFactorCase {
 TEST(WholeDesktopFactor, TheScreensFactorTimesTheGlobalOneEachMadeWhole)
 {
     const TDesktopFactorCase cases[] = {
-        {std::nullopt, "", "", 1},
-        {96.0, "", "", 1},
-        {144.0, "", "", 2},
-        {120.0, "", "", 1},
-        {96.0, "1.5", "", 2},
-        {144.0, "2", "", 4},
-        {144.0, "nonsense", "", 2},
-        {144.0, "", "1", 1},
-        {96.0, "", "eDP-1=3;HDMI-1=1", 3},
+        {std::nullopt, "", "", 1},  {96.0, "", "", 1},    {144.0, "", "", 2},
+        {120.0, "", "", 1},         {96.0, "1.5", "", 2}, {144.0, "2", "", 4},
+        {144.0, "nonsense", "", 2}, {144.0, "", "1", 1},  {96.0, "", "eDP-1=3;HDMI-1=1", 3},
         {96.0, "2", "2;1", 4},
     };
     for (const TDesktopFactorCase& c : cases)
@@ -125,17 +125,14 @@ TEST(WholeDesktopFactor, TheScreensFactorTimesTheGlobalOneEachMadeWhole)
 TEST(WholeScreenScaleFactors, EveryFactorMadeWholeNamesKept)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"1.5", "2"},
-        {"1.25;2", "1;2"},
-        {"eDP-1=1.75;HDMI-1=1;", "eDP-1=2;HDMI-1=1"},
-        {"eDP-1=wide;1.5", "2"},
+        {"1.5", "2"}, {"1.25;2", "1;2"}, {"eDP-1=1.75;HDMI-1=1;", "eDP-1=2;HDMI-1=1"}, {"eDP-1=wide;1.5", "2"},
         {"", ""},
     };
     for (const auto& [given, whole] : cases)
         EXPECT_EQ(WholeScreenScaleFactors(given), whole) << given;
 }
 
-}
+} // namespace
 
 namespace {
 
@@ -156,11 +153,17 @@ TEST(XftDpiOf, TheDesktopsResolutionAmongItsResources)
 TEST(FontDpiToFix, NinetySixWhereTheFactorIsMadeOne)
 {
     const std::pair<std::optional<double>, std::optional<int>> cases[] = {
-        {std::nullopt, std::nullopt}, {96.0, 96}, {120.0, 96}, {143.0, 96}, {72.0, 96},
-        {144.0, std::nullopt}, {168.0, std::nullopt}, {192.0, std::nullopt},
+        {std::nullopt, std::nullopt},
+        {96.0, 96},
+        {120.0, 96},
+        {143.0, 96},
+        {72.0, 96},
+        {144.0, std::nullopt},
+        {168.0, std::nullopt},
+        {192.0, std::nullopt},
     };
     for (const auto& [desktop, fixed] : cases)
         EXPECT_EQ(FontDpiToFix(desktop), fixed) << desktop.value_or(0);
 }
 
-}
+} // namespace

@@ -51,7 +51,7 @@ QWidget* FocusIn(TForm* Form)
     return focus ? focus : QtWidget(Form);
 }
 
-}
+} // namespace
 
 std::optional<std::string> WhyNoWindows()
 {
@@ -124,8 +124,8 @@ namespace {
 
 void KeyClick(QWidget* Widget, TKey Key, Qt::KeyboardModifiers Held = Qt::NoModifier)
 {
-    static constexpr Qt::Key QtKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space,
-                                         Qt::Key_Up,     Qt::Key_Down,  Qt::Key_Tab,    Qt::Key_Home,
+    static constexpr Qt::Key QtKeys[] = {Qt::Key_Return,   Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space,
+                                         Qt::Key_Up,       Qt::Key_Down,  Qt::Key_Tab,    Qt::Key_Home,
                                          Qt::Key_PageDown, Qt::Key_PageUp};
     const Qt::KeyboardModifiers modifiers = Key == TKey::Enter ? Held | Qt::KeypadModifier : Held;
     // Shift turns Tab into Backtab, as the keyboard's own does.
@@ -133,7 +133,7 @@ void KeyClick(QWidget* Widget, TKey Key, Qt::KeyboardModifiers Held = Qt::NoModi
     QTest::keyClick(Widget, backtab ? Qt::Key_Backtab : QtKeys[static_cast<int>(Key)], modifiers);
 }
 
-}
+} // namespace
 
 void PressKey(TWinControl* Control, TKey Key)
 {
@@ -234,4 +234,4 @@ TPixels DrawOffscreen(int Width, int Height, const std::function<void(TCanvas&)>
     return PixelsOf(image);
 }
 
-}
+} // namespace formdriver

@@ -47,4 +47,4 @@ TEST_F(Forms, TheTopLineBevelIsOneSunkenLine)
     EXPECT_NE(ToQColor(clBtnShadow), ToQColor(clBtnHighlight));
 }
 
-}
+} // namespace

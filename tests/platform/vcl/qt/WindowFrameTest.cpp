@@ -30,7 +30,8 @@ void SetExtents(xcb_window_t window, const char* name, std::array<std::uint32_t,
 {
     xcb_connection_t* connection = Connection();
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr), &std::free);
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr),
+        &std::free);
     ASSERT_TRUE(atom);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32, 4,
                         extents.data());
@@ -60,7 +61,7 @@ public:
     explicit TFramedForm(TComponent* Owner) : TForm(Owner, FramedDescription()) {}
 };
 
-}
+} // namespace
 
 // A form that reads its outer width and sets a wider one in one handler, while the window manager
 // tells the frame in between, as it may at any moment after the window is mapped. The handler must
@@ -123,7 +124,7 @@ void Fill(xcb_connection_t* connection, xcb_window_t window, std::uint32_t pixel
     xcb_free_gc(connection, gc);
 }
 
-}
+} // namespace
 
 // A window manager that tells no frame (twm; weston's X11 window manager) frames the client in a
 // window of its own, whose border counts, and which may hold a shadow it declares in
@@ -211,7 +212,8 @@ TEST_F(VclTest, FrameThatIsNotToldIsTheWindowAroundTheClientLessItsShadow)
             EXPECT_TRUE(RunUntil([&] {
                 TWindowFrame::Current(&client, &known);
                 return known;
-            })) << c.What << ": the looks never settled";
+            })) << c.What
+                << ": the looks never settled";
             client.removeEventFilter(&follower);
         }
         read = TWindowFrame::Current(&client, &known);

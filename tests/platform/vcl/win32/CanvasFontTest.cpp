@@ -83,7 +83,6 @@ TEST_F(Win32CanvasFonts, TheFormsFaceIsAProportionalJapaneseFace)
     EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, 12);
 }
 
-
 // The width of Text in Font, as the label draws it.
 int TextWidthIn(const TFont& Font, const std::wstring& Text)
 {
@@ -128,4 +127,4 @@ TEST(FittedText, ACutTextEndsInAnEllipsisWithinItsRoom)
     }
 }
 
-}
+} // namespace

@@ -79,4 +79,4 @@ TEST(Win32EventLoop, ActionsStillQueuedWhenTheLoopGoesAreDestroyedWithoutRunning
     EXPECT_FALSE(ran);
 }
 
-}
+} // namespace

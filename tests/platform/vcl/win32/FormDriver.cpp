@@ -142,15 +142,24 @@ WPARAM VirtualKeyOf(TKey Key)
 {
     switch (Key) {
     case TKey::Return:
-    case TKey::Enter: return VK_RETURN;
-    case TKey::Escape: return VK_ESCAPE;
-    case TKey::Space: return VK_SPACE;
-    case TKey::Up: return VK_UP;
-    case TKey::Down: return VK_DOWN;
-    case TKey::Tab: return VK_TAB;
-    case TKey::Home: return VK_HOME;
-    case TKey::PageDown: return VK_NEXT;
-    case TKey::PageUp: return VK_PRIOR;
+    case TKey::Enter:
+        return VK_RETURN;
+    case TKey::Escape:
+        return VK_ESCAPE;
+    case TKey::Space:
+        return VK_SPACE;
+    case TKey::Up:
+        return VK_UP;
+    case TKey::Down:
+        return VK_DOWN;
+    case TKey::Tab:
+        return VK_TAB;
+    case TKey::Home:
+        return VK_HOME;
+    case TKey::PageDown:
+        return VK_NEXT;
+    case TKey::PageUp:
+        return VK_PRIOR;
     }
     return 0;
 }
@@ -182,7 +191,7 @@ HWND FocusIn(TForm* Form)
     return focus && IsChild(form, focus) ? focus : form;
 }
 
-}
+} // namespace
 
 // Under Wine a window needs an X display; on Windows there is always a desktop.
 std::optional<std::string> WhyNoWindows()
@@ -391,8 +400,9 @@ TShownFont ShownFont(TControl* Control)
     DeleteDC(dc);
     LOGFONTW logical{};
     GetObjectW(font, sizeof(logical), &logical);
-    const int height = scalable && logical.lfHeight < 0 ? -logical.lfHeight
-                                                       : static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading);
+    const int height = scalable && logical.lfHeight < 0
+                           ? -logical.lfHeight
+                           : static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading);
     return {windows::Utf8FromUtf16(face), height, metrics.tmWeight >= FW_BOLD};
 }
 
@@ -412,7 +422,8 @@ TPixels PaintBoxPixels(TPaintBox* PaintBox)
     const POINT origin = widget->OriginIn(host);
     TBitmap bitmap(widget->Width(), widget->Height());
     SetViewportOrgEx(bitmap.Dc(), -origin.x, -origin.y, nullptr);
-    parent->PaintInto(bitmap.Dc(), {origin.x, origin.y, origin.x + widget->Width(), origin.y + widget->Height()}, widget);
+    parent->PaintInto(bitmap.Dc(), {origin.x, origin.y, origin.x + widget->Width(), origin.y + widget->Height()},
+                      widget);
     SetViewportOrgEx(bitmap.Dc(), 0, 0, nullptr);
     return bitmap.Pixels();
 }
@@ -441,4 +452,4 @@ TPixels DrawOffscreen(int Width, int Height, const std::function<void(TCanvas&)>
     return bitmap.Pixels();
 }
 
-}
+} // namespace formdriver

@@ -51,8 +51,10 @@ TEST_F(NotifierTest, TheIconComesWithTheFirstBalloonAndGoesWithTheNotifierAndACl
         notifier.OnOpen = [&opened](TObject*, const std::string& key) { opened.push_back(key); };
         EXPECT_TRUE(Calls.empty()) << "nothing before the first notification";
 
-        notifier.Notify({.Key = "E:", .Title = "ドライブ E: の空き領域が残りわずかです", .Body = "空き領域 40,0MB (3%)"});
-        notifier.Notify({.Key = "F:", .Title = "ドライブ F: の空き領域が残りわずかです", .Body = "空き領域 1,00MB (0%)"});
+        notifier.Notify(
+            {.Key = "E:", .Title = "ドライブ E: の空き領域が残りわずかです", .Body = "空き領域 40,0MB (3%)"});
+        notifier.Notify(
+            {.Key = "F:", .Title = "ドライブ F: の空き領域が残りわずかです", .Body = "空き領域 1,00MB (0%)"});
         ASSERT_EQ(Calls.size(), 3u);
         const NOTIFYICONDATAW& added = Calls[0].Data;
         EXPECT_EQ(Calls[0].Message, static_cast<DWORD>(NIM_ADD));

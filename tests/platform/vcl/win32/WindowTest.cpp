@@ -19,9 +19,9 @@
 #include "platform/vcl/win32/Win32Widget.h"
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 #include <imm.h>
 #include <oleacc.h>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
@@ -218,9 +218,12 @@ TEST_F(Win32Windows, EveryModalShowActivatesTheDialogOnceAndTheMainFormAgain)
     ASSERT_TRUE(formdriver::RunUntil([] { return Logged("paint main"); }));
     const std::vector<std::pair<std::string, std::function<void(TDialogForm*)>>> ways = {
         {"button", [](TDialogForm* d) { d->FindComponent<TButton>("Button1")->Click(); }},
-        {"Return", [](TDialogForm* d) { formdriver::PressKey(d->FindComponent<TButton>("Button1"), formdriver::TKey::Return); }},
-        {"Enter", [](TDialogForm* d) { formdriver::PressKey(d->FindComponent<TButton>("Button1"), formdriver::TKey::Enter); }},
-        {"Space", [](TDialogForm* d) { formdriver::PressKey(d->FindComponent<TButton>("Button1"), formdriver::TKey::Space); }},
+        {"Return",
+         [](TDialogForm* d) { formdriver::PressKey(d->FindComponent<TButton>("Button1"), formdriver::TKey::Return); }},
+        {"Enter",
+         [](TDialogForm* d) { formdriver::PressKey(d->FindComponent<TButton>("Button1"), formdriver::TKey::Enter); }},
+        {"Space",
+         [](TDialogForm* d) { formdriver::PressKey(d->FindComponent<TButton>("Button1"), formdriver::TKey::Space); }},
         {"Close", [](TDialogForm* d) { d->Close(); }},
         {"close box", [](TDialogForm* d) { PostMessageW(WindowOf(d), WM_CLOSE, 0, 0); }},
     };
@@ -254,12 +257,14 @@ TEST_F(Win32Windows, TheDialogOpensAgainWithItsButtonFocusedAfterClosingFromTheT
     auto* button = Dialog->FindComponent<TButton>("Button1");
     auto* pages = Dialog->FindComponent<TPageControl>("PageControl1");
     const std::vector<std::pair<std::string, std::function<void(HWND)>>> ways = {
-        {"Alt+F4", [](HWND focus) {
+        {"Alt+F4",
+         [](HWND focus) {
              // As the keyboard sends it: F4 with Alt held, to the focused control.
              const LPARAM down = 1 | (static_cast<LPARAM>(MapVirtualKeyW(VK_F4, MAPVK_VK_TO_VSC)) << 16) | (1L << 29);
              SendMessageW(focus, WM_SYSKEYDOWN, VK_F4, down);
          }},
-        {"close box or system menu", [](HWND focus) { PostMessageW(GetAncestor(focus, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"close box or system menu",
+         [](HWND focus) { PostMessageW(GetAncestor(focus, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0); }},
         {"close request", [](HWND focus) { PostMessageW(GetAncestor(focus, GA_ROOT), WM_CLOSE, 0, 0); }},
     };
     for (const auto& [way, close] : ways) {
@@ -503,8 +508,8 @@ TEST_F(Win32Windows, TypedCharactersGoToKeyPressWhichCanSwallowThem)
 TEST_F(Win32Windows, NoWindowTakesTheInputMethod)
 {
     Dialog->Show();
-    for (TWinControl* control : {static_cast<TWinControl*>(Main), static_cast<TWinControl*>(List),
-                                 static_cast<TWinControl*>(Dialog)}) {
+    for (TWinControl* control :
+         {static_cast<TWinControl*>(Main), static_cast<TWinControl*>(List), static_cast<TWinControl*>(Dialog)}) {
         HWND window = WindowOf(control);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(ImmGetDefaultIMEWnd(window), nullptr) << control->Name();
@@ -846,16 +851,16 @@ TEST_F(Win32Windows, ALabelCutAtItsFormsEdgeEndsInAnEllipsis)
     ASSERT_GT(cut->Width(), room) << "the caption runs past the edge";
 
     std::wstring fittedWide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, caption.data(),
-                                                                        static_cast<int>(caption.size()), nullptr, 0)),
+                                                                         static_cast<int>(caption.size()), nullptr, 0)),
                             L'\0');
     MultiByteToWideChar(CP_UTF8, 0, caption.data(), static_cast<int>(caption.size()), fittedWide.data(),
                         static_cast<int>(fittedWide.size()));
     fittedWide = win32::FittedText(*cut->Font(), fittedWide, room);
     ASSERT_EQ(fittedWide.back(), L'\u2026');
-    std::string fitted(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, fittedWide.data(),
-                                                                    static_cast<int>(fittedWide.size()), nullptr, 0,
-                                                                    nullptr, nullptr)),
-                       '\0');
+    std::string fitted(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, fittedWide.data(), static_cast<int>(fittedWide.size()),
+                                                     nullptr, 0, nullptr, nullptr)),
+        '\0');
     WideCharToMultiByte(CP_UTF8, 0, fittedWide.data(), static_cast<int>(fittedWide.size()), fitted.data(),
                         static_cast<int>(fitted.size()), nullptr, nullptr);
     auto* whole = new TLabel(Main, Main);
@@ -947,7 +952,8 @@ TEST_F(Win32Windows, AHiddenFormMakesItsWindowsWhenShownWithEverythingSetBefore)
         EXPECT_EQ(ToWin32(control->Widget())->Window(), nullptr) << control->Name() << ": asked, not shown";
 
     const auto made = WindowsMadeBy([&] { Dialog->Show(); });
-    const auto lists = std::count_if(made.begin(), made.end(), [](const auto& w) { return _wcsicmp(w.first.c_str(), L"ListBox") == 0; });
+    const auto lists = std::count_if(made.begin(), made.end(),
+                                     [](const auto& w) { return _wcsicmp(w.first.c_str(), L"ListBox") == 0; });
     EXPECT_EQ(lists, 1);
     for (const auto& [name, style] : made) {
         if (_wcsicmp(name.c_str(), L"ListBox") == 0) {
@@ -968,7 +974,8 @@ TEST_F(Win32Windows, AHiddenFormMakesItsWindowsWhenShownWithEverythingSetBefore)
     EXPECT_EQ((std::vector<LONG>{box.left, box.top, box.right - box.left, box.bottom - box.top}),
               (std::vector<LONG>{300, 6, 80, 27}));
     EXPECT_FALSE(IsWindowVisible(WindowOf(frame)));
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(WindowOf(button), WM_GETFONT, 0, 0)), win32::FontHandle(*button->Font()));
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(WindowOf(button), WM_GETFONT, 0, 0)),
+              win32::FontHandle(*button->Font()));
     EXPECT_EQ(TabCtrl_GetCurSel(WindowOf(pages)), 1);
     EXPECT_EQ(TabCtrl_GetItemCount(WindowOf(pages)), 3);
     wchar_t tab[16] = {};
@@ -1046,7 +1053,9 @@ TEST_F(Win32Windows, EachWindowFindsItsWidgetAndADetachedOneNone)
     EXPECT_EQ(TWidget::FromWindow(after), ToWin32(List->Widget()));
     EXPECT_FALSE(GetWindowLongPtrW(after, GWL_STYLE) & LBS_EXTENDEDSEL);
     EXPECT_EQ(SendMessageW(after, LB_GETCOUNT, 0, 0), 3);
-    EXPECT_EQ(std::count_if(made.begin(), made.end(), [](const auto& w) { return _wcsicmp(w.first.c_str(), L"ListBox") == 0; }), 1);
+    EXPECT_EQ(std::count_if(made.begin(), made.end(),
+                            [](const auto& w) { return _wcsicmp(w.first.c_str(), L"ListBox") == 0; }),
+              1);
     // Its own procedure is back on a control's window when the widget lets it go.
     auto* button = new TButton(Main, Main);
     HWND buttonWindow = WindowOf(button);
@@ -1057,7 +1066,7 @@ TEST_F(Win32Windows, EachWindowFindsItsWidgetAndADetachedOneNone)
     delete button;
 }
 
-}
+} // namespace
 
 // A start without a screen reader never loads the screen reader's libraries; the first question of
 // one loads them, and the answer is the window's object with the label it draws among its children.
