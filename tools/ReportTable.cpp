@@ -188,10 +188,10 @@ std::string TableText(const std::vector<DriveRow>& rows, const std::vector<std::
         const std::string place =
             row.MountPoint.empty() ? "" : std::string(Gap, ' ') + utf8::PrintableText(row.MountPoint);
         if (!report.VolumeValid) {
-            text += drive + std::string(Gap, ' ') + UnreadableText + place + "\n";
+            text.append(drive).append(Gap, ' ').append(UnreadableText).append(place).append("\n");
             continue;
         }
-        text += drive + std::string(Gap, ' ') + query.CaptionText + place + "\n";
+        text.append(drive).append(Gap, ' ').append(query.CaptionText).append(place).append("\n");
         const auto line = [&](std::string_view caption, const std::string& value) {
             text += std::string(Indent, ' ') + PadLeft(caption, captionWidth);
             if (!value.empty())

@@ -52,12 +52,14 @@ std::string RoundText(const WatchSettings& settings, const std::vector<DriveRow>
 {
     if (settings.Format == WatchFormat::JsonLines) {
         std::vector<DriveFillFigures> fills;
+        fills.reserve(estimates.size());
         for (const auto& estimate : estimates)
             fills.push_back(estimate ? DriveFillFigures{estimate->BytesPerSecond, estimate->SecondsToFull}
                                      : DriveFillFigures{});
         return JsonLineText(rows, fills);
     }
     std::vector<std::string> rateLines;
+    rateLines.reserve(estimates.size());
     for (const auto& estimate : estimates)
         rateLines.push_back(estimate ? FillRateText(*estimate) : std::string());
     // Appended rounds stand apart as the drives of one round do, by an empty line.

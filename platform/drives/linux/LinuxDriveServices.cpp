@@ -98,7 +98,9 @@ void LogCandidatesLeftOut(const std::vector<std::pair<int, std::string>>& candid
         const char* why = !standingIds.contains(id) ? "another mount stands for its file system, or one on top hides it"
                           : noLetterIds.contains(id) ? "no drive letter left"
                                                      : "empty (no blocks) or not readable";
-        DebugLog([&] { return "left out " + target + ": " + why; });
+        // clang 14 cannot capture a structured binding in a lambda.
+        const std::string& mountPoint = target;
+        DebugLog([&] { return "left out " + mountPoint + ": " + why; });
     }
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -135,7 +136,7 @@ xcb_window_t ParentOf(xcb_connection_t* connection, xcb_window_t window)
 // Alpha of one pixel of a ZPixmap image of depth 32, in the server's byte order.
 std::uint32_t AlphaAt(const std::uint8_t* data, int index, bool msbFirst, std::uint32_t alphaMask)
 {
-    const std::uint8_t* p = data + 4 * index;
+    const std::uint8_t* p = data + std::ptrdiff_t{4} * index;
     const std::uint32_t pixel =
         msbFirst ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
                  : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
