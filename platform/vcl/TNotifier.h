@@ -44,8 +44,8 @@ public:
     static void DivertTo(std::function<void(const TNotification&)> Sink);
 
 private:
-    void NotifyNative(const TNotification& Value);
-    void StopNative();
+    void NotifyNative(const TNotification& Value); // backend
+    void StopNative();                             // backend
 
     TNativeNotifier* FNative = nullptr;
 };
